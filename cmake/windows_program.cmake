@@ -1,0 +1,21 @@
+# The Windows program: 64-bit, windowed subsystem, statically linked so that
+# only system DLLs are imported, and built for size.
+enable_language(RC)
+
+set(QUILLARCH_SIZE_FLAGS -Os -ffunction-sections -fdata-sections)
+target_compile_options(quillarch_core PRIVATE ${QUILLARCH_SIZE_FLAGS})
+
+add_executable(quillarch-url-handler WIN32
+  src/app/main.cpp
+  src/platform/win32_platform.cpp
+  resources/quillarch-url-handler.rc
+)
+target_compile_options(quillarch-url-handler PRIVATE ${QUILLARCH_SIZE_FLAGS})
+target_link_libraries(quillarch-url-handler PRIVATE quillarch_core shell32)
+target_link_options(quillarch-url-handler PRIVATE
+  -static -static-libgcc -static-libstdc++ -Wl,--gc-sections -s)
+set_target_properties(quillarch-url-handler PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# The resource script embeds the manifest from the source tree.
+set_source_files_properties(resources/quillarch-url-handler.rc PROPERTIES
+  OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/resources/quillarch-url-handler.manifest)

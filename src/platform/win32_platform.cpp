@@ -1,0 +1,85 @@
+// The platform operations on Win32, through the ANSI entry points so that
+// text stays in the ANSI code page byte for byte.
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr char kShellFoldersKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr char kDesktopValueName[] = "Desktop";
+
+}  // namespace
+
+void InitialiseProcess() {
+  const UINT previous = SetErrorMode(0);
+  SetErrorMode(previous | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+std::optional<std::string> SystemDrivePrefix() {
+  char directory[kWindowsDirectoryWidth] = {};
+  const UINT length = GetWindowsDirectoryA(directory, sizeof directory);
+  // A result of the buffer's width or more means it did not fit.
+  if (length < 2 || length >= sizeof directory) return std::nullopt;
+  return std::string(directory, 2);
+}
+
+std::optional<std::string> DesktopFolder() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_READ, &key) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  // One byte more than the value's width stays zero, so the text is always
+  // terminated even when the stored value is not.
+  char value[kDesktopValueWidth + 1] = {};
+  DWORD size = kDesktopValueWidth;
+  const LONG status = RegQueryValueExA(key, kDesktopValueName, nullptr, nullptr,
+                                       reinterpret_cast<BYTE*>(value), &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) return std::nullopt;
+  std::string folder(value);
+  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
+std::size_t ReadIniString(const std::string& section, const std::string& key,
+                          std::size_t width, const std::string& path,
+                          std::string& value) {
+  value.assign(width, '\0');
+  const DWORD count = GetPrivateProfileStringA(
+      section.c_str(), key.c_str(), "", value.data(), static_cast<DWORD>(width),
+      path.c_str());
+  value.resize(count);
+  return count;
+}
+
+bool FileExists(const std::string& path) {
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+void SetWorkingDirectory(const std::string& path) {
+  SetCurrentDirectoryA(path.c_str());
+}
+
+bool LaunchProgram(const std::string& program, const std::string& parameters) {
+  const HINSTANCE result = ShellExecuteA(nullptr, "open", program.c_str(),
+                                         parameters.c_str(), nullptr,
+                                         SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+void ShowMessage(const std::string& text, const std::string& caption) {
+  MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK);
+}
+
+void PauseMs(unsigned milliseconds) { Sleep(milliseconds); }
+
+bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }

@@ -1,0 +1,99 @@
+#include "request/request_url.h"
+
+#include "app/messages.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The value of one byte after a "%": the hexadecimal digits in either case,
+// and whatever the same arithmetic gives for any other byte (modulo 256).
+unsigned HexValue(unsigned char c) {
+  if (c < 0x3A) return c - 48u;
+  if (c >= 0x41 && c <= 0x5A) return c - 55u;
+  return c - 87u;
+}
+
+void RefuseRequest() { ShowMessage(kRefusedUrlText, kRefusedUrlCaption); }
+
+}  // namespace
+
+DecodeStatus PercentDecode(std::string_view encoded, std::string& decoded) {
+  decoded.clear();
+  std::size_t i = 0;
+  while (i < encoded.size()) {
+    unsigned char out = static_cast<unsigned char>(encoded[i]);
+    if (out == '%') {
+      if (encoded.size() - i < 3) return DecodeStatus::kCutEscape;
+      const unsigned high = HexValue(static_cast<unsigned char>(encoded[i + 1]));
+      const unsigned low = HexValue(static_cast<unsigned char>(encoded[i + 2]));
+      out = static_cast<unsigned char>((16u * high + low) & 0xFFu);
+      i += 3;
+    } else {
+      if (out == '+') out = ' ';
+      i += 1;
+    }
+    if (out == 0) break;
+    if (decoded.size() + 1 >= kDecodeBufferWidth) return DecodeStatus::kTooLong;
+    decoded.push_back(static_cast<char>(out));
+  }
+  return DecodeStatus::kDecoded;
+}
+
+FieldStatus NextField(std::string& field, std::string_view text,
+                      std::size_t& cursor, std::size_t width) {
+  field.clear();
+  if (cursor >= text.size()) return FieldStatus::kAbsent;
+  const std::size_t comma = text.find(',', cursor);
+  const std::size_t end = comma == std::string_view::npos ? text.size() : comma;
+  if (end - cursor >= width) return FieldStatus::kTooLong;
+  field.assign(text.substr(cursor, end - cursor));
+  cursor = end == text.size() ? end : end + 1;
+  return FieldStatus::kPresent;
+}
+
+bool ParseRequestUrl(const std::string& url, RequestFields& fields) {
+  fields = RequestFields{};
+  if (url.compare(0, kRequestPrefix.size(), kRequestPrefix) != 0 ||
+      url.size() >= kRequestUrlLimit) {
+    RefuseRequest();
+    return false;
+  }
+
+  std::string decoded;
+  if (PercentDecode(std::string_view(url).substr(kRequestPrefix.size()),
+                    decoded) != DecodeStatus::kDecoded) {
+    RefuseRequest();
+    return false;
+  }
+
+  struct Slot {
+    std::string* field;
+    std::size_t width;
+    bool required;
+  };
+  const Slot slots[] = {
+      {&fields.launcher_dir, kFieldWidth, true},
+      {&fields.required_version, kFieldWidth, true},
+      {&fields.info_file, kFieldWidth, true},
+      {&fields.reserved, kFieldWidth, true},
+      {&fields.command, kFieldWidth, true},
+      {&fields.argument, kArgumentWidth, true},
+      {&fields.link_spec_1, kFieldWidth, false},
+      {&fields.link_spec_2, kFieldWidth, false},
+  };
+  std::size_t cursor = 0;
+  for (const Slot& slot : slots) {
+    switch (NextField(*slot.field, decoded, cursor, slot.width)) {
+      case FieldStatus::kPresent:
+        break;
+      case FieldStatus::kAbsent:
+        // Fields 1 to 6 must be there; an incomplete request ends silently.
+        if (slot.required) return false;
+        break;
+      case FieldStatus::kTooLong:
+        RefuseRequest();
+        return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// An in-memory stand-in for the platform operations. Tests set up the world
+// (files with INI text, folders, the Desktop registry value, the working
+// directory, the code page) and then read back what the handler did, in
+// order, from `events`.
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class FakeCodePage {
+  kSingleByte,  // no lead bytes
+  k949,         // Korean: lead bytes 0x81 to 0xFE
+  k932,         // Japanese: lead bytes 0x81 to 0x9F and 0xE0 to 0xFC; a
+                // trail byte may be 0x5C, the backslash
+};
+
+enum class EventKind {
+  kInitialise,  // InitialiseProcess
+  kMessage,     // text, caption
+  kLaunch,      // program, parameters, working directory at the start
+  kPause,       // milliseconds
+  kSetDir,      // the directory asked for
+};
+
+struct FakeEvent {
+  EventKind kind;
+  std::string first;   // message text, launched program, or directory
+  std::string second;  // message caption, or launch parameters
+  std::string third;   // working directory of a launch
+  unsigned milliseconds = 0;
+  bool operator==(const FakeEvent&) const = default;
+};
+
+// Shorthands for expected events.
+FakeEvent Message(std::string text, std::string caption);
+FakeEvent Launch(std::string program, std::string parameters,
+                 std::string working_dir);
+FakeEvent Pause(unsigned milliseconds);
+FakeEvent SetDir(std::string directory);
+FakeEvent Initialise();
+
+// Readable form, for failure output.
+std::string Describe(const FakeEvent& event);
+std::string Describe(const std::vector<FakeEvent>& events);
+
+struct FakeWorld {
+  std::optional<std::string> windows_directory = std::string("C:\\WINDOWS");
+  // The raw registry value; nothing means the key or value is missing.
+  std::optional<std::string> desktop_value =
+      std::string("C:\\Users\\demo\\Desktop");
+  // Full path -> INI text. Paths compare without regard to ASCII case.
+  std::map<std::string, std::string> files;
+  std::vector<std::string> folders = {"C:\\start", "C:\\Users\\demo\\Desktop"};
+  std::string working_dir = "C:\\start";
+  FakeCodePage code_page = FakeCodePage::kSingleByte;
+  // Result of each launch in turn; once used up, launches succeed.
+  std::deque<bool> launch_results;
+
+  std::vector<FakeEvent> events;
+  // Every query that leaves no event: "desktop", "find <path>",
+  // "ini <section>/<key> <path>".
+  std::vector<std::string> queries;
+};
+
+// The one world the fake operations act on.
+FakeWorld& Fake();
+// Starts a fresh world.
+void ResetFake();
+
+// Adds a file with INI text at a full path.
+void AddFile(const std::string& path, const std::string& text = "");
+void AddFolder(const std::string& path);
+
+// Only the events of one kind, in order.
+std::vector<FakeEvent> EventsOf(EventKind kind);

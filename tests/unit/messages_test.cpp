@@ -1,0 +1,64 @@
+// The message texts are kept as code page 949 bytes; this proves each one
+// decodes to the Korean wording the user is meant to read.
+
+#include <iconv.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/messages.h"
+
+namespace {
+
+std::string Cp949ToUtf8(const std::string& bytes) {
+  iconv_t converter = iconv_open("UTF-8", "CP949");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return "<no CP949 converter>";
+  std::string in = bytes;
+  std::string out(bytes.size() * 4 + 4, '\0');
+  char* in_ptr = in.data();
+  char* out_ptr = out.data();
+  std::size_t in_left = in.size();
+  std::size_t out_left = out.size();
+  const std::size_t result = iconv(converter, &in_ptr, &in_left, &out_ptr, &out_left);
+  iconv_close(converter);
+  if (result == static_cast<std::size_t>(-1)) return "<invalid CP949>";
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+struct MessageCase {
+  const char* name;
+  const char* bytes;
+  const char* wording;  // UTF-8
+};
+
+TEST(Messages, DecodeFromCp949ToTheirWording) {
+  const MessageCase cases[] = {
+      {"wrong access", kWrongAccessText, "잘못된 접근입니다."},
+      {"wrong access caption", kWrongAccessCaption, "Error1"},
+      {"refused URL text", kRefusedUrlText, ""},
+      {"refused URL caption", kRefusedUrlCaption, "잘못된 접근입니다22."},
+      {"launcher missing", kLauncherMissingFormat,
+       "Quillarch 런처를 설치해 주세요. Err:%d"},
+      {"launcher missing caption", kLauncherMissingCaption, "Error1"},
+      {"Version missing", kVersionMissingFormat,
+       "Quillarch 런처를 설치해 주세요. Err:%d - 1"},
+      {"PatchExec missing", kPatchExecMissingFormat,
+       "Quillarch 런처를 설치해 주세요. Err:%d - 2"},
+      {"key missing caption", kKeyMissingCaption, "Error"},
+      {"launcher outdated", kLauncherOutdatedText,
+       "런처가 업데이트 되었습니다. 재설치 해주세요."},
+      {"launcher outdated caption", kLauncherOutdatedCaption, ""},
+      {"launch failed", kLaunchFailedText,
+       "런처파일의 실행에 실패하였습니다.\n도우미 홈페이지에서 도움말을 확인 하여 주십시오."},
+      {"launch failed caption", kLaunchFailedCaption, "오류"},
+  };
+  for (const MessageCase& c : cases) {
+    EXPECT_EQ(Cp949ToUtf8(c.bytes), c.wording) << c.name;
+  }
+  EXPECT_EQ(kLauncherMissingNumber, 6);
+  EXPECT_EQ(kKeyMissingNumber, 5);
+}
+
+}  // namespace

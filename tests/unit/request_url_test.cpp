@@ -1,0 +1,202 @@
+#include "request/request_url.h"
+
+#include <gtest/gtest.h>
+
+#include "app/messages.h"
+#include "fake/fake_platform.h"
+
+namespace {
+
+const std::string kPrefix = "quillarch:/?";
+
+std::vector<std::string> AsList(const RequestFields& f) {
+  return {f.launcher_dir, f.required_version, f.info_file, f.reserved,
+          f.command,      f.argument,         f.link_spec_1, f.link_spec_2};
+}
+
+std::vector<FakeEvent> RefusedBox() {
+  return {Message(kRefusedUrlText, kRefusedUrlCaption)};
+}
+
+class RequestUrlTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetFake(); }
+};
+
+TEST_F(RequestUrlTest, WorkedExample) {
+  RequestFields fields;
+  ASSERT_TRUE(ParseRequestUrl(
+      kPrefix +
+          "%5CGames%5CLauncher,205,info.ini,,startgame,level+7%2Bbonus,,one%20two+three",
+      fields));
+  EXPECT_EQ(AsList(fields),
+            (std::vector<std::string>{"\\Games\\Launcher", "205", "info.ini", "",
+                                      "startgame", "level 7+bonus", "",
+                                      "one two three"}));
+  EXPECT_TRUE(Fake().events.empty());
+}
+
+TEST_F(RequestUrlTest, WorkedExampleEndingAfterCommandIsIncomplete) {
+  RequestFields fields;
+  EXPECT_FALSE(ParseRequestUrl(
+      kPrefix + "%5CGames%5CLauncher,205,info.ini,,startgame,", fields));
+  EXPECT_TRUE(Fake().events.empty());
+}
+
+struct FieldListCase {
+  std::string encoded;  // the part after the prefix
+  bool complete;
+  std::vector<std::string> fields;  // when complete
+};
+
+TEST_F(RequestUrlTest, FieldListsSplitIntoEightFields) {
+  const FieldListCase cases[] = {
+      {",,,,startgame,x", true, {"", "", "", "", "startgame", "x", "", ""}},
+      {"a,b,c,d,e", false, {}},
+      {"a,b,c,d,e,", false, {}},
+      {"a,b,c,d,e,,", true, {"a", "b", "c", "d", "e", "", "", ""}},
+      {"a,b,c,d,e,f,g,h,i,j", true, {"a", "b", "c", "d", "e", "f", "g", "h"}},
+      {"a%2Cb,c,d,e,f", true, {"a", "b", "c", "d", "e", "f", "", ""}},
+      {"a,b%00,c,d,e,f", false, {}},
+      {"a,b,c,d,e,x+y%20z%2Bw", true, {"a", "b", "c", "d", "e", "x y z+w", "", ""}},
+      {"", false, {}},
+      {"a,b,c,d,e,f,", true, {"a", "b", "c", "d", "e", "f", "", ""}},
+      {"a,b,c,d,e,f,,h", true, {"a", "b", "c", "d", "e", "f", "", "h"}},
+  };
+  for (const FieldListCase& c : cases) {
+    ResetFake();
+    RequestFields fields;
+    EXPECT_EQ(ParseRequestUrl(kPrefix + c.encoded, fields), c.complete) << c.encoded;
+    if (c.complete) {
+      EXPECT_EQ(AsList(fields), c.fields) << c.encoded;
+    }
+    // Complete or not, none of these shows anything.
+    EXPECT_TRUE(Fake().events.empty()) << c.encoded << "\n" << Describe(Fake().events);
+  }
+}
+
+struct DecodeCase {
+  std::string encoded;
+  std::string decoded;
+};
+
+TEST_F(RequestUrlTest, PercentDecodingFollowsTheByteArithmetic) {
+  const DecodeCase cases[] = {
+      {"%2c%2C", ",,"},
+      {"%e9%E9", "\xE9\xE9"},
+      {"%zz", "\x53"},
+      {"%G0", ""},
+      {"a%G0b", "a"},
+      {"%%41", "\x54" "1"},
+      {"%2B", "+"},
+      {"%2B20", "+20"},  // no second pass
+      {"a+b", "a b"},
+      {"%+,", "\xAC"},  // v('+') = -5, v(',') = -4: 16 * -5 - 4 wraps to 0xAC
+      {"\x80\xFF%80%ff", "\x80\xFF\x80\xFF"},
+  };
+  for (const DecodeCase& c : cases) {
+    std::string decoded;
+    EXPECT_EQ(PercentDecode(c.encoded, decoded), DecodeStatus::kDecoded) << c.encoded;
+    EXPECT_EQ(decoded, c.decoded) << c.encoded;
+  }
+}
+
+TEST_F(RequestUrlTest, PrefixIsExactAndCaseSensitive) {
+  for (const std::string url :
+       {"QUILLARCH:/?a,b,c,d,e,f", "quillarch://a,b,c,d,e,f", "quillarch:/",
+        "quillarch", "", "xquillarch:/?a,b,c,d,e,f", "quillarch:?/a,b,c,d,e,f"}) {
+    ResetFake();
+    RequestFields fields;
+    EXPECT_FALSE(ParseRequestUrl(url, fields)) << url;
+    EXPECT_EQ(Fake().events, RefusedBox()) << url;
+  }
+}
+
+TEST_F(RequestUrlTest, PrefixAloneEndsSilently) {
+  RequestFields fields;
+  EXPECT_FALSE(ParseRequestUrl(kPrefix, fields));
+  EXPECT_TRUE(Fake().events.empty());
+}
+
+TEST_F(RequestUrlTest, UrlLengthLimitIs4999Bytes) {
+  // A short field list padded after a zero byte, which ends the decoded text,
+  // so only the URL's own length decides.
+  const std::string fields_then_zero = kPrefix + "a,b,c,d,e,f%00";
+  const std::string at_limit =
+      fields_then_zero + std::string(4999 - fields_then_zero.size(), 'z');
+  ASSERT_EQ(at_limit.size(), 4999u);
+  RequestFields fields;
+  EXPECT_TRUE(ParseRequestUrl(at_limit, fields));
+  EXPECT_EQ(fields.argument, "f");
+  EXPECT_TRUE(Fake().events.empty());
+
+  for (const std::string& url : {at_limit + "z", at_limit + "zzzz"}) {
+    ResetFake();
+    EXPECT_FALSE(ParseRequestUrl(url, fields)) << url.size();
+    EXPECT_EQ(Fake().events, RefusedBox()) << url.size();
+  }
+}
+
+TEST_F(RequestUrlTest, HighBytesPassUnchangedIntoFields) {
+  RequestFields fields;
+  ASSERT_TRUE(ParseRequestUrl(
+      kPrefix + "\\\xB0\xD4\xC0\xD3,1,%B0%D4.ini,,startgame,\x80\xFF%80%FF,\xC7\xD1,%C7%D1",
+      fields));
+  EXPECT_EQ(fields.launcher_dir, "\\\xB0\xD4\xC0\xD3");
+  EXPECT_EQ(fields.info_file, "\xB0\xD4.ini");
+  EXPECT_EQ(fields.argument, "\x80\xFF\x80\xFF");
+  EXPECT_EQ(fields.link_spec_1, "\xC7\xD1");
+  EXPECT_EQ(fields.link_spec_2, "\xC7\xD1");
+}
+
+std::string Escapes(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += "%41";
+  return out;
+}
+
+// Where the decoded text or a field would not fit its buffer, or an escape is
+// cut short, the request is refused with the same box as a malformed URL;
+// nothing is ever cut.
+TEST_F(RequestUrlTest, OversizedOrCutInputIsRefused) {
+  const std::string fits_1023 = "a,b,c,d,e," + std::string(1023 - 10, 'x');
+  const std::string long_field = std::string(260, 'd');
+  const struct {
+    const char* name;
+    std::string encoded;
+    bool accepted;
+  } cases[] = {
+      {"decoded text of 1023 bytes", fits_1023, true},
+      {"decoded text of 1024 bytes", fits_1023 + "x", false},
+      {"1024 bytes only before the escape", fits_1023 + "%00", true},
+      {"escapes decoding to 1023 bytes", "a,b,c,d,e," + Escapes(1013), true},
+      {"escapes decoding to 1024 bytes", "a,b,c,d,e," + Escapes(1014), false},
+      {"escape at the very end", "a,b,c,d,e,f%", false},
+      {"escape with one byte", "a,b,c,d,e,f%4", false},
+      {"cut escape after a zero byte", "a,b,c,d,e,f%00%4", true},
+      {"field of 259 bytes", std::string(259, 'd') + ",b,c,d,e,f", true},
+      {"field of 260 bytes", long_field + ",b,c,d,e,f", false},
+      {"command of 260 bytes", "a,b,c,d," + long_field + ",f", false},
+      {"second link spec of 260 bytes", "a,b,c,d,e,f,g," + long_field, false},
+      {"long argument fits its width", "a,b,c,d,e," + std::string(1000, 'f'), true},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    RequestFields fields;
+    EXPECT_EQ(ParseRequestUrl(kPrefix + c.encoded, fields), c.accepted) << c.name;
+    EXPECT_EQ(Fake().events,
+              c.accepted ? std::vector<FakeEvent>{} : RefusedBox())
+        << c.name;
+  }
+}
+
+TEST_F(RequestUrlTest, FieldsAtTheirWidthAreKeptWhole) {
+  const std::string longest(259, 'q');
+  RequestFields fields;
+  ASSERT_TRUE(ParseRequestUrl(kPrefix + longest + ",1,i,,c,arg,," + longest, fields));
+  EXPECT_EQ(fields.launcher_dir, longest);
+  EXPECT_EQ(fields.argument, "arg");
+  EXPECT_EQ(fields.link_spec_2, longest);
+}
+
+}  // namespace
