@@ -1,0 +1,88 @@
+#include "links/desktop_links.h"
+
+#include <optional>
+
+#include "helper/helper_command.h"
+#include "links/link_name.h"
+#include "links/link_spec.h"
+#include "platform/platform.h"
+
+namespace {
+
+bool LinkNamesAreConfined(const LinkSpec& spec) {
+  for (const std::string* name : {&spec.link_name, &spec.new_link_name}) {
+    if (!name->empty() && !IsConfinedLinkName(*name)) return false;
+  }
+  return true;
+}
+
+enum class DesktopCheck {
+  kFound,
+  kNotFound,
+  kNoDesktop,  // no Desktop folder: nothing is looked up or sent
+  kRefused,    // the shortcut path does not fit; the box has been shown
+};
+
+// Looks for `name` in the Desktop folder, which becomes and stays the working
+// directory. `shortcut_path` receives the full path of the shortcut.
+DesktopCheck CheckDesktop(const std::string& name, std::string& shortcut_path) {
+  const std::optional<std::string> desktop = DesktopFolder();
+  if (!desktop) return DesktopCheck::kNoDesktop;
+  shortcut_path = *desktop + "\\" + name;
+  if (shortcut_path.size() >= kShortcutPathWidth) {
+    ShowRefusedLink();
+    return DesktopCheck::kRefused;
+  }
+  SetWorkingDirectory(*desktop);
+  return FileExists(shortcut_path) ? DesktopCheck::kFound
+                                   : DesktopCheck::kNotFound;
+}
+
+bool IsCurrent(const std::string& shortcut_path, const std::string& icon_key) {
+  std::string icon_file;
+  ReadIniString(kShortcutSection, kIconFileKey, kIconFileWidth, shortcut_path,
+                icon_file);
+  // Bytes with case, regardless of character boundaries.
+  return icon_file.find(icon_key) != std::string::npos;
+}
+
+}  // namespace
+
+void ReconcileDesktopLink(const std::string& link_spec,
+                          const std::string& helper_path) {
+  const std::optional<LinkSpec> spec = SplitLinkSpec(link_spec);
+  if (!spec || !LinkNamesAreConfined(*spec)) {
+    ShowRefusedLink();
+    return;
+  }
+
+  std::string shortcut_path;
+  if (IsReplaceMode(*spec)) {
+    if (spec->link_name == spec->new_link_name) {
+      switch (CheckDesktop(spec->new_link_name, shortcut_path)) {
+        case DesktopCheck::kNoDesktop:
+        case DesktopCheck::kRefused:
+          return;
+        case DesktopCheck::kFound:
+          if (IsCurrent(shortcut_path, spec->icon_key)) return;
+          break;
+        case DesktopCheck::kNotFound:
+          break;
+      }
+    }
+    SendHelperCommand(HelperCode::REPLACE_LINK, ReplaceLinkTokens(*spec),
+                      helper_path);
+    return;
+  }
+
+  switch (CheckDesktop(spec->link_name, shortcut_path)) {
+    case DesktopCheck::kFound:
+    case DesktopCheck::kNoDesktop:
+    case DesktopCheck::kRefused:
+      return;
+    case DesktopCheck::kNotFound:
+      break;
+  }
+  SendHelperCommand(HelperCode::CREATE_LINK, CreateLinkTokens(*spec),
+                    helper_path);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// A shortcut path (Desktop folder, backslash, name) is held in 259 bytes and
+// a terminator; a longer one is refused rather than cut.
+inline constexpr std::size_t kShortcutPathWidth = 260;
+// The InternetShortcut / IconFile value is read into 260 bytes.
+inline constexpr std::size_t kIconFileWidth = 260;
+
+inline constexpr char kShortcutSection[] = "InternetShortcut";
+inline constexpr char kIconFileKey[] = "IconFile";
+
+// Makes sure the shortcut that `link_spec` describes is on the Desktop in its
+// current form, by asking the helper at `helper_path` (the common helper when
+// empty) to create or replace it when it is not.
+//
+// Create mode (no sixth token): the Desktop becomes the working directory,
+// and CREATE_LINK goes out unless the shortcut is there.
+// Replace mode with equal names: likewise, and the shortcut counts as current
+// only when its IconFile value holds `icon_key`; else REPLACE_LINK.
+// Replace mode with different names: REPLACE_LINK, with no Desktop check.
+//
+// A link name that would leave the Desktop folder, a token too long for its
+// slot, or a shortcut path too long for its buffer shows the wrong-access
+// box and does nothing else. Without a Desktop folder nothing is done.
+void ReconcileDesktopLink(const std::string& link_spec,
+                          const std::string& helper_path);

@@ -1,0 +1,293 @@
+#include "links/desktop_links.h"
+
+#include <gtest/gtest.h>
+
+#include "app/messages.h"
+#include "fake/fake_platform.h"
+
+namespace {
+
+const std::string kDesktop = "C:\\Users\\demo\\Desktop";
+const std::string kStart = "C:\\start";
+const std::string kCommonHelper = "C:\\TORVA\\COMMON\\launchaid_v3019.exe";
+const std::string kLauncherHelper = "C:\\Games\\Launcher\\patcher.exe";
+
+std::string OnDesktop(const std::string& name) { return kDesktop + "\\" + name; }
+
+std::string Shortcut(const std::string& icon_file) {
+  return "[InternetShortcut]\r\nURL=http://example.test/\r\nIconFile=" +
+         icon_file + "\r\n";
+}
+
+FakeEvent Refused() { return Message(kWrongAccessText, kWrongAccessCaption); }
+FakeEvent LaunchFailed() { return Message(kLaunchFailedText, kLaunchFailedCaption); }
+
+std::string FindQuery(const std::string& path) { return "find " + path; }
+std::string IniQuery(const std::string& path) {
+  return "ini InternetShortcut/IconFile " + path;
+}
+
+class DesktopLinksTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetFake(); }
+};
+
+struct ReconcileCase {
+  const char* name;
+  std::string link_spec;
+  std::map<std::string, std::string> desktop_files;  // name -> INI text
+  std::vector<FakeEvent> events;
+  std::vector<std::string> queries;
+};
+
+const std::string kCreate = "alpha bravo charlie delta Example.url";
+const std::string kReplaceSame = "alpha bravo charlie delta Example.url Example.url";
+const std::string kCreateLine = "11 alpha;bravo;charlie;delta;Example.url";
+const std::string kReplaceSameLine =
+    "13 alpha;bravo;charlie;delta;Example.url;Example.url";
+
+// Every outcome, with the common helper (an empty helper program path).
+TEST_F(DesktopLinksTest, Outcomes) {
+  const std::string path = OnDesktop("Example.url");
+  const ReconcileCase cases[] = {
+      {"creation asked", kCreate, {},
+       {SetDir(kDesktop), Launch(kCommonHelper, kCreateLine, kDesktop)},
+       {"desktop", FindQuery(path)}},
+      {"shortcut present", kCreate,
+       {{"Example.url", Shortcut("C:\\Games\\Sample\\old.ico")}},
+       {SetDir(kDesktop)},
+       {"desktop", FindQuery(path)}},
+      {"present in other letter case", kCreate, {{"EXAMPLE.URL", ""}},
+       {SetDir(kDesktop)},
+       {"desktop", FindQuery(path)}},
+      {"shortcut current", kReplaceSame,
+       {{"Example.url", Shortcut("C:\\Games\\Sample\\charlie.ico")}},
+       {SetDir(kDesktop)},
+       {"desktop", FindQuery(path), IniQuery(path)}},
+      {"equal names, old icon", kReplaceSame,
+       {{"Example.url", Shortcut("C:\\Games\\Sample\\old.ico")}},
+       {SetDir(kDesktop), Launch(kCommonHelper, kReplaceSameLine, kDesktop)},
+       {"desktop", FindQuery(path), IniQuery(path)}},
+      {"equal names, no such shortcut", kReplaceSame, {},
+       {SetDir(kDesktop), Launch(kCommonHelper, kReplaceSameLine, kDesktop)},
+       {"desktop", FindQuery(path)}},
+      {"icon_key found inside a longer name", kReplaceSame,
+       {{"Example.url", Shortcut("C:\\icons\\charlie_2.ico")}},
+       {SetDir(kDesktop)},
+       {"desktop", FindQuery(path), IniQuery(path)}},
+      {"icon_key compared with case", kReplaceSame,
+       {{"Example.url", Shortcut("C:\\icons\\Charlie.ico")}},
+       {SetDir(kDesktop), Launch(kCommonHelper, kReplaceSameLine, kDesktop)},
+       {"desktop", FindQuery(path), IniQuery(path)}},
+      {"shortcut without IconFile", kReplaceSame,
+       {{"Example.url", "[InternetShortcut]\r\nURL=http://example.test/\r\n"}},
+       {SetDir(kDesktop), Launch(kCommonHelper, kReplaceSameLine, kDesktop)},
+       {"desktop", FindQuery(path), IniQuery(path)}},
+      {"IconFile in another section", kReplaceSame,
+       {{"Example.url", "[Other]\r\nIconFile=C:\\charlie.ico\r\n"}},
+       {SetDir(kDesktop), Launch(kCommonHelper, kReplaceSameLine, kDesktop)},
+       {"desktop", FindQuery(path), IniQuery(path)}},
+      {"different names", "alpha bravo charlie delta Old.url New.url",
+       {{"Old.url", Shortcut("C:\\charlie.ico")}, {"New.url", Shortcut("C:\\charlie.ico")}},
+       {Launch(kCommonHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url", kStart)},
+       {}},
+      {"names differing only in case",
+       "alpha bravo charlie delta Example.url example.url",
+       {{"Example.url", Shortcut("C:\\charlie.ico")}},
+       {Launch(kCommonHelper,
+               "13 alpha;bravo;charlie;delta;Example.url;example.url", kStart)},
+       {}},
+      {"short token leaves link_name empty", "alpha bravo ab delta Example.url",
+       {{"Example.url", ""}},
+       {SetDir(kDesktop), Launch(kCommonHelper, "11 alpha;bravo;;;", kDesktop)},
+       {"desktop", FindQuery(kDesktop + "\\")}},
+      {"one space: five empty fields", " ", {},
+       {SetDir(kDesktop), Launch(kCommonHelper, "11 ;;;;", kDesktop)},
+       {"desktop", FindQuery(kDesktop + "\\")}},
+      {"two spaces after the first token",
+       "alpha  bravo charlie delta Example.url", {},
+       {SetDir(kDesktop), Launch(kCommonHelper, "11 alpha;;;;", kDesktop)},
+       {"desktop", FindQuery(kDesktop + "\\")}},
+      {"two-byte sixth token: create mode for Old.url",
+       "alpha bravo charlie delta Old.url ok", {},
+       {SetDir(kDesktop),
+        Launch(kCommonHelper, "11 alpha;bravo;charlie;delta;Old.url", kDesktop)},
+       {"desktop", FindQuery(OnDesktop("Old.url"))}},
+      {"eight tokens act as their first six",
+       "alpha bravo charlie delta Old.url New.url golf hotel", {},
+       {Launch(kCommonHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url", kStart)},
+       {}},
+      {"semicolon in a token goes out unchanged", "al;pha bravo charlie delta Example.url",
+       {},
+       {SetDir(kDesktop),
+        Launch(kCommonHelper, "11 al;pha;bravo;charlie;delta;Example.url", kDesktop)},
+       {"desktop", FindQuery(path)}},
+  };
+  for (const ReconcileCase& c : cases) {
+    ResetFake();
+    for (const auto& [name, text] : c.desktop_files) AddFile(OnDesktop(name), text);
+    ReconcileDesktopLink(c.link_spec, "");
+    EXPECT_EQ(Fake().events, c.events) << c.name << ":\n" << Describe(Fake().events);
+    EXPECT_EQ(Fake().queries, c.queries) << c.name;
+  }
+}
+
+TEST_F(DesktopLinksTest, FolderNamedLikeTheShortcutIsFoundButUnreadable) {
+  AddFolder(OnDesktop("Example.url"));
+  ReconcileDesktopLink(kReplaceSame, "");
+  EXPECT_EQ(Fake().events,
+            (std::vector<FakeEvent>{
+                SetDir(kDesktop), Launch(kCommonHelper, kReplaceSameLine, kDesktop)}))
+      << Describe(Fake().events);
+}
+
+// The IconFile value is read into 260 bytes: an icon_key that only the cut-off
+// part holds is not found.
+TEST_F(DesktopLinksTest, IconFileValueIsCutAt259Bytes) {
+  for (const std::size_t padding : {252u, 253u}) {
+    ResetFake();
+    // "charlie" then ends at byte 259 or 260 of the value.
+    AddFile(OnDesktop("Example.url"), Shortcut(std::string(padding, 'x') + "charlie"));
+    ReconcileDesktopLink(kReplaceSame, "");
+    const bool current = padding + 7 <= kIconFileWidth - 1;
+    EXPECT_EQ(EventsOf(EventKind::kLaunch).size(), current ? 0u : 1u) << padding;
+  }
+}
+
+TEST_F(DesktopLinksTest, HelperPathGoesThroughAndFailedStartIsReported) {
+  Fake().launch_results = {false};
+  ReconcileDesktopLink(kCreate, kLauncherHelper);
+  EXPECT_EQ(Fake().events,
+            (std::vector<FakeEvent>{SetDir(kDesktop),
+                                    Launch(kLauncherHelper, kCreateLine, kDesktop),
+                                    LaunchFailed()}))
+      << Describe(Fake().events);
+}
+
+TEST_F(DesktopLinksTest, DesktopValueWithTrailingBackslash) {
+  Fake().desktop_value = kDesktop + "\\";
+  ReconcileDesktopLink(kCreate, "");
+  EXPECT_EQ(Fake().events,
+            (std::vector<FakeEvent>{SetDir(kDesktop),
+                                    Launch(kCommonHelper, kCreateLine, kDesktop)}))
+      << Describe(Fake().events);
+  EXPECT_EQ(Fake().queries,
+            (std::vector<std::string>{"desktop", FindQuery(OnDesktop("Example.url"))}));
+}
+
+TEST_F(DesktopLinksTest, WithoutDesktopFolderNothingIsCheckedOrSent) {
+  for (const std::string& spec : {kCreate, kReplaceSame}) {
+    ResetFake();
+    Fake().desktop_value.reset();
+    ReconcileDesktopLink(spec, kLauncherHelper);
+    EXPECT_TRUE(Fake().events.empty()) << spec << ":\n" << Describe(Fake().events);
+    EXPECT_EQ(Fake().queries, (std::vector<std::string>{"desktop"})) << spec;
+  }
+  // Different names need no Desktop check, so the replacement still goes out.
+  ResetFake();
+  Fake().desktop_value.reset();
+  ReconcileDesktopLink("alpha bravo charlie delta Old.url New.url", kLauncherHelper);
+  EXPECT_EQ(Fake().events,
+            (std::vector<FakeEvent>{Launch(
+                kLauncherHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url", kStart)}))
+      << Describe(Fake().events);
+}
+
+struct RefusalCase {
+  const char* name;
+  FakeCodePage code_page;
+  std::string link_spec;
+};
+
+// A refused link spec shows the box and does nothing else: no Desktop
+// lookup, no working directory, no file search, no INI read, no helper.
+TEST_F(DesktopLinksTest, LinkNamesThatLeaveTheDesktopAreRefused) {
+  const auto single = FakeCodePage::kSingleByte;
+  const std::string head = "alpha bravo charlie delta ";
+  const RefusalCase cases[] = {
+      {"absolute link_name", single, head + "C:\\Windows\\x.url"},
+      {"parent folder", single, head + "..\\x.url"},
+      {"forward slash", single, head + "a/b.url"},
+      {"wildcard star", single, head + "*.url"},
+      {"wildcard question mark", single, head + "x?.url"},
+      {"unsafe new_link_name", single, head + "Old.url ..\\..\\x.url"},
+      {"unsafe link_name with a safe new_link_name", single,
+       head + "C:\\x.url New.url"},
+      {"equal unsafe names", single, head + "*.url *.url"},
+      {"backslash after a Hangul syllable", FakeCodePage::k949,
+       head + "\xc7\xd1\\x.url"},
+      {"a 260-byte token", single, std::string(260, 'a') + " bravo"},
+      {"a 260-byte link_name", single, head + std::string(256, 'n') + ".url"},
+  };
+  for (const RefusalCase& c : cases) {
+    ResetFake();
+    Fake().code_page = c.code_page;
+    AddFile(OnDesktop("x.url"), Shortcut("C:\\charlie.ico"));
+    ReconcileDesktopLink(c.link_spec, kLauncherHelper);
+    EXPECT_EQ(Fake().events, std::vector<FakeEvent>{Refused()})
+        << c.name << ":\n" << Describe(Fake().events);
+    EXPECT_TRUE(Fake().queries.empty()) << c.name;
+  }
+}
+
+TEST_F(DesktopLinksTest, DoubleByteNamesWithBackslashTrailBytePass) {
+  // 表 in code page 932 is 0x95 0x5C; its second byte is not a separator.
+  Fake().code_page = FakeCodePage::k932;
+  ReconcileDesktopLink("alpha bravo charlie delta \x95\x5c.url", "");
+  EXPECT_EQ(Fake().events,
+            (std::vector<FakeEvent>{
+                SetDir(kDesktop),
+                Launch(kCommonHelper, "11 alpha;bravo;charlie;delta;\x95\x5c.url",
+                       kDesktop)}))
+      << Describe(Fake().events);
+}
+
+TEST_F(DesktopLinksTest, TokensOf259BytesGoOutWhole) {
+  const std::string longest(259, 't');
+  ReconcileDesktopLink(longest + " bravo charlie delta Old.url New.url", "");
+  EXPECT_EQ(Fake().events,
+            (std::vector<FakeEvent>{Launch(
+                kCommonHelper, "13 " + longest + ";bravo;charlie;delta;Old.url;New.url",
+                kStart)}))
+      << Describe(Fake().events);
+}
+
+// The shortcut path is held in 259 bytes and a terminator; a longer one is
+// refused after the Desktop lookup and before any change or search.
+TEST_F(DesktopLinksTest, ShortcutPathWidthIs259Bytes) {
+  const std::string name = "Example.url";
+  // Folder, backslash and name come to exactly 259 bytes.
+  const std::string folder =
+      "C:\\" + std::string(259 - 3 - 1 - name.size(), 'd');
+  for (const bool too_long : {false, true}) {
+    ResetFake();
+    const std::string desktop = too_long ? folder + "e" : folder;
+    Fake().desktop_value = desktop;
+    AddFolder(desktop);
+    ReconcileDesktopLink("alpha bravo charlie delta " + name, "");
+    if (too_long) {
+      EXPECT_EQ(Fake().events, std::vector<FakeEvent>{Refused()})
+          << Describe(Fake().events);
+      EXPECT_EQ(Fake().queries, (std::vector<std::string>{"desktop"}));
+    } else {
+      EXPECT_EQ(Fake().events,
+                (std::vector<FakeEvent>{
+                    SetDir(desktop),
+                    Launch(kCommonHelper, "11 alpha;bravo;charlie;delta;" + name,
+                           desktop)}))
+          << Describe(Fake().events);
+      EXPECT_EQ(Fake().queries,
+                (std::vector<std::string>{"desktop", FindQuery(desktop + "\\" + name)}));
+    }
+  }
+}
+
+// A wildcard name never reaches the search: it is refused first.
+TEST_F(DesktopLinksTest, WildcardNameIsNotSearched) {
+  AddFile(OnDesktop("Example.url"), Shortcut("C:\\charlie.ico"));
+  ReconcileDesktopLink("alpha bravo charlie delta Ex*.url", "");
+  EXPECT_EQ(Fake().events, std::vector<FakeEvent>{Refused()});
+  EXPECT_TRUE(Fake().queries.empty());
+}
+
+}  // namespace
