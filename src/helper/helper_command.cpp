@@ -50,8 +50,22 @@ std::string CommonHelperPath() {
          ".exe";
 }
 
+std::size_t PayloadFieldCount(HelperCode code) {
+  switch (code) {
+    case HelperCode::CREATE_LINK:
+      return 5;
+    case HelperCode::REPLACE_LINK:
+      return 6;
+    default:
+      return 1;
+  }
+}
+
 std::optional<std::string> FormatHelperCommandLine(HelperCode code,
                                                    const std::string& payload) {
+  if (PayloadFieldCount(code) > 1) {
+    return FormatLinkCommandLine(code, std::span<const std::string>(&payload, 1));
+  }
   const std::string body =
       code == HelperCode::START_GAME ? SpacesToCommas(payload) : payload;
   return Fitting(CodeText(code) + " " + body);
@@ -59,10 +73,15 @@ std::optional<std::string> FormatHelperCommandLine(HelperCode code,
 
 std::optional<std::string> FormatLinkCommandLine(
     HelperCode code, std::span<const std::string> tokens) {
+  const std::size_t fields = PayloadFieldCount(code);
+  if (fields == 1) {
+    return FormatHelperCommandLine(code, tokens.empty() ? std::string()
+                                                        : tokens.front());
+  }
   std::string line = CodeText(code) + " ";
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
+  for (std::size_t i = 0; i < fields; ++i) {
     if (i > 0) line += ';';
-    line += tokens[i];
+    if (i < tokens.size()) line += tokens[i];
   }
   return Fitting(std::move(line));
 }

@@ -28,14 +28,22 @@ inline constexpr char kCommonHelperVersionTag[] = "v3019";
 // not known.
 std::string CommonHelperPath();
 
+// How many ";"-separated fields the payload of `code` has: 5 for
+// CREATE_LINK, 6 for REPLACE_LINK, 1 for every other code.
+std::size_t PayloadFieldCount(HelperCode code);
+
 // The command line for `code`: the code, one space, then `payload` ("100"
 // with every space of the payload turned into a comma). Nothing when it would
-// not fit in 1023 characters.
+// not fit in 1023 characters. For CREATE_LINK and REPLACE_LINK the payload is
+// the first token and the others are empty.
 std::optional<std::string> FormatHelperCommandLine(HelperCode code,
                                                    const std::string& payload);
 
-// The CREATE_LINK (5 tokens) and REPLACE_LINK (6 tokens) lines: the code, one
-// space, the tokens joined by ";". Nothing when it would not fit.
+// The CREATE_LINK and REPLACE_LINK lines: the code, one space, and exactly
+// PayloadFieldCount(code) fields joined by ";", so every separator is always
+// there. A token that is not given is sent empty; tokens beyond the count are
+// not sent. For the other codes the first token is the payload. Nothing when
+// the line would not fit in 1023 characters.
 std::optional<std::string> FormatLinkCommandLine(
     HelperCode code, std::span<const std::string> tokens);
 

@@ -21,6 +21,10 @@ struct ArgumentCase {
 TEST_F(EntryTest, ArgumentCountDecidesExitCodeAndBox) {
   const FakeEvent wrong_count = Message(kWrongAccessText, kWrongAccessCaption);
   const FakeEvent refused = Message(kRefusedUrlText, kRefusedUrlCaption);
+  // A complete request reaches the launcher gate, which finds no "C:a\c".
+  std::string launcher_missing = kLauncherMissingFormat;
+  launcher_missing.replace(launcher_missing.find("%d"), 2, "6");
+  const FakeEvent no_launcher = Message(launcher_missing, "Error1");
   const ArgumentCase cases[] = {
       {"no argument", {}, 9, {Initialise(), wrong_count}},
       // The request is not looked at, even when the first one is valid.
@@ -30,7 +34,8 @@ TEST_F(EntryTest, ArgumentCountDecidesExitCodeAndBox) {
       {"wrong prefix", {"quillarch://a,b,c,d,e,f"}, 1, {Initialise(), refused}},
       {"prefix alone", {"quillarch:/?"}, 1, {Initialise()}},
       {"too few fields", {"quillarch:/?a,b,c,d,e"}, 1, {Initialise()}},
-      {"complete request", {"quillarch:/?a,b,c,d,e,f"}, 1, {Initialise()}},
+      {"complete request", {"quillarch:/?a,b,c,d,e,f"}, 1,
+       {Initialise(), no_launcher}},
   };
   for (const ArgumentCase& c : cases) {
     ResetFake();

@@ -1,0 +1,117 @@
+#include "launcher/launcher_gate.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "app/messages.h"
+#include "helper/helper_command.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The launcher helper path (drive, launcher_dir, "\", PatchExec) always fits
+// the helper path buffer.
+static_assert(2 + (kFieldWidth - 1) + 1 + (kInfoValueWidth - 1) <
+              kHelperPathWidth);
+
+bool IsWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A message format with its one "%d" filled in.
+std::string WithNumber(const char* format, int number) {
+  const int length = std::snprintf(nullptr, 0, format, number);
+  if (length <= 0) return "";
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::snprintf(text.data(), text.size(), format, number);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+GateResult EndRun() { return GateResult{false, ""}; }
+
+GateResult LauncherMissing() {
+  ShowMessage(WithNumber(kLauncherMissingFormat, kLauncherMissingNumber),
+              kLauncherMissingCaption);
+  return EndRun();
+}
+
+}  // namespace
+
+std::int32_t ConvertDecimal(const std::string& text) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+  std::size_t i = 0;
+  while (i < text.size() && IsWhiteSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // The magnitude stops growing once it is past the range, so it never
+  // overflows however many digits follow.
+  std::int64_t magnitude = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    if (magnitude <= kMax + 1) magnitude = magnitude * 10 + (text[i] - '0');
+  }
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value > kMax) return static_cast<std::int32_t>(kMax);
+  if (value < kMin) return static_cast<std::int32_t>(kMin);
+  return static_cast<std::int32_t>(value);
+}
+
+std::optional<std::string> InfoFilePath(const std::string& drive_prefix,
+                                        const std::string& launcher_dir,
+                                        const std::string& info_file) {
+  // No separator after the drive: launcher_dir brings its own backslash.
+  std::string path = drive_prefix.substr(0, 2) + launcher_dir + "\\" + info_file;
+  if (path.size() > kInfoFilePathWidth - 1) return std::nullopt;
+  return path;
+}
+
+GateResult RunLauncherGate(const RequestFields& fields) {
+  const std::int32_t required = ConvertDecimal(fields.required_version);
+
+  // Without the system drive, or with a path too long for its buffer, there
+  // is no info file to look for: the launcher counts as not installed.
+  const std::optional<std::string> drive = SystemDrivePrefix();
+  if (!drive) return LauncherMissing();
+  const std::optional<std::string> info_path =
+      InfoFilePath(*drive, fields.launcher_dir, fields.info_file);
+  if (!info_path) return LauncherMissing();
+
+  if (!FileExists(*info_path)) return LauncherMissing();
+
+  std::string version;
+  if (ReadIniString(kInfoSection, kVersionKey, kInfoValueWidth, *info_path,
+                    version) == 0) {
+    ShowMessage(WithNumber(kVersionMissingFormat, kKeyMissingNumber),
+                kKeyMissingCaption);
+    return EndRun();
+  }
+  std::string patch_exec;
+  if (ReadIniString(kInfoSection, kPatchExecKey, kInfoValueWidth, *info_path,
+                    patch_exec) == 0) {
+    ShowMessage(WithNumber(kPatchExecMissingFormat, kKeyMissingNumber),
+                kKeyMissingCaption);
+    return EndRun();
+  }
+  const std::string launcher_helper =
+      drive->substr(0, 2) + fields.launcher_dir + "\\" + patch_exec;
+
+  if (ConvertDecimal(version) >= required) return GateResult{true, launcher_helper};
+
+  // Outdated: the command is never run; the common helper may reinstall.
+  ShowMessage(kLauncherOutdatedText, kLauncherOutdatedCaption);
+  const std::string common_helper = CommonHelperPath();
+  std::string setup_url;
+  if (ReadIniString(kInfoSection, kSetupUrlKey, kInfoValueWidth, *info_path,
+                    setup_url) == 0) {
+    return EndRun();
+  }
+  SendHelperCommand(HelperCode::UPDATE_LAUNCHER, setup_url, common_helper);
+  return EndRun();
+}
