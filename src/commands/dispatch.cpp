@@ -1,0 +1,69 @@
+#include "commands/dispatch.h"
+
+#include <optional>
+
+#include "helper/helper_command.h"
+#include "links/desktop_links.h"
+#include "links/link_name.h"
+#include "platform/platform.h"
+
+namespace {
+
+char FoldAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+void StartGame(const RequestFields& fields, const std::string& helper_path) {
+  // The shortcut commands of a game start always go to the common helper.
+  const std::string common_helper;
+  if (!fields.link_spec_1.empty()) {
+    ReconcileDesktopLink(fields.link_spec_1, common_helper);
+    PauseMs(kLinkPauseMs);
+  }
+  if (!fields.link_spec_2.empty()) {
+    ReconcileDesktopLink(fields.link_spec_2, common_helper);
+  }
+  PauseMs(kLinkPauseMs);
+  SendHelperCommand(HelperCode::START_GAME, fields.argument, helper_path);
+}
+
+void DeleteLink(const std::string& link_name, const std::string& helper_path) {
+  if (link_name.size() >= kLinkNameWidth || !IsConfinedLinkName(link_name)) {
+    ShowRefusedLink();
+    return;
+  }
+  const std::optional<std::string> desktop = DesktopFolder();
+  if (!desktop) return;
+  SetWorkingDirectory(*desktop);
+  // The name is a plain file name, so it is looked up in the working
+  // directory, the Desktop; an empty name matches nothing.
+  if (FileExists(link_name)) {
+    SendHelperCommand(HelperCode::DELETE_LINK, link_name, helper_path);
+  }
+}
+
+}  // namespace
+
+bool IsCommandWord(const std::string& command, const std::string& word) {
+  if (command.size() != word.size()) return false;
+  for (std::size_t i = 0; i < command.size(); ++i) {
+    if (FoldAsciiLetter(command[i]) != FoldAsciiLetter(word[i])) return false;
+  }
+  return true;
+}
+
+void DispatchCommand(const RequestFields& fields,
+                     const std::string& helper_path) {
+  const std::string& command = fields.command;
+  if (IsCommandWord(command, kStartGameWord)) {
+    StartGame(fields, helper_path);
+  } else if (IsCommandWord(command, kUninstallGameWord)) {
+    SendHelperCommand(HelperCode::UNINSTALL_GAME, fields.argument, helper_path);
+  } else if (IsCommandWord(command, kCreateLinkWord) ||
+             IsCommandWord(command, kReplaceLinkWord)) {
+    // The link spec, not the word, decides between creating and replacing.
+    ReconcileDesktopLink(fields.argument, helper_path);
+  } else if (IsCommandWord(command, kDeleteLinkWord)) {
+    DeleteLink(fields.argument, helper_path);
+  }
+}
