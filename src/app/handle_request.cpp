@@ -1,5 +1,6 @@
 #include "app/handle_request.h"
 
+#include "commands/dispatch.h"
 #include "launcher/launcher_gate.h"
 #include "request/request_url.h"
 
@@ -8,4 +9,5 @@ void HandleRequest(const std::string& url) {
   if (!ParseRequestUrl(url, fields)) return;
   const GateResult gate = RunLauncherGate(fields);
   if (!gate.proceed) return;
+  DispatchCommand(fields, gate.helper_path);
 }

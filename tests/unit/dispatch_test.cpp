@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/handle_request.h"
 #include "app/messages.h"
 #include "fake/fake_platform.h"
 
@@ -284,6 +285,20 @@ TEST_F(DispatchTest, DeleteLinkFailedStartIsReported) {
   DispatchCommand(Request("DeleteLink", "Example.url"), kLauncherHelper);
   ExpectEvents({SetDir(kDesktop), Launch(kLauncherHelper, "12 Example.url", kDesktop),
                 LaunchFailed()});
+}
+
+// A whole request: the gate lets it through and hands the launcher helper
+// to the dispatch, which starts the game after its shortcut.
+TEST_F(DispatchTest, RequestRunsTheCommandAfterTheGate) {
+  AddFile("C:\\Apps\\Launcher\\launcher.ini",
+          "[INFO]\nVersion=4\nPatchExec=bin\\patch.exe\n");
+  HandleRequest(
+      "quillarch:/?%5CApps%5CLauncher,4,launcher.ini,,StartGame,level+7,"
+      "alpha+bravo+charlie+delta+Game.url,");
+  ExpectEvents({SetDir(kDesktop),
+                Launch(kCommonHelper, "11 alpha;bravo;charlie;delta;Game.url", kDesktop),
+                Pause(500), Pause(500),
+                Launch("C:\\Apps\\Launcher\\bin\\patch.exe", "100 level,7", kDesktop)});
 }
 
 }  // namespace
