@@ -1,0 +1,281 @@
+// libFuzzer target: one whole request through HandleRequest on the fake
+// platform, under AddressSanitizer and UndefinedBehaviorSanitizer, with the
+// handler's promises checked after every run.
+//
+// The input is up to four parts separated by zero bytes (a request URL can
+// never hold one, as it comes from the command line); an empty part counts
+// as absent:
+//   1. the request URL;
+//   2. the INI text of the launcher info file, put where the request says it
+//      is; without this part the info file names a version no request can
+//      exceed and a helper, so most inputs get past the gate to the dispatch;
+//   3. the INI text of a Desktop shortcut, put on the Desktop under every
+//      name the request's link specs and argument could ask for; without
+//      this part the Desktop holds no shortcut;
+//   4. world settings: in byte 0, bits 0-1 pick the code page (single-byte,
+//      949, 932), bit 2 takes away the Desktop value, bit 3 the Windows
+//      directory, bit 4 gives the Desktop value a trailing backslash; the
+//      bits of byte 1 say which of the first eight helper starts fail.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/handle_request.h"
+#include "app/messages.h"
+#include "fake/fake_platform.h"
+#include "helper/helper_command.h"
+#include "links/link_name.h"
+#include "links/link_spec.h"
+#include "request/request_url.h"
+
+namespace {
+
+constexpr char kDefaultInfoText[] =
+    "[INFO]\r\nVersion=2147483647\r\nPatchExec=bin\\patch.exe\r\n";
+// Only so many names per link spec get a shortcut file: enough for the six
+// slots, and the fake's linear file search stays quick.
+constexpr std::size_t kShortcutNamesPerSpec = 8;
+// "startgame" starts at most two shortcut helpers and the game.
+constexpr std::size_t kMostLaunchesPerRequest = 3;
+
+struct FuzzInput {
+  std::string url;
+  std::optional<std::string> info_text;
+  std::optional<std::string> shortcut_text;
+  std::string settings;
+};
+
+FuzzInput SplitInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (parts.size() < 3) {
+    const std::size_t zero = bytes.find('\0', start);
+    if (zero == std::string_view::npos) break;
+    parts.emplace_back(bytes.substr(start, zero - start));
+    start = zero + 1;
+  }
+  parts.emplace_back(bytes.substr(start));
+  FuzzInput input;
+  input.url = parts[0];
+  if (parts.size() > 1 && !parts[1].empty()) input.info_text = parts[1];
+  if (parts.size() > 2 && !parts[2].empty()) input.shortcut_text = parts[2];
+  if (parts.size() > 3) input.settings = parts[3];
+  return input;
+}
+
+unsigned char SettingByte(const FuzzInput& input, std::size_t index) {
+  return index < input.settings.size()
+             ? static_cast<unsigned char>(input.settings[index])
+             : 0;
+}
+
+// The names that a shortcut lookup of this spec could ask for: its
+// space-separated pieces, and the whole text ("DeleteLink" takes its
+// argument as one name).
+std::vector<std::string> CandidateNames(const std::string& spec) {
+  std::vector<std::string> names = {spec};
+  std::size_t start = 0;
+  while (names.size() <= kShortcutNamesPerSpec && start <= spec.size()) {
+    const std::size_t space = spec.find(' ', start);
+    const std::size_t end = space == std::string::npos ? spec.size() : space;
+    if (end > start) names.push_back(spec.substr(start, end - start));
+    if (space == std::string::npos) break;
+    start = space + 1;
+  }
+  return names;
+}
+
+// Builds the world the request meets. The request is parsed once here only
+// to learn where its info file and shortcuts would be; the events of that
+// parse are dropped. Gives the fields of a complete request.
+std::optional<RequestFields> SetUpWorld(const FuzzInput& input) {
+  ResetFake();
+  FakeWorld& world = Fake();
+  const unsigned char flags = SettingByte(input, 0);
+  switch (flags & 0x03) {
+    case 1:
+      world.code_page = FakeCodePage::k949;
+      break;
+    case 2:
+      world.code_page = FakeCodePage::k932;
+      break;
+    default:
+      world.code_page = FakeCodePage::kSingleByte;
+      break;
+  }
+  if ((flags & 0x10) != 0) *world.desktop_value += "\\";
+  if ((flags & 0x04) != 0) world.desktop_value.reset();
+  if ((flags & 0x08) != 0) world.windows_directory.reset();
+  const unsigned char failures = SettingByte(input, 1);
+  for (int bit = 0; bit < 8; ++bit) {
+    world.launch_results.push_back((failures & (1u << bit)) == 0);
+  }
+
+  RequestFields fields;
+  const bool complete = ParseRequestUrl(input.url, fields);
+  world.events.clear();
+  if (!complete) return std::nullopt;
+
+  AddFile("C:" + fields.launcher_dir + "\\" + fields.info_file,
+          input.info_text.value_or(kDefaultInfoText));
+  if (input.shortcut_text) {
+    const std::string desktop = "C:\\Users\\demo\\Desktop\\";
+    for (const std::string* spec :
+         {&fields.argument, &fields.link_spec_1, &fields.link_spec_2}) {
+      for (const std::string& name : CandidateNames(*spec)) {
+        AddFile(desktop + name, *input.shortcut_text);
+      }
+    }
+  }
+  return fields;
+}
+
+std::string WithNumber(const char* format, int number) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, number);
+  return text;
+}
+
+// Every box the program can show: its own texts and captions, the numbers
+// filled in.
+const std::vector<FakeEvent>& AllowedBoxes() {
+  static const std::vector<FakeEvent> boxes = {
+      Message(kWrongAccessText, kWrongAccessCaption),
+      Message(kRefusedUrlText, kRefusedUrlCaption),
+      Message(WithNumber(kLauncherMissingFormat, kLauncherMissingNumber),
+              kLauncherMissingCaption),
+      Message(WithNumber(kVersionMissingFormat, kKeyMissingNumber),
+              kKeyMissingCaption),
+      Message(WithNumber(kPatchExecMissingFormat, kKeyMissingNumber),
+              kKeyMissingCaption),
+      Message(kLauncherOutdatedText, kLauncherOutdatedCaption),
+      Message(kLaunchFailedText, kLaunchFailedCaption),
+  };
+  return boxes;
+}
+
+// A CREATE_LINK or REPLACE_LINK line that one of the request's link specs
+// can give, and whether the confinement lets its link names through.
+struct LinkLine {
+  std::string parameters;
+  bool confined = false;
+};
+
+template <std::size_t kCount>
+std::string JoinLinkLine(HelperCode code,
+                         const std::array<std::string, kCount>& tokens) {
+  std::string line = std::to_string(static_cast<int>(code)) + " ";
+  for (std::size_t i = 0; i < kCount; ++i) {
+    if (i > 0) line += ';';
+    line += tokens[i];
+  }
+  return line;
+}
+
+std::vector<LinkLine> PossibleLinkLines(const RequestFields& fields) {
+  std::vector<LinkLine> lines;
+  for (const std::string* text :
+       {&fields.argument, &fields.link_spec_1, &fields.link_spec_2}) {
+    const std::optional<LinkSpec> spec = SplitLinkSpec(*text);
+    if (!spec) continue;
+    const bool confined = IsConfinedLinkName(spec->link_name) &&
+                          IsConfinedLinkName(spec->new_link_name);
+    lines.push_back({JoinLinkLine(HelperCode::CREATE_LINK,
+                                  CreateLinkTokens(*spec)),
+                     confined});
+    lines.push_back({JoinLinkLine(HelperCode::REPLACE_LINK,
+                                  ReplaceLinkTokens(*spec)),
+                     confined});
+  }
+  return lines;
+}
+
+bool StartsWith(const std::string& text, std::string_view prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+[[noreturn]] void Fail(const char* broken, const FuzzInput& input) {
+  std::fprintf(stderr, "broken: %s\nurl: %s\nevents:\n%s", broken,
+               input.url.c_str(), Describe(Fake().events).c_str());
+  std::abort();
+}
+
+// Every link helper gets a line of one of the request's own link specs, and
+// only when the confinement lets its names through; DELETE_LINK only a name
+// the confinement lets through. So no helper ever gets a link name that was
+// refused with the wrong-access box.
+void CheckLinkLaunches(const FuzzInput& input,
+                       const std::optional<RequestFields>& fields,
+                       const std::vector<FakeEvent>& launches) {
+  const std::vector<LinkLine> possible =
+      fields ? PossibleLinkLines(*fields) : std::vector<LinkLine>{};
+  for (const FakeEvent& launch : launches) {
+    const std::string& line = launch.second;
+    if (StartsWith(line, "11 ") || StartsWith(line, "13 ")) {
+      bool from_request = false;
+      for (const LinkLine& link : possible) {
+        if (link.parameters != line) continue;
+        from_request = true;
+        if (!link.confined) {
+          Fail("a link helper got a name the confinement refuses", input);
+        }
+      }
+      if (!from_request) {
+        Fail("a link helper line that no link spec of the request gives",
+             input);
+      }
+    } else if (StartsWith(line, "12 ")) {
+      const std::string name = line.substr(3);
+      if (name.size() >= kLinkNameWidth || !IsConfinedLinkName(name)) {
+        Fail("DELETE_LINK with a name the confinement refuses", input);
+      }
+    }
+  }
+}
+
+void CheckRun(const FuzzInput& input,
+              const std::optional<RequestFields>& fields) {
+  const std::vector<FakeEvent>& events = Fake().events;
+  const std::vector<FakeEvent> launches = EventsOf(EventKind::kLaunch);
+  const FakeEvent refused_url = Message(kRefusedUrlText, kRefusedUrlCaption);
+
+  for (const FakeEvent& event : events) {
+    if (event.kind != EventKind::kMessage) continue;
+    bool known = false;
+    for (const FakeEvent& box : AllowedBoxes()) known = known || event == box;
+    if (!known) Fail("a box that is not one of the program's own", input);
+    if (event == refused_url && !launches.empty()) {
+      Fail("a helper started for a refused request URL", input);
+    }
+  }
+  for (const FakeEvent& launch : launches) {
+    if (launch.second.size() > kCommandLineWidth - 1) {
+      Fail("a helper command line longer than 1023 characters", input);
+    }
+    if (launch.first.empty()) Fail("a helper started without a path", input);
+  }
+  if (launches.size() > kMostLaunchesPerRequest) {
+    Fail("more helper starts than any command makes", input);
+  }
+  CheckLinkLaunches(input, fields, launches);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  const FuzzInput input = SplitInput(data, size);
+  const std::optional<RequestFields> fields = SetUpWorld(input);
+  HandleRequest(input.url);
+  CheckRun(input, fields);
+  return 0;
+}
