@@ -19,3 +19,11 @@ set_target_properties(quillarch-url-handler PROPERTIES
 # The resource script embeds the manifest from the source tree.
 set_source_files_properties(resources/quillarch-url-handler.rc PROPERTIES
   OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/resources/quillarch-url-handler.manifest)
+
+# The Windows test tools and the end-to-end scenarios under Wine
+# (ctest --preset windows).
+enable_testing()
+add_subdirectory(tests/windows)
+add_subdirectory(tests/e2e)
+# The platform contract against the Win32 implementation, under Wine.
+add_subdirectory(tests/contract)

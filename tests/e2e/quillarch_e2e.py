@@ -1,0 +1,704 @@
+"""The end-to-end machinery: scenario records, request URLs, the Wine session
+(a prefix and a virtual display of its own), laying out a scenario's files,
+running the handler, reading back what happened, and printing it.
+
+Scenario tables (tests/e2e/scenarios/*.py) import the names they need from
+here; run.py and demo.py drive the session. Python 3 standard library only.
+"""
+
+from __future__ import annotations
+
+import dataclasses
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+from pathlib import Path, PureWindowsPath
+
+CODE_PAGE = "cp949"
+
+# Where a scenario's world lives unless it says otherwise.
+DEFAULT_DESKTOP = r"C:\e2e\Desktop"
+DEFAULT_START_DIR = r"C:\e2e\start"
+COMMON_HELPER = r"C:\TORVA\COMMON\launchaid_v3019.exe"
+# The handler is installed here once per session, as a setup program would;
+# the space in the path makes the scheme's command line quoting matter.
+HANDLER_PATH = r"C:\Program Files\Quillarch\quillarch-url-handler.exe"
+PREFIX = "quillarch:/?"
+
+# The top-level folders of drive C that Wine makes; everything else there
+# belongs to a scenario and is removed before the next one.
+_PRISTINE = {"program files", "program files (x86)", "programdata", "users",
+             "windows"}
+_SUITE_FOLDER = "quillarch-e2e"  # the session's own log and stop file
+_PREFIX_STAMP = ".quillarch-e2e-prefix"
+_PREFIX_VERSION = "1"
+
+
+# ---------------------------------------------------------------------------
+# Scenario records
+
+
+def to_bytes(text: str | bytes) -> bytes:
+    """Text as the handler sees it: str in code page 949, bytes unchanged."""
+    return text if isinstance(text, bytes) else text.encode(CODE_PAGE)
+
+
+@dataclasses.dataclass(frozen=True)
+class Box:
+    """A message box: caption and text, compared byte for byte."""
+    caption: str | bytes
+    text: str | bytes
+
+
+@dataclasses.dataclass(frozen=True)
+class Start:
+    """A helper start: the program the handler named, the parameter string
+    the helper received, and the helper's working directory."""
+    program: str | bytes
+    params: str | bytes
+    cwd: str | bytes
+
+
+@dataclasses.dataclass(frozen=True)
+class Gap:
+    """At least `at_least_ms` between helper start `first` and start `second`
+    (numbered from 1 as printed). A lower bound only."""
+    first: int
+    second: int
+    at_least_ms: int
+
+
+@dataclasses.dataclass(frozen=True)
+class TextFile:
+    """A file under drive C with exactly this content (str: code page 949)."""
+    path: str
+    content: str | bytes
+
+
+@dataclasses.dataclass(frozen=True)
+class Ini:
+    """An INI file: {section: {key: value}}, written with CRLF line ends."""
+    path: str
+    sections: dict
+
+
+@dataclasses.dataclass(frozen=True)
+class Helper:
+    """A copy of the recording helper at this path."""
+    path: str
+
+
+@dataclasses.dataclass(frozen=True)
+class Folder:
+    path: str
+
+
+def Shortcut(name: str, icon_file: str | bytes | None = None,
+             desktop: str = DEFAULT_DESKTOP) -> Ini:
+    """An Internet Shortcut file in the Desktop folder."""
+    section = {"URL": "http://example.test/"}
+    if icon_file is not None:
+        section["IconFile"] = icon_file
+    return Ini(desktop + "\\" + name, {"InternetShortcut": section})
+
+
+def launcher(launcher_dir: str = r"\Games\Sample", info_file: str = "info.ini",
+             version: str | None = "205",
+             patch_exec: str | None = r"bin\patch.exe",
+             setup_url: str | None = None, helper: bool = True) -> list:
+    """An installed launcher: its info file (keys given as None are left out)
+    and a recording helper as its PatchExec program."""
+    keys = {}
+    for key, value in (("Version", version), ("PatchExec", patch_exec),
+                       ("SetupUrl", setup_url)):
+        if value is not None:
+            keys[key] = value
+    items = [Ini("C:" + launcher_dir + "\\" + info_file, {"INFO": keys})]
+    if helper and patch_exec:
+        items.append(Helper(launcher_helper(launcher_dir, patch_exec)))
+    return items
+
+
+def launcher_helper(launcher_dir: str = r"\Games\Sample",
+                    patch_exec: str = r"bin\patch.exe") -> str:
+    return "C:" + launcher_dir + "\\" + patch_exec
+
+
+def common_helper() -> list:
+    return [Helper(COMMON_HELPER)]
+
+
+_UNRESERVED = set(b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                  b"0123456789-._~")
+
+
+def encode_field(field: str | bytes) -> str:
+    """Percent-encodes every byte of a field but letters, digits and -._~"""
+    return "".join(chr(b) if b in _UNRESERVED else "%%%02X" % b
+                   for b in to_bytes(field))
+
+
+def request(launcher_dir: str | bytes = r"\Games\Sample",
+            required_version: str | bytes = "205",
+            info_file: str | bytes = "info.ini", reserved: str | bytes = "",
+            command: str | bytes = "startgame", argument: str | bytes = "",
+            link_spec_1: str | bytes = "", link_spec_2: str | bytes = "") -> str:
+    """A complete request URL with all eight fields, each percent-encoded."""
+    fields = (launcher_dir, required_version, info_file, reserved, command,
+              argument, link_spec_1, link_spec_2)
+    return PREFIX + ",".join(encode_field(f) for f in fields)
+
+
+@dataclasses.dataclass(frozen=True)
+class Scenario:
+    """One run of the handler and what it must show and start.
+
+    How the handler is started (one of these; default: no argument at all):
+      url           the one argument (quoted on the command line)
+      args          the arguments, each quoted as the C run time needs
+      command_tail  the raw command line after the handler's own token
+      browser       open `url` with ShellExecute through the quillarch scheme
+    """
+    name: str
+    url: str | bytes | None = None
+    args: tuple | list | None = None
+    command_tail: str | bytes | None = None
+    browser: bool = False
+    desktop: str | None = DEFAULT_DESKTOP   # None: no Desktop value at all
+    start_dir: str = DEFAULT_START_DIR
+    files: tuple | list = ()
+    exit_code: int = 1
+    boxes: tuple | list = ()
+    starts: tuple | list = ()
+    gaps: tuple | list = ()
+    note: str = ""
+
+
+# The boxes a user can see, written out here in Korean as the user reads
+# them (the runner encodes them in code page 949), apart from the handler's
+# own copy of the texts.
+WRONG_ARGUMENT_COUNT = Box("Error1", "잘못된 접근입니다.")
+REFUSED_URL = Box("잘못된 접근입니다22.", "")
+LAUNCHER_MISSING = Box("Error1", "Quillarch 런처를 설치해 주세요. Err:6")
+VERSION_MISSING = Box("Error", "Quillarch 런처를 설치해 주세요. Err:5 - 1")
+PATCH_EXEC_MISSING = Box("Error", "Quillarch 런처를 설치해 주세요. Err:5 - 2")
+LAUNCHER_OUTDATED = Box("", "런처가 업데이트 되었습니다. 재설치 해주세요.")
+LAUNCH_FAILED = Box("오류", "런처파일의 실행에 실패하였습니다.\n"
+                    "도우미 홈페이지에서 도움말을 확인 하여 주십시오.")
+
+
+def quote_argument(argument: bytes) -> bytes:
+    """Quotes one argument so that the C run time's splitting gives it back."""
+    if argument and not any(c in argument for c in b' \t"'):
+        return argument
+    out = bytearray(b'"')
+    backslashes = 0
+    for byte in argument:
+        if byte == ord("\\"):
+            backslashes += 1
+            continue
+        if byte == ord('"'):
+            out += b"\\" * (backslashes * 2 + 1) + b'"'
+        else:
+            out += b"\\" * backslashes + bytes([byte])
+        backslashes = 0
+    out += b"\\" * (backslashes * 2) + b'"'
+    return bytes(out)
+
+
+def command_tail(scenario: Scenario) -> bytes:
+    if scenario.command_tail is not None:
+        return to_bytes(scenario.command_tail)
+    arguments = list(scenario.args or ())
+    if scenario.url is not None:
+        arguments = [scenario.url]
+    return b"".join(b" " + quote_argument(to_bytes(a)) for a in arguments)
+
+
+# ---------------------------------------------------------------------------
+# Showing bytes
+
+
+def show(data: bytes) -> str:
+    """Bytes decoded from code page 949 for reading, in double quotes; bytes
+    that do not decode, control characters and quotes are shown as escapes
+    (a backslash stays itself, as paths are full of them)."""
+    text = data.decode(CODE_PAGE, errors="backslashreplace")
+    text = (text.replace('"', '\\"').replace("\n", "\\n").replace("\r", "\\r").replace("\t", "\\t"))
+    text = "".join(c if c.isprintable() or c == " " else "\\x%02x" % ord(c)
+                   for c in text)
+    if len(text) > 160:
+        text = "%s...%s (%d bytes)" % (text[:100], text[-40:], len(data))
+    return '"' + text + '"'
+
+
+# ---------------------------------------------------------------------------
+# What one run did, from the session log
+
+
+@dataclasses.dataclass
+class SeenStart:
+    program: bytes        # the program token of the helper's command line
+    params: bytes
+    cwd: bytes
+    module: bytes         # GetModuleFileNameA
+    created: int          # process creation, 100 ns units
+    pid: int
+
+
+@dataclasses.dataclass
+class Outcome:
+    exit_code: int | None = None
+    boxes: list = dataclasses.field(default_factory=list)   # (caption, text)
+    starts: list = dataclasses.field(default_factory=list)  # SeenStart
+    handler_created: int | None = None
+    desktop_after: bytes | None = None
+    errors: list = dataclasses.field(default_factory=list)
+    timed_out: bool = False
+    starter_status: int | None = None
+
+
+def _unhex(field: str) -> bytes:
+    return b"" if field == "-" else bytes.fromhex(field)
+
+
+def program_token(command_line: bytes) -> bytes:
+    if command_line.startswith(b'"'):
+        end = command_line.find(b'"', 1)
+        return command_line[1:end] if end >= 0 else command_line[1:]
+    for i, byte in enumerate(command_line):
+        if byte in b" \t":
+            return command_line[:i]
+    return command_line
+
+
+def parse_records(lines: list[str], outcome: Outcome) -> None:
+    for line in lines:
+        fields = line.split()
+        if not fields:
+            continue
+        kind = fields[0]
+        try:
+            if kind == "box":
+                outcome.boxes.append((_unhex(fields[3]), _unhex(fields[4])))
+            elif kind == "start":
+                command_line = _unhex(fields[7])
+                outcome.starts.append(SeenStart(
+                    program=program_token(command_line),
+                    params=_unhex(fields[4]), cwd=_unhex(fields[5]),
+                    module=_unhex(fields[3]), created=int(fields[1]),
+                    pid=int(fields[6])))
+            elif kind == "handler":
+                outcome.handler_created = int(fields[1])
+            elif kind == "exit":
+                outcome.exit_code = int(fields[1])
+            elif kind == "desktop":
+                outcome.desktop_after = None if fields[1] == "!" else _unhex(fields[1])
+            elif kind == "timeout":
+                outcome.timed_out = True
+            elif kind == "error":
+                outcome.errors.append(_unhex(fields[1]).decode("latin-1"))
+        except (IndexError, ValueError):
+            outcome.errors.append("unreadable record: " + line)
+    # Helpers write their records as they come up, which need not be the order
+    # in which they were started; the creation time gives that order.
+    outcome.starts.sort(key=lambda s: s.created)
+
+
+# ---------------------------------------------------------------------------
+# The Wine session
+
+
+class SessionError(Exception):
+    pass
+
+
+def windows_to_unix(prefix: Path, path: str) -> Path:
+    """C:\\a\\b -> <prefix>/drive_c/a/b (the drive's own letter case aside,
+    Wine finds names in any letter case)."""
+    win = PureWindowsPath(path)
+    if win.drive.upper() != "C:":
+        raise SessionError("only drive C can be laid out: " + path)
+    return prefix.joinpath("drive_c", *win.parts[1:])
+
+
+class Session:
+    """One Wine prefix, one virtual display and one message-box driver, for
+    as many runs as needed. Use as a context manager: on leaving, everything
+    it started is stopped, whatever happened."""
+
+    def __init__(self, work: Path, tools: Path, handler: Path,
+                 quiet: bool = False):
+        self.work = work.resolve()
+        self.tools = tools.resolve()
+        self.handler = handler.resolve()
+        self.quiet = quiet
+        self.prefix = self.work / "prefix"
+        self.xvfb: subprocess.Popen | None = None
+        self.driver: subprocess.Popen | None = None
+        self.env = dict(os.environ)
+        self.log_offset = 0
+        self._laid_out: list[Path] = []
+
+    # -- set-up and tear-down ------------------------------------------------
+
+    def __enter__(self) -> "Session":
+        # A terminating signal (a CTest timeout) must still run the clean-up.
+        for sig in (signal.SIGTERM, signal.SIGHUP):
+            signal.signal(sig, _raise_exit)
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc) -> None:
+        self.close()
+
+    def _say(self, text: str) -> None:
+        if not self.quiet:
+            print(text, flush=True)
+
+    def _start(self) -> None:
+        for tool in ("recording-helper.exe", "message-box-driver.exe",
+                     "request-starter.exe"):
+            if not (self.tools / tool).is_file():
+                raise SessionError("missing test tool %s" % (self.tools / tool))
+        if not self.handler.is_file():
+            raise SessionError("missing handler %s" % self.handler)
+        self.work.mkdir(parents=True, exist_ok=True)
+        self.env.update({
+            "WINEPREFIX": str(self.prefix),
+            "WINEDEBUG": "-all",
+            "WINEARCH": "win64",
+            "LC_ALL": "ko_KR.UTF-8",
+            # Wine's .NET and HTML engines are not needed, and asking to
+            # install them would stop wineboot.
+            "WINEDLLOVERRIDES": "mscoree,mshtml=d",
+            "QUILLARCH_E2E_LOG": "C:\\%s\\events.log" % _SUITE_FOLDER,
+        })
+        self.env.pop("WINESERVER", None)
+        self._start_xvfb()
+        self._make_prefix()
+        suite = self.prefix / "drive_c" / _SUITE_FOLDER
+        if suite.exists():
+            shutil.rmtree(suite)
+        suite.mkdir()
+        self.log = suite / "events.log"
+        self.log.touch()
+        self.stop_file = suite / "stop"
+        installed = windows_to_unix(self.prefix, HANDLER_PATH)
+        installed.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(self.handler, installed)
+        self._start_driver()
+
+    def _start_xvfb(self) -> None:
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        # Xvfb picks a free display number and writes it once it is ready.
+        number = b""
+        deadline = time.monotonic() + 30
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip().isdigit():
+            raise SessionError("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+        self._say("e2e: virtual display %s (Xvfb pid %d)" %
+                  (self.env["DISPLAY"], self.xvfb.pid))
+
+    def _wine(self, *args: str, timeout: float = 120,
+              check: bool = True) -> subprocess.CompletedProcess:
+        result = subprocess.run(["wine", *args], env=self.env, timeout=timeout,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if check and result.returncode != 0:
+            raise SessionError("wine %s failed (%d): %s" % (
+                " ".join(args), result.returncode,
+                result.stderr.decode(errors="replace")[-500:]))
+        return result
+
+    def _make_prefix(self) -> None:
+        stamp = self.prefix / _PREFIX_STAMP
+        if stamp.is_file() and stamp.read_text().strip() == _PREFIX_VERSION:
+            self._say("e2e: reusing the Wine prefix %s" % self.prefix)
+            return
+        self._say("e2e: creating the Wine prefix %s" % self.prefix)
+        if self.prefix.exists():
+            subprocess.run(["wineserver", "-k"], env=self.env,
+                           stderr=subprocess.DEVNULL)
+            shutil.rmtree(self.prefix)
+        began = time.monotonic()
+        subprocess.run(["wineboot", "-i"], env=self.env, timeout=300,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       check=True)
+        # Without a window manager on the virtual display, Wine waits two
+        # seconds for every closed managed window; unmanaged windows close at
+        # once.
+        self._wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v",
+                   "Managed", "/t", "REG_SZ", "/d", "N", "/f")
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
+        stamp.write_text(_PREFIX_VERSION + "\n")
+        self._say("e2e: prefix ready in %.1f s" % (time.monotonic() - began))
+
+    def _start_driver(self) -> None:
+        if self.stop_file.exists():
+            self.stop_file.unlink()
+        offset = self.log.stat().st_size
+        self.driver = subprocess.Popen(
+            ["wine", str(self.tools / "message-box-driver.exe"),
+             "C:\\%s\\stop" % _SUITE_FOLDER],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 120
+        while time.monotonic() < deadline:
+            with self.log.open("rb") as f:
+                f.seek(offset)
+                if b"ready " in f.read():
+                    self.log_offset = self.log.stat().st_size
+                    return
+            if self.driver.poll() is not None:
+                break
+            time.sleep(0.05)
+        raise SessionError("the message-box driver did not come up")
+
+    def _stop_driver(self) -> None:
+        if self.driver is None:
+            return
+        if self.driver.poll() is None:
+            try:
+                self.stop_file.touch()
+                self.driver.wait(timeout=15)
+            except (OSError, subprocess.TimeoutExpired):
+                self.driver.kill()
+                self.driver.wait()
+        self.driver = None
+
+    def close(self) -> None:
+        try:
+            self._stop_driver()
+        finally:
+            if "WINEPREFIX" in self.env and self.prefix.exists():
+                subprocess.run(["wineserver", "-k"], env=self.env,
+                               stderr=subprocess.DEVNULL)
+            if self.xvfb is not None:
+                self.xvfb.terminate()
+                try:
+                    self.xvfb.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    self.xvfb.kill()
+                    self.xvfb.wait()
+                self.xvfb = None
+
+    # -- one run -------------------------------------------------------------
+
+    def clear(self) -> None:
+        """Removes what the previous run laid out."""
+        for path in reversed(self._laid_out):
+            if path.is_dir() and not path.is_symlink():
+                shutil.rmtree(path, ignore_errors=True)
+            elif path.exists() or path.is_symlink():
+                path.unlink()
+        self._laid_out.clear()
+        drive = self.prefix / "drive_c"
+        for entry in drive.iterdir():
+            name = entry.name.lower()
+            if name in _PRISTINE or name == _SUITE_FOLDER:
+                continue
+            if entry.is_dir() and not entry.is_symlink():
+                shutil.rmtree(entry)
+            else:
+                entry.unlink()
+
+    def _make_dirs(self, folder: Path) -> None:
+        missing = []
+        while not folder.exists():
+            missing.append(folder)
+            folder = folder.parent
+        for created in reversed(missing):
+            created.mkdir()
+            self._laid_out.append(created)
+
+    def lay_out(self, items) -> None:
+        for item in items:
+            if isinstance(item, (list, tuple)):
+                self.lay_out(item)
+                continue
+            target = windows_to_unix(self.prefix, item.path)
+            if isinstance(item, Folder):
+                self._make_dirs(target)
+                continue
+            self._make_dirs(target.parent)
+            if isinstance(item, Helper):
+                shutil.copyfile(self.tools / "recording-helper.exe", target)
+            elif isinstance(item, TextFile):
+                target.write_bytes(to_bytes(item.content))
+            elif isinstance(item, Ini):
+                text = b""
+                for section, keys in item.sections.items():
+                    text += b"[" + to_bytes(section) + b"]\r\n"
+                    for key, value in keys.items():
+                        text += to_bytes(key) + b"=" + to_bytes(value) + b"\r\n"
+                target.write_bytes(text)
+            else:
+                raise SessionError("unknown layout item %r" % (item,))
+            self._laid_out.append(target)
+
+    def run(self, scenario: Scenario, timeout_s: float = 30) -> Outcome:
+        self.clear()
+        folders = [Folder(scenario.start_dir)]
+        if scenario.desktop is not None and scenario.desktop[:2].upper() == "C:":
+            folders.append(Folder(scenario.desktop))
+        self.lay_out(folders)
+        self.lay_out(scenario.files)
+
+        if self.driver is None or self.driver.poll() is not None:
+            self._start_driver()
+        hexed = lambda data: to_bytes(data).hex() or "-"
+        command = ["wine", str(self.tools / "request-starter.exe"),
+                   "--handler", hexed(HANDLER_PATH),
+                   "--dir", hexed(scenario.start_dir),
+                   "--desktop", "-" if scenario.desktop is None
+                   else hexed(scenario.desktop),
+                   "--timeout-ms", str(int(timeout_s * 1000))]
+        if scenario.browser:
+            command += ["--register-scheme", "--url",
+                        hexed(scenario.url if scenario.url is not None else "")]
+        else:
+            command += ["--tail", hexed(command_tail(scenario))]
+        outcome = Outcome()
+        try:
+            done = subprocess.run(command, env=self.env, timeout=timeout_s + 30,
+                                  stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE)
+            outcome.starter_status = done.returncode
+            if done.returncode >= 120 and done.stderr:
+                outcome.errors.append(done.stderr.decode(errors="replace").strip())
+        except subprocess.TimeoutExpired:
+            outcome.timed_out = True
+        with self.log.open("rb") as f:
+            f.seek(self.log_offset)
+            data = f.read()
+        complete = data[:data.rfind(b"\n") + 1]
+        self.log_offset += len(complete)
+        parse_records(complete.decode("ascii", errors="replace").splitlines(),
+                      outcome)
+        if outcome.timed_out:
+            # Whatever is left of the run (a box nobody answered) goes with
+            # the Wine server; the driver is started again for the next run.
+            self._stop_driver()
+            subprocess.run(["wineserver", "-k"], env=self.env,
+                           stderr=subprocess.DEVNULL)
+            self.log_offset = self.log.stat().st_size
+        return outcome
+
+
+def _raise_exit(signum, frame):
+    raise SystemExit(128 + signum)
+
+
+# ---------------------------------------------------------------------------
+# Checking and printing
+
+
+def describe_box(index: int, box) -> str:
+    caption, text = (to_bytes(box.caption), to_bytes(box.text)) \
+        if isinstance(box, Box) else box
+    return "box %d: caption %s, text %s" % (index, show(caption), show(text))
+
+
+def describe_start(index: int, start, since: int | None = None) -> list[str]:
+    if isinstance(start, Start):
+        program, params, cwd = (to_bytes(start.program), to_bytes(start.params),
+                                to_bytes(start.cwd))
+        when = ""
+    else:
+        program, params, cwd = start.program, start.params, start.cwd
+        when = "" if since is None else \
+            " (+%d ms)" % round((start.created - since) / 10000)
+    return ["start %d%s: %s" % (index, when, show(program)),
+            "    parameters:  %s" % show(params),
+            "    working dir: %s" % show(cwd)]
+
+
+def transcript(outcome: Outcome) -> list[str]:
+    lines = []
+    for i, box in enumerate(outcome.boxes, 1):
+        lines.append(describe_box(i, box))
+    for i, start in enumerate(outcome.starts, 1):
+        lines += describe_start(i, start, outcome.handler_created)
+    lines.append("exit code %s" % outcome.exit_code)
+    return lines
+
+
+def check(scenario: Scenario, outcome: Outcome) -> list[str]:
+    """Every difference between what the scenario expects and what happened,
+    as readable lines; empty when the run matched."""
+    problems = []
+    if outcome.timed_out:
+        problems.append("the run did not end in time (a box left unanswered, "
+                        "or a helper that did not end)")
+    problems += ["tool error: %s" % e for e in outcome.errors]
+    if outcome.exit_code != scenario.exit_code:
+        problems.append("exit code: expected %d, got %s" %
+                        (scenario.exit_code, outcome.exit_code))
+
+    expected_boxes = [(to_bytes(b.caption), to_bytes(b.text))
+                      for b in scenario.boxes]
+    if expected_boxes != outcome.boxes:
+        problems.append("message boxes differ:")
+        problems += ["  expected " + describe_box(i, b)
+                     for i, b in enumerate(expected_boxes, 1)] or \
+            ["  expected no box"]
+        problems += ["  got      " + describe_box(i, b)
+                     for i, b in enumerate(outcome.boxes, 1)] or \
+            ["  got no box"]
+
+    expected_starts = [(to_bytes(s.program), to_bytes(s.params),
+                        to_bytes(s.cwd)) for s in scenario.starts]
+    seen_starts = [(s.program, s.params, s.cwd) for s in outcome.starts]
+    if expected_starts != seen_starts:
+        problems.append("helper starts differ:")
+        expected_lines = []
+        for i, s in enumerate(scenario.starts, 1):
+            expected_lines += describe_start(i, s)
+        seen_lines = []
+        for i, s in enumerate(outcome.starts, 1):
+            seen_lines += describe_start(i, s, outcome.handler_created)
+        problems += ["  expected " + l for l in expected_lines] or \
+            ["  expected no helper start"]
+        problems += ["  got      " + l for l in seen_lines] or \
+            ["  got no helper start"]
+
+    for gap in scenario.gaps:
+        if max(gap.first, gap.second) > len(outcome.starts):
+            problems.append("gap between starts %d and %d: not enough starts"
+                            % (gap.first, gap.second))
+            continue
+        ms = (outcome.starts[gap.second - 1].created -
+              outcome.starts[gap.first - 1].created) / 10000
+        if ms < gap.at_least_ms:
+            problems.append("gap between starts %d and %d: expected at least "
+                            "%d ms, got %.1f ms" % (gap.first, gap.second,
+                                                    gap.at_least_ms, ms))
+
+    # The handler reads the Desktop value; if Wine rewrote it during the run,
+    # the run did not test what the scenario says.
+    expected_desktop = None if scenario.desktop is None else \
+        to_bytes(scenario.desktop)
+    if outcome.desktop_after != expected_desktop:
+        problems.append("the Desktop value was %s after the run, not %s" % (
+            "absent" if outcome.desktop_after is None else
+            show(outcome.desktop_after),
+            "absent" if expected_desktop is None else show(expected_desktop)))
+    return problems

@@ -1,0 +1,125 @@
+// Plays the user in front of the handler: it watches for message boxes (the
+// top-level dialog windows of class "#32770"), records each one once, in the
+// order they appear, with its caption and text as bytes, and presses its OK
+// button. It runs until the file named by its one argument exists.
+//
+//   message-box-driver.exe <stop file>
+
+#include <windows.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e_record.h"
+
+namespace {
+
+constexpr char kDialogClass[] = "#32770";
+// The static control that holds a message box's text.
+constexpr int kMessageTextItem = 0xFFFF;
+constexpr DWORD kPollMs = 10;
+// A box that is still there this long after OK was posted gets it again.
+constexpr ULONGLONG kRepressMs = 250;
+
+struct Box {
+  HWND window;
+  ULONGLONG pressed_at;
+};
+
+std::string WindowText(HWND window) {
+  std::string text(65536, '\0');
+  const int length =
+      GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+  text.resize(length > 0 ? length : 0);
+  return text;
+}
+
+std::string ItemText(HWND dialog, int item) {
+  std::string text(65536, '\0');
+  const UINT length =
+      GetDlgItemTextA(dialog, item, text.data(), static_cast<int>(text.size()));
+  text.resize(length);
+  return text;
+}
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM found) {
+  char name[64] = {};
+  if (GetClassNameA(window, name, sizeof name) > 0 &&
+      lstrcmpA(name, kDialogClass) == 0 && IsWindowVisible(window)) {
+    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+  }
+  return TRUE;
+}
+
+void PressOk(HWND box) {
+  HWND ok = GetDlgItem(box, IDOK);
+  const int button = ok != nullptr ? IDOK : IDCANCEL;
+  if (ok == nullptr) ok = GetDlgItem(box, IDCANCEL);
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+               reinterpret_cast<LPARAM>(ok));
+}
+
+bool FileThere(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string log = LogPath();
+  if (argc != 2 || log.empty()) return 2;
+  const std::string stop_file = argv[1];
+
+  std::vector<Box> open_boxes;  // recorded and pressed, not yet gone
+  AppendRecord(log, "ready " + FormatMs(MonotonicMs()));
+  bool stopping = false;
+  for (;;) {
+    // Seen once more after the stop file appears, so that a box that came up
+    // at the last moment is still answered.
+    const bool last_round = stopping;
+    std::vector<HWND> found;
+    EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&found));
+
+    std::vector<Box> still_open;
+    for (const Box& box : open_boxes) {
+      if (IsWindow(box.window) && IsWindowVisible(box.window)) {
+        still_open.push_back(box);
+      } else {
+        AppendRecord(log, "closed " + FormatMs(MonotonicMs()));
+      }
+    }
+    open_boxes.swap(still_open);
+
+    const ULONGLONG now = GetTickCount64();
+    for (HWND window : found) {
+      Box* known = nullptr;
+      for (Box& box : open_boxes) {
+        if (box.window == window) known = &box;
+      }
+      if (known != nullptr) {
+        if (now - known->pressed_at >= kRepressMs) {
+          PressOk(window);
+          known->pressed_at = now;
+        }
+        continue;
+      }
+      DWORD owner = 0;
+      GetWindowThreadProcessId(window, &owner);
+      // Recorded before it is pressed: the handler cannot go on, let alone
+      // end, before its box is in the log.
+      AppendRecord(log, "box " + FormatMs(MonotonicMs()) + " " +
+                            FormatU64(owner) + " " +
+                            HexField(WindowText(window)) + " " +
+                            HexField(ItemText(window, kMessageTextItem)));
+      PressOk(window);
+      open_boxes.push_back({window, now});
+    }
+
+    if (last_round) break;
+    if (FileThere(stop_file)) stopping = true;
+    Sleep(kPollMs);
+  }
+  AppendRecord(log, "stopped " + FormatMs(MonotonicMs()));
+  return 0;
+}
