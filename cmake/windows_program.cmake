@@ -25,3 +25,5 @@ set_source_files_properties(resources/quillarch-url-handler.rc PROPERTIES
 enable_testing()
 add_subdirectory(tests/windows)
 add_subdirectory(tests/e2e)
+# The platform contract against the Win32 implementation, under Wine.
+add_subdirectory(tests/contract)

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstring>
+
 #include "platform/platform.h"
 
 namespace {
@@ -53,7 +55,9 @@ std::size_t ReadIniString(const std::string& section, const std::string& key,
   const DWORD count = GetPrivateProfileStringA(
       section.c_str(), key.c_str(), "", value.data(), static_cast<DWORD>(width),
       path.c_str());
-  value.resize(count);
+  // A double-byte character that would not fit is left out, yet the count
+  // still covers its place: the text ends at the first terminator.
+  value.resize(strnlen(value.c_str(), count));
   return count;
 }
 

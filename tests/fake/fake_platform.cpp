@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
+#include <optional>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -25,98 +26,274 @@ bool SameText(const std::string& a, const std::string& b) {
   return LowerAscii(a) == LowerAscii(b);
 }
 
-// An absolute path starts with a drive letter and a colon; anything else is
-// taken from the working directory.
-std::string Resolve(const std::string& path) {
-  if (path.size() >= 2 && path[1] == ':') return path;
-  std::string base = g_world.working_dir;
-  if (!base.empty() && base.back() != '\\') base += '\\';
-  return base + path;
-}
-
-void SplitPath(const std::string& path, std::string& directory,
-               std::string& name) {
-  const std::size_t slash = path.find_last_of("\\/");
-  if (slash == std::string::npos) {
-    directory.clear();
-    name = path;
-  } else {
-    directory = path.substr(0, slash);
-    name = path.substr(slash + 1);
+// The text split into characters of the world's code page: a lead byte and
+// the byte after it make one character.
+std::vector<std::string> Characters(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool pair = IsLeadByte(static_cast<unsigned char>(text[i])) &&
+                      i + 1 < text.size();
+    out.push_back(text.substr(i, pair ? 2 : 1));
+    if (pair) ++i;
   }
+  return out;
 }
 
-// "*" matches any run of characters, "?" any one; case does not count.
-bool WildcardMatch(const std::string& pattern, const std::string& name) {
-  std::size_t p = 0, n = 0, star = std::string::npos, resume = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() &&
-        (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (star != std::string::npos) {
-      p = star + 1;
-      n = ++resume;
+bool SameCharacter(const std::string& a, const std::string& b) {
+  return a.size() == 1 && b.size() == 1 ? Lower(a[0]) == Lower(b[0]) : a == b;
+}
+
+// --- Paths, resolved the way the system does it ---------------------------
+//
+// A full path is "X:\" for a drive's root and "X:\a\b" below it. Entries of
+// the world (files, folders) are compared by full path without regard to
+// ASCII case; a folder holding an entry exists even when not added itself.
+
+std::string Backslashes(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+bool IsDrivePath(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         std::isalpha(static_cast<unsigned char>(path[0]));
+}
+
+// The full path of `path`: relative to the working directory, "\a" on the
+// working directory's drive, "X:a" relative to the working directory when it
+// is on drive X (else X's root); "." and ".." and repeated backslashes
+// resolved, and dots and blanks at the very end dropped.
+std::string FullPath(const std::string& raw) {
+  const std::string path = Backslashes(raw);
+  if (path.rfind("\\\\", 0) == 0) return path;  // network paths as they are
+  const std::string& dir = g_world.working_dir;
+  std::string combined;
+  if (IsDrivePath(path)) {
+    if (path.size() > 2 && path[2] == '\\') {
+      combined = path;
+    } else if (IsDrivePath(dir) && SameText(dir.substr(0, 2), path.substr(0, 2))) {
+      combined = dir + "\\" + path.substr(2);
     } else {
-      return false;
+      combined = path.substr(0, 2) + "\\" + path.substr(2);
     }
+  } else if (!path.empty() && path[0] == '\\') {
+    combined = dir.substr(0, 2) + path;
+  } else {
+    combined = dir + "\\" + path;
   }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+  std::vector<std::string> parts;
+  std::size_t at = 2;
+  while (at <= combined.size()) {
+    std::size_t next = combined.find('\\', at);
+    if (next == std::string::npos) next = combined.size();
+    const std::string part = combined.substr(at, next - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = next + 1;
+  }
+  std::string full = combined.substr(0, 2);
+  for (const std::string& part : parts) full += "\\" + part;
+  while (full.size() > 2 && (full.back() == '.' || full.back() == ' ')) {
+    full.pop_back();
+  }
+  if (full.size() > 2 && full.back() == '\\') full.pop_back();
+  if (full.size() == 2) full += '\\';
+  return full;
 }
 
-const std::string* FindFile(const std::string& full_path) {
+bool IsRoot(const std::string& full) { return full.size() == 3; }
+
+std::string ParentOf(const std::string& full) {
+  if (IsRoot(full)) return "";
+  const std::size_t slash = full.find_last_of('\\');
+  return slash <= 2 ? full.substr(0, 3) : full.substr(0, slash);
+}
+
+// The first name below `folder` on the way to `entry`, or "" when `entry`
+// does not lie below `folder`.
+std::string ChildTowards(const std::string& entry, const std::string& folder) {
+  const std::string prefix = IsRoot(folder) ? folder : folder + "\\";
+  if (entry.size() <= prefix.size() ||
+      !SameText(entry.substr(0, prefix.size()), prefix)) {
+    return "";
+  }
+  const std::string rest = entry.substr(prefix.size());
+  return rest.substr(0, rest.find('\\'));
+}
+
+std::vector<std::string> AllEntries() {
+  std::vector<std::string> out;
+  for (const auto& [path, text] : g_world.files) out.push_back(FullPath(path));
+  for (const std::string& folder : g_world.folders) {
+    out.push_back(FullPath(folder));
+  }
+  return out;
+}
+
+const std::string* FindFile(const std::string& full) {
   for (const auto& [path, text] : g_world.files) {
-    if (SameText(path, full_path)) return &text;
+    if (SameText(FullPath(path), full)) return &text;
   }
   return nullptr;
 }
 
-bool IsFolder(const std::string& full_path) {
-  return std::any_of(g_world.folders.begin(), g_world.folders.end(),
-                     [&](const std::string& f) { return SameText(f, full_path); });
+bool IsFolder(const std::string& full) {
+  for (const std::string& folder : g_world.folders) {
+    if (SameText(FullPath(folder), full)) return true;
+  }
+  const std::vector<std::string> entries = AllEntries();
+  return std::any_of(entries.begin(), entries.end(), [&](const std::string& e) {
+    return !ChildTowards(e, full).empty();
+  });
 }
 
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return "";
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
+// File name matching as the system's directory search does it: "*" any run
+// of characters, "?" exactly one, letter case ignored, and dots and stars
+// left over at the end of the mask match nothing ("noext.*" finds "noext").
+bool MaskMatch(const std::string& mask_text, const std::string& name_text) {
+  const std::vector<std::string> mask = Characters(mask_text);
+  const std::vector<std::string> name = Characters(name_text);
+  std::size_t m = 0, n = 0, retry = 0;
+  std::size_t joker = std::string::npos;
+  while (n < name.size() && m < mask.size()) {
+    if (mask[m] == "*") {
+      while (m < mask.size() && mask[m] == "*") ++m;
+      if (m == mask.size()) return true;
+      joker = m;
+      while (n < name.size() && !SameCharacter(name[n], mask[m])) ++n;
+      retry = n;
+    } else if (mask[m] == "?") {
+      ++m;
+      ++n;
+    } else if (SameCharacter(mask[m], name[n])) {
+      ++m;
+      ++n;
+      if (m == mask.size()) {
+        if (n == name.size()) return true;
+        if (joker != std::string::npos) m = joker;
+      }
+    } else if (joker != std::string::npos) {
+      m = joker;
+      n = ++retry;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && (mask[m] == "." || mask[m] == "*")) ++m;
+  return n == name.size() && m == mask.size();
 }
 
-// INI reading as the system does it: section and key names without regard to
-// case, white space around names and values dropped, and one pair of matching
-// quotes around a value removed.
+// --- INI text, read the way the system reads it ----------------------------
+
+bool IsIniSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r' || c == '\x1a';
+}
+
+std::string TrimIni(const std::string& text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && IsIniSpace(text[first])) ++first;
+  while (last > first && IsIniSpace(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+struct IniKey {
+  std::string name;
+  std::optional<std::string> value;  // nothing for a line without "="
+};
+
+struct IniSection {
+  std::string name;
+  std::vector<IniKey> keys;
+};
+
+// Lines end at CR or LF. Lines before the first section belong to a section
+// with the empty name. A line "[name]" (up to its last "]") starts a
+// section; every other line is a key, so a comment line is a key no caller
+// asks for, and a "[" without "]" is a key of the current section.
+std::vector<IniSection> ParseIni(std::string text) {
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  std::vector<IniSection> sections(1);
+  bool previous_unnamed = false;
+  bool any_key = false;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = TrimIni(text.substr(at, end - at));
+    at = end + 1;
+    if (line.empty()) continue;
+    const std::size_t close = line.rfind(']');
+    if (line[0] == '[' && close != std::string::npos) {
+      sections.push_back({TrimIni(line.substr(1, close - 1)), {}});
+      any_key = false;
+      continue;
+    }
+    IniKey key;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+      key.name = line;
+    } else {
+      key.name = TrimIni(line.substr(0, equals));
+      key.value = TrimIni(line.substr(equals + 1));
+    }
+    // A line with no name is kept unless the key before it had none either.
+    if (!key.name.empty() || !any_key || !previous_unnamed) {
+      previous_unnamed = key.name.empty();
+      any_key = true;
+      sections.back().keys.push_back(std::move(key));
+    }
+  }
+  return sections;
+}
+
+// The first section of the name, and in it the first key of the name; a key
+// in a later section of the same name is not seen.
 std::optional<std::string> IniLookup(const std::string& text,
                                      const std::string& section,
                                      const std::string& key) {
-  std::istringstream lines(text);
-  std::string line;
-  bool in_section = false;
-  while (std::getline(lines, line)) {
-    const std::string trimmed = Trim(line);
-    if (trimmed.empty() || trimmed[0] == ';') continue;
-    if (trimmed[0] == '[') {
-      const auto close = trimmed.find(']');
-      in_section = close != std::string::npos &&
-                   SameText(Trim(trimmed.substr(1, close - 1)), section);
-      continue;
+  const std::string section_name = TrimIni(section);
+  const std::string key_name = TrimIni(key);
+  for (const IniSection& s : ParseIni(text)) {
+    if (!SameText(s.name, section_name)) continue;
+    for (const IniKey& k : s.keys) {
+      if (SameText(k.name, key_name)) return k.value;
     }
-    if (!in_section) continue;
-    const auto equals = trimmed.find('=');
-    if (equals == std::string::npos) continue;
-    if (!SameText(Trim(trimmed.substr(0, equals)), key)) continue;
-    std::string value = Trim(trimmed.substr(equals + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
-      value = value.substr(1, value.size() - 2);
-    }
-    return value;
+    return std::nullopt;
   }
   return std::nullopt;
+}
+
+// A value cut for a buffer of `width` bytes, as the system's ANSI INI reader
+// does it. The value is cut to `width` less one characters first; a pair of
+// matching quotes around it is dropped, and when the cut kept the closing
+// quote's place (the text inside is `width` less one characters long) the
+// last character goes with the quote. Then, when the characters need more
+// than `width` less one bytes, only the whole characters that fit are kept
+// and the count is `width` less one all the same.
+std::size_t CutIniValue(const std::string& raw, std::size_t width,
+                        std::string& value) {
+  std::vector<std::string> chars = Characters(raw);
+  bool quoted = false;
+  if (!chars.empty() && (chars[0] == "\"" || chars[0] == "'") &&
+      chars.size() > 1 && chars.back() == chars[0]) {
+    quoted = true;
+    chars.erase(chars.begin());
+  }
+  const std::size_t whole = chars.size();
+  if (chars.size() > width - 1) chars.resize(width - 1);
+  if (quoted && width >= whole && !chars.empty()) chars.pop_back();
+  value.clear();
+  for (const std::string& c : chars) {
+    if (value.size() + c.size() > width - 1) {
+      return width - 1;
+    }
+    value += c;
+  }
+  return value.size();
 }
 
 }  // namespace
@@ -191,8 +368,11 @@ std::optional<std::string> SystemDrivePrefix() {
 std::optional<std::string> DesktopFolder() {
   g_world.queries.push_back("desktop");
   if (!g_world.desktop_value) return std::nullopt;
-  std::string folder = g_world.desktop_value->substr(
-      0, std::min(g_world.desktop_value->size(), kDesktopValueWidth - 1));
+  // The value and its terminator must fit the buffer, or it can't be read.
+  if (g_world.desktop_value->size() > kDesktopValueWidth - 1) {
+    return std::nullopt;
+  }
+  std::string folder = *g_world.desktop_value;
   if (!folder.empty() && folder.back() == '\\') folder.pop_back();
   return folder;
 }
@@ -202,43 +382,59 @@ std::size_t ReadIniString(const std::string& section, const std::string& key,
                           std::string& value) {
   g_world.queries.push_back("ini " + section + "/" + key + " " + path);
   value.clear();
-  const std::string* text = FindFile(Resolve(path));
+  // A bare file name means a file in the Windows folder.
+  const bool bare = path.find_first_of("\\/") == std::string::npos &&
+                    !IsDrivePath(path);
+  const std::string full =
+      bare ? FullPath(g_world.windows_directory.value_or("C:\\WINDOWS") + "\\" +
+                      path)
+           : FullPath(path);
+  const std::string* text = FindFile(full);
   if (text == nullptr || width == 0) return 0;
   const auto found = IniLookup(*text, section, key);
   if (!found) return 0;
-  value = found->substr(0, std::min(found->size(), width - 1));
-  return value.size();
+  return CutIniValue(*found, width, value);
 }
 
 bool FileExists(const std::string& path) {
   g_world.queries.push_back("find " + path);
-  const std::string full = Resolve(path);
-  std::string directory, name;
-  SplitPath(full, directory, name);
-  if (name.empty()) return false;
+  // A path that ends in a backslash, or a drive alone, names no entry.
+  const std::string written = Backslashes(path);
+  if (written.empty() || written.back() == '\\' ||
+      (written.size() == 2 && IsDrivePath(written))) {
+    return false;
+  }
+  const std::string full = FullPath(path);
+  if (IsRoot(full)) return false;
+  const std::string folder = ParentOf(full);
+  const std::string name = full.substr(full.find_last_of('\\') + 1);
   if (name.find_first_of("*?") == std::string::npos) {
     return FindFile(full) != nullptr || IsFolder(full);
   }
-  auto matches = [&](const std::string& entry) {
-    std::string entry_dir, entry_name;
-    SplitPath(entry, entry_dir, entry_name);
-    return SameText(entry_dir, directory) && WildcardMatch(name, entry_name);
-  };
-  for (const auto& [file, text] : g_world.files) {
-    if (matches(file)) return true;
+  if (!IsFolder(folder)) return false;
+  // Every folder but a drive's root lists "." and "..".
+  std::vector<std::string> names;
+  if (!IsRoot(folder)) names = {".", ".."};
+  for (const std::string& entry : AllEntries()) {
+    const std::string child = ChildTowards(entry, folder);
+    if (!child.empty()) names.push_back(child);
   }
-  return std::any_of(g_world.folders.begin(), g_world.folders.end(), matches);
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+    return MaskMatch(name, n);
+  });
 }
 
 void SetWorkingDirectory(const std::string& path) {
   g_world.events.push_back(SetDir(path));
-  const std::string full = Resolve(path);
+  const std::string full = FullPath(path);
   if (IsFolder(full)) g_world.working_dir = full;
 }
 
 bool LaunchProgram(const std::string& program, const std::string& parameters) {
   g_world.events.push_back(Launch(program, parameters, g_world.working_dir));
-  if (g_world.launch_results.empty()) return true;
+  if (g_world.launch_results.empty()) {
+    return !g_world.launch_needs_program || FindFile(FullPath(program)) != nullptr;
+  }
   const bool result = g_world.launch_results.front();
   g_world.launch_results.pop_front();
   return result;

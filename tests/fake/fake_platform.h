@@ -59,6 +59,9 @@ struct FakeWorld {
   FakeCodePage code_page = FakeCodePage::kSingleByte;
   // Result of each launch in turn; once used up, launches succeed.
   std::deque<bool> launch_results;
+  // When set, a launch with no result left in `launch_results` succeeds
+  // only for a program that is a file of the world, as on a real system.
+  bool launch_needs_program = false;
 
   std::vector<FakeEvent> events;
   // Every query that leaves no event: "desktop", "find <path>",

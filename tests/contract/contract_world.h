@@ -1,0 +1,42 @@
+#pragma once
+
+// The world the platform contract cases run in. Each build supplies one
+// implementation: on the host it shapes the fake world (world_fake.cpp); on
+// Windows it makes real files and folders in a temporary folder and writes
+// the per-user Desktop registry value, and puts everything back afterwards
+// (world_win32.cpp). The cases only ever touch the world through these
+// functions and the platform operations themselves.
+
+#include <string>
+
+// Starts a fresh world: an empty root folder, the working directory somewhere
+// outside it, and the Desktop registry value as the system had it.
+void WorldBegin();
+// Removes what the case made and restores the registry value and the working
+// directory.
+void WorldEnd();
+
+// The absolute path of the root folder, without a trailing backslash.
+std::string WorldRoot();
+
+// Makes a file at an absolute path holding exactly `bytes`; missing folders
+// on the way are made too.
+void WorldAddFile(const std::string& path, const std::string& bytes);
+// Makes a folder (and the folders on the way) at an absolute path.
+void WorldAddFolder(const std::string& path);
+// Puts a program at an absolute path that, when started, exits at once.
+void WorldAddProgram(const std::string& path);
+
+enum class DesktopEntry {
+  kString,        // a REG_SZ value
+  kExpandString,  // a REG_EXPAND_SZ value
+  kValueMissing,  // the key is there, the "Desktop" value is not
+  kKeyMissing,    // the Shell Folders key itself is missing
+};
+// Sets the per-user Shell Folders "Desktop" value; `value` is used only for
+// the two kinds that have one.
+void WorldSetDesktop(DesktopEntry entry, const std::string& value = "");
+
+// Makes the world's ANSI code page 949 (Korean). On Windows the code page
+// belongs to the system: this only confirms it and fails the case otherwise.
+void WorldUseKoreanCodePage();

@@ -1,0 +1,554 @@
+#include "platform_contract_cases.h"
+
+#include <string>
+
+#include "contract_check.h"
+#include "contract_world.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The width every INI value of the handler is read with.
+constexpr std::size_t kIniWidth = 260;
+
+std::string Under(const std::string& relative) {
+  return WorldRoot() + "\\" + relative;
+}
+
+struct IniRead {
+  std::size_t count;
+  std::string value;
+};
+
+IniRead ReadIni(const std::string& section, const std::string& key,
+                const std::string& path, std::size_t width = kIniWidth) {
+  IniRead read{0, "unchanged"};
+  read.count = ReadIniString(section, key, width, path, read.value);
+  return read;
+}
+
+// Checks both the value and the count, and that the count is the value's
+// length, which callers rely on.
+void ExpectIni(const IniRead& read, const std::string& value,
+               const std::string& what) {
+  CONTRACT_EXPECT_EQ(read.value, value, what + ": value");
+  CONTRACT_EXPECT_EQ(read.count, value.size(), what + ": count");
+}
+
+// --- ReadIniString ---------------------------------------------------------
+
+void IniMissingFileSectionKey() {
+  WorldAddFile(Under("info.ini"), "[INFO]\r\nVersion=3\r\n");
+  ExpectIni(ReadIni("INFO", "Version", Under("none.ini")), "", "missing file");
+  ExpectIni(ReadIni("INFO", "Version", Under("nofolder\\info.ini")), "",
+            "file in a missing folder");
+  ExpectIni(ReadIni("OTHER", "Version", Under("info.ini")), "",
+            "missing section");
+  ExpectIni(ReadIni("INFO", "PatchExec", Under("info.ini")), "", "missing key");
+  ExpectIni(ReadIni("INFO", "Version", Under("info.ini")), "3", "present key");
+}
+
+void IniEmptyValue() {
+  WorldAddFile(Under("info.ini"),
+               "[INFO]\r\nVersion=\r\nSetupUrl=   \r\nPatchExec=\"\"\r\n");
+  ExpectIni(ReadIni("INFO", "Version", Under("info.ini")), "", "nothing after =");
+  ExpectIni(ReadIni("INFO", "SetupUrl", Under("info.ini")), "",
+            "only blanks after =");
+  ExpectIni(ReadIni("INFO", "PatchExec", Under("info.ini")), "",
+            "an empty quoted value");
+}
+
+void IniValueCutToWidthLessOne() {
+  const std::string long_value(300, 'v');
+  const std::string exact(kIniWidth - 1, 'e');
+  const std::string one_over(kIniWidth, 'o');
+  WorldAddFile(Under("info.ini"), "[INFO]\r\nLong=" + long_value +
+                                      "\r\nExact=" + exact +
+                                      "\r\nOneOver=" + one_over + "\r\n");
+  const struct {
+    const char* key;
+    std::size_t width;
+    std::string value;
+  } cases[] = {
+      {"Long", kIniWidth, std::string(kIniWidth - 1, 'v')},
+      {"Exact", kIniWidth, exact},
+      {"OneOver", kIniWidth, std::string(kIniWidth - 1, 'o')},
+      {"Long", 5, "vvvv"},
+      {"Long", 2, "v"},
+  };
+  for (const auto& c : cases) {
+    ExpectIni(ReadIni("INFO", c.key, Under("info.ini"), c.width), c.value,
+              std::string(c.key) + " at width " + std::to_string(c.width));
+  }
+}
+
+void IniNamesIgnoreLetterCase() {
+  WorldAddFile(Under("info.ini"), "[info]\r\nVERSION=7\r\npatchexec=p.exe\r\n");
+  ExpectIni(ReadIni("INFO", "Version", Under("info.ini")), "7",
+            "lower-case section, upper-case key");
+  ExpectIni(ReadIni("Info", "PatchExec", Under("info.ini")), "p.exe",
+            "mixed case");
+}
+
+void IniWhiteSpaceAroundNamesAndValues() {
+  WorldAddFile(Under("info.ini"),
+               "  [INFO]  \r\n"
+               "  Version  =   1.0  \r\n"
+               "\tPatchExec\t=\tp q.exe\t\r\n"
+               "SetupUrl= http://a b/ \r\n");
+  ExpectIni(ReadIni("INFO", "Version", Under("info.ini")), "1.0", "blanks");
+  ExpectIni(ReadIni("INFO", "PatchExec", Under("info.ini")), "p q.exe", "tabs");
+  ExpectIni(ReadIni("INFO", "SetupUrl", Under("info.ini")), "http://a b/",
+            "inner blank kept");
+}
+
+void IniQuotesAroundValues() {
+  const struct {
+    const char* line;  // the value as written in the file
+    const char* value;
+  } cases[] = {
+      {"\"1.0\"", "1.0"},        {"'1.0'", "1.0"},
+      {"\" a b \"", " a b "},    {"\"1.0", "\"1.0"},
+      {"1.0\"", "1.0\""},        {"\"1.0'", "\"1.0'"},
+      {"\"", "\""},              {"''", ""},
+      {"\"a\"b\"", "a\"b"},      {"x\"1\"", "x\"1\""},
+  };
+  std::string text = "[INFO]\r\n";
+  int n = 0;
+  for (const auto& c : cases) {
+    text += "Key" + std::to_string(n++) + "=" + c.line + "\r\n";
+  }
+  WorldAddFile(Under("info.ini"), text);
+  n = 0;
+  for (const auto& c : cases) {
+    ExpectIni(ReadIni("INFO", "Key" + std::to_string(n++), Under("info.ini")),
+              c.value, std::string("value ") + c.line);
+  }
+}
+
+void IniQuotedValueAtTheWidth() {
+  // The opening quote does not count against the width. When the text inside
+  // is exactly the width less one long, its last character goes with the
+  // closing quote.
+  WorldAddFile(Under("info.ini"), "[INFO]\r\nKey=\"abcdef\"\r\n");
+  const struct {
+    std::size_t width;
+    const char* value;
+  } cases[] = {
+      {9, "abcdef"}, {8, "abcdef"}, {7, "abcde"}, {6, "abcde"}, {5, "abcd"}};
+  for (const auto& c : cases) {
+    ExpectIni(ReadIni("INFO", "Key", Under("info.ini"), c.width), c.value,
+              "quoted value at width " + std::to_string(c.width));
+  }
+}
+
+void IniCommentLines() {
+  WorldAddFile(Under("info.ini"),
+               "; Version=1\r\n"
+               "[INFO]\r\n"
+               ";Version=2\r\n"
+               "; PatchExec=p.exe\r\n"
+               "Version=3 ; not a comment\r\n");
+  ExpectIni(ReadIni("INFO", "Version", Under("info.ini")), "3 ; not a comment",
+            "comment before the key");
+  ExpectIni(ReadIni("INFO", "PatchExec", Under("info.ini")), "",
+            "key only in a comment");
+}
+
+void IniFirstOfRepeatedNames() {
+  WorldAddFile(Under("info.ini"),
+               "[INFO]\r\nVersion=1\r\nVersion=2\r\n"
+               "[Other]\r\nPatchExec=o.exe\r\n"
+               "[INFO]\r\nSetupUrl=second\r\n");
+  ExpectIni(ReadIni("INFO", "Version", Under("info.ini")), "1",
+            "the first of two equal keys");
+  ExpectIni(ReadIni("Other", "PatchExec", Under("info.ini")), "o.exe",
+            "a later section");
+  // Only the first section of a name is searched.
+  ExpectIni(ReadIni("INFO", "SetupUrl", Under("info.ini")), "",
+            "key in the repeated section");
+}
+
+void IniLineEndings() {
+  const struct {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"crlf.ini", "[INFO]\r\nVersion=5\r\nPatchExec=p\r\n"},
+      {"lf.ini", "[INFO]\nVersion=5\nPatchExec=p\n"},
+      {"cr.ini", "[INFO]\rPatchExec=p\rVersion=5\r"},
+      {"noend.ini", "[INFO]\r\nPatchExec=p\r\nVersion=5"},
+      {"bom.ini", "\xEF\xBB\xBF[INFO]\r\nVersion=5\r\n"},
+  };
+  for (const auto& c : cases) {
+    WorldAddFile(Under(c.name), c.text);
+    ExpectIni(ReadIni("INFO", "Version", Under(c.name)), "5", c.name);
+  }
+}
+
+void IniSectionAndKeyLines() {
+  WorldAddFile(Under("info.ini"),
+               "Version=0\r\n"
+               "[ INFO ]\r\n"
+               "A=1\r\n"
+               "[INFO2\r\n"
+               "B=2\r\n"
+               "[X] rest of the line\r\n"
+               "C\r\n"
+               "C=3\r\n"
+               "D=\f4\f\r\n"
+               "E=\x1a" "5\r\n"
+               "[Y]]\r\n"
+               "F=6\r\n");
+  const struct {
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* what;
+  } cases[] = {
+      {"", "Version", "0", "a key before the first section"},
+      {"INFO", "A", "1", "blanks inside the brackets"},
+      {" INFO ", " A ", "1", "blanks around the names asked for"},
+      {"INFO", "B", "2", "a [ without ] is a key of the section before"},
+      {"INFO2", "B", "", "so there is no such section"},
+      {"X", "C", "", "a line without = is a key without value"},
+      {"X", "D", "4", "form feeds around a value"},
+      {"X", "E", "5", "a ^Z before a value"},
+      {"Y]", "F", "6", "a section name ends at the last ]"},
+      {"Y", "F", "", "and not at the first"},
+  };
+  for (const auto& c : cases) {
+    ExpectIni(ReadIni(c.section, c.key, Under("info.ini")), c.value, c.what);
+  }
+}
+
+void IniKeepsAnsiBytes() {
+  // "가나" and "다" in CP949, as a value and as a section name.
+  WorldUseKoreanCodePage();
+  WorldAddFile(Under("info.ini"),
+               "[INFO]\r\nPatchExec=\xB0\xA1\xB3\xAA.exe\r\n"
+               "[\xB4\xD9]\r\nKey=x\r\n");
+  ExpectIni(ReadIni("INFO", "PatchExec", Under("info.ini")),
+            "\xB0\xA1\xB3\xAA.exe", "double-byte value");
+  ExpectIni(ReadIni("\xB4\xD9", "Key", Under("info.ini")), "x",
+            "double-byte section name");
+}
+
+void IniDoubleByteValueAtTheWidth() {
+  // A double-byte character that does not fit is left out; the count still
+  // covers its place, so it is the width less one.
+  WorldUseKoreanCodePage();
+  WorldAddFile(Under("info.ini"),
+               "[K]\r\n"
+               "v=\xB0\xA1\xB3\xAA\xB4\xD9\r\n"
+               "w=a\xB0\xA1\r\n"
+               "q=\"\xB0\xA1\xB3\xAA\"\r\n");
+  const struct {
+    const char* key;
+    std::size_t width;
+    const char* value;
+    std::size_t count;
+  } cases[] = {
+      {"v", 1, "", 0},
+      {"v", 2, "", 1},
+      {"v", 3, "\xB0\xA1", 2},
+      {"v", 4, "\xB0\xA1", 3},
+      {"v", 5, "\xB0\xA1\xB3\xAA", 4},
+      {"v", 6, "\xB0\xA1\xB3\xAA", 5},
+      {"v", 7, "\xB0\xA1\xB3\xAA\xB4\xD9", 6},
+      {"v", 8, "\xB0\xA1\xB3\xAA\xB4\xD9", 6},
+      {"w", 2, "a", 1},
+      {"w", 3, "a", 2},
+      {"w", 4, "a\xB0\xA1", 3},
+      // The quotes are handled by characters, before the bytes are counted.
+      {"q", 3, "\xB0\xA1", 2},
+      {"q", 4, "\xB0\xA1", 3},
+      {"q", 5, "\xB0\xA1\xB3\xAA", 4},
+      {"q", 6, "\xB0\xA1\xB3\xAA", 4},
+  };
+  for (const auto& c : cases) {
+    const IniRead read = ReadIni("K", c.key, Under("info.ini"), c.width);
+    const std::string what =
+        std::string(c.key) + " at width " + std::to_string(c.width);
+    CONTRACT_EXPECT_EQ(read.value, std::string(c.value), what + ": value");
+    CONTRACT_EXPECT_EQ(read.count, c.count, what + ": count");
+  }
+}
+
+void IniPathNamingAFolder() {
+  WorldAddFolder(Under("info.ini"));
+  WorldAddFile(Under("info.ini\\inner.ini"), "[INFO]\r\nVersion=1\r\n");
+  ExpectIni(ReadIni("INFO", "Version", Under("info.ini")), "", "a folder");
+}
+
+void IniPathSpellings() {
+  WorldAddFile(Under("game\\info.ini"), "[INFO]\r\nVersion=4\r\n");
+  WorldAddFolder(Under("other"));
+  const std::string root = WorldRoot();
+  const std::string spellings[] = {
+      root + "\\GAME\\INFO.INI",
+      root + "/game/info.ini",
+      root + "\\game\\\\info.ini",
+      root + "\\other\\..\\game\\info.ini",
+      root + "\\.\\game\\info.ini",
+  };
+  for (const std::string& path : spellings) {
+    ExpectIni(ReadIni("INFO", "Version", path), "4", path);
+  }
+}
+
+void IniRelativePaths() {
+  WorldAddFile(Under("game\\sub\\info.ini"), "[INFO]\r\nVersion=8\r\n");
+  WorldAddFile(Under("game\\info.ini"), "[INFO]\r\nVersion=9\r\n");
+  SetWorkingDirectory(Under("game"));
+  ExpectIni(ReadIni("INFO", "Version", "sub\\info.ini"), "8",
+            "a path with a folder, from the working directory");
+  ExpectIni(ReadIni("INFO", "Version", ".\\info.ini"), "9",
+            "a path starting with .\\");
+  // A bare file name is looked for in the Windows folder, not in the working
+  // directory.
+  ExpectIni(ReadIni("INFO", "Version", "info.ini"), "", "a bare file name");
+}
+
+// --- FileExists ------------------------------------------------------------
+
+void FileExistsFilesAndFolders() {
+  WorldAddFile(Under("game\\info.ini"), "");
+  WorldAddFolder(Under("empty"));
+  const struct {
+    std::string path;
+    bool exists;
+  } cases[] = {
+      {Under("game\\info.ini"), true},
+      {Under("GAME\\Info.INI"), true},
+      {Under("game"), true},  // made on the way to the file
+      {Under("empty"), true},
+      {WorldRoot(), true},
+      {Under("game\\none.ini"), false},
+      {Under("none\\info.ini"), false},
+      {Under("game\\info.ini\\x"), false},
+      {Under("game\\info"), false},
+      {Under("game\\info.in"), false},
+      {Under("game\\info.ini "), true},   // trailing blanks and dots dropped
+      {Under("game\\info.ini."), true},
+      {Under("game/info.ini"), true},
+      {Under("game\\\\info.ini"), true},
+      {Under("empty\\..\\game\\.\\info.ini"), true},
+  };
+  for (const auto& c : cases) {
+    CONTRACT_EXPECT_EQ(FileExists(c.path), c.exists, c.path);
+  }
+}
+
+void FileExistsTrailingBackslash() {
+  WorldAddFile(Under("game\\info.ini"), "");
+  const std::string cases[] = {Under("game\\"), Under("game\\info.ini\\"),
+                               WorldRoot() + "\\", Under("none\\")};
+  for (const std::string& path : cases) {
+    CONTRACT_EXPECT_EQ(FileExists(path), false, path);
+  }
+}
+
+void FileExistsWildcards() {
+  WorldAddFile(Under("desk\\Game One.url"), "");
+  WorldAddFile(Under("desk\\info.ini"), "");
+  WorldAddFile(Under("desk\\sub\\deep.txt"), "");
+  WorldAddFolder(Under("empty"));
+  const struct {
+    std::string path;
+    bool exists;
+  } cases[] = {
+      {Under("desk\\*"), true},
+      {Under("desk\\*.url"), true},
+      {Under("desk\\*.URL"), true},
+      {Under("desk\\Game*"), true},
+      {Under("desk\\*One*"), true},
+      {Under("desk\\*.txt"), false},  // only in a folder below
+      {Under("desk\\Game?One.url"), true},
+      {Under("desk\\info.in?"), true},
+      {Under("desk\\info.i?"), false},
+      {Under("desk\\?nfo.ini"), true},
+      {Under("desk\\??fo.ini"), true},
+      {Under("desk\\s?b"), true},  // folders match too
+      {Under("desk\\x*"), false},
+      {Under("de?k\\info.ini"), false},  // no wildcards in the folder part
+      {Under("none\\*"), false},
+      // Dots and stars left at the end of a mask match nothing.
+      {Under("desk\\info.ini.*"), true},
+      {Under("desk\\info.ini*.*"), true},
+      {Under("desk\\info*."), true},
+      {Under("desk\\info.ini?"), false},  // "?" is exactly one character
+      // "." and ".." are entries of every folder below a drive's root.
+      {Under("empty\\*"), true},
+      {Under("empty\\*.*"), true},
+      {Under("empty\\?"), true},
+      {Under("empty\\??"), true},
+      {Under("empty\\???"), false},
+      {WorldRoot().substr(0, 2) + "\\*", true},
+      // The root has neither, and no entry of one or two characters.
+      {WorldRoot().substr(0, 2) + "\\?", false},
+      {WorldRoot().substr(0, 2) + "\\??", false},
+  };
+  for (const auto& c : cases) {
+    CONTRACT_EXPECT_EQ(FileExists(c.path), c.exists, c.path);
+  }
+}
+
+void FileExistsRelativeToWorkingDirectory() {
+  WorldAddFile(Under("desk\\Game.url"), "");
+  WorldAddFile(Under("desk\\sub\\Deep.url"), "");
+  WorldAddFile(Under("Top.url"), "");
+  CONTRACT_EXPECT_EQ(FileExists("Game.url"), false, "before the change");
+  SetWorkingDirectory(Under("desk"));
+  const std::string root_without_drive = WorldRoot().substr(2);
+  const std::string drive = WorldRoot().substr(0, 2);
+  const struct {
+    std::string path;
+    bool exists;
+  } cases[] = {
+      {"Game.url", true},
+      {"game.URL", true},
+      {"G*.url", true},
+      {"sub\\Deep.url", true},
+      {".\\Game.url", true},
+      {"..\\Top.url", true},
+      {"Top.url", false},
+      {"Deep.url", false},
+      {drive + "Game.url", true},  // drive-relative: the drive's directory
+      {root_without_drive + "\\Top.url", true},  // rooted on the drive
+      {".", true},
+      {drive + ".", true},
+      {drive, false},  // a drive alone names nothing
+      {drive + "\\", false},
+      {drive + "\\..", false},
+  };
+  for (const auto& c : cases) {
+    CONTRACT_EXPECT_EQ(FileExists(c.path), c.exists, c.path);
+  }
+}
+
+// --- SetWorkingDirectory ---------------------------------------------------
+
+void WorkingDirectorySpellingsAndFailures() {
+  WorldAddFile(Under("a\\b\\f.url"), "");
+  WorldAddFile(Under("a\\g.url"), "");
+  SetWorkingDirectory(Under("a\\"));
+  CONTRACT_EXPECT_EQ(FileExists("g.url"), true, "folder given with a backslash");
+  SetWorkingDirectory("b");
+  CONTRACT_EXPECT_EQ(FileExists("f.url"), true, "relative folder");
+  SetWorkingDirectory(Under("missing"));
+  CONTRACT_EXPECT_EQ(FileExists("f.url"), true, "missing folder: unchanged");
+  SetWorkingDirectory(Under("a\\g.url"));
+  CONTRACT_EXPECT_EQ(FileExists("f.url"), true, "a file: unchanged");
+  SetWorkingDirectory(Under("A/B/.."));
+  CONTRACT_EXPECT_EQ(FileExists("g.url"), true, "forward slashes and ..");
+}
+
+// --- DesktopFolder ---------------------------------------------------------
+
+void DesktopFolderFromTheRegistry() {
+  const std::string root = WorldRoot();
+  const std::string exact(kDesktopValueWidth - 1, 'd');
+  const struct {
+    const char* name;
+    DesktopEntry entry;
+    std::string value;
+    std::optional<std::string> folder;
+  } cases[] = {
+      {"plain", DesktopEntry::kString, root + "\\Desk", root + "\\Desk"},
+      {"trailing backslash", DesktopEntry::kString, root + "\\Desk\\",
+       root + "\\Desk"},
+      {"only one backslash removed", DesktopEntry::kString, root + "\\Desk\\\\",
+       root + "\\Desk\\"},
+      {"drive root", DesktopEntry::kString, "C:\\", std::string("C:")},
+      {"empty value", DesktopEntry::kString, "", std::string()},
+      {"double-byte text", DesktopEntry::kString,
+       "C:\\\xB9\xD9\xC5\xC1 \xC8\xAD\xB8\xE9",
+       std::string("C:\\\xB9\xD9\xC5\xC1 \xC8\xAD\xB8\xE9")},
+      {"not expanded", DesktopEntry::kExpandString, "%USERPROFILE%\\Desktop",
+       std::string("%USERPROFILE%\\Desktop")},
+      {"value at the width less one", DesktopEntry::kString, exact, exact},
+      // With its terminator it no longer fits the 260-byte buffer.
+      {"value at the width", DesktopEntry::kString,
+       std::string(kDesktopValueWidth, 'd'), std::nullopt},
+      {"value missing", DesktopEntry::kValueMissing, "", std::nullopt},
+      {"key missing", DesktopEntry::kKeyMissing, "", std::nullopt},
+  };
+  WorldUseKoreanCodePage();
+  for (const auto& c : cases) {
+    WorldSetDesktop(c.entry, c.value);
+    CONTRACT_EXPECT_EQ(DesktopFolder(), c.folder, c.name);
+  }
+}
+
+// --- LaunchProgram ---------------------------------------------------------
+
+void LaunchProgramResult() {
+  WorldAddProgram(Under("helper\\quick.exe"));
+  CONTRACT_EXPECT_EQ(LaunchProgram(Under("helper\\quick.exe"), "100 x"), true,
+                     "a program that is there");
+  CONTRACT_EXPECT_EQ(LaunchProgram(Under("helper\\missing.exe"), "100 x"),
+                     false, "a missing program");
+  CONTRACT_EXPECT_EQ(LaunchProgram(Under("nofolder\\missing.exe"), ""), false,
+                     "a program in a missing folder");
+}
+
+// --- SystemDrivePrefix and IsLeadByte --------------------------------------
+
+void SystemDrivePrefixIsALetterAndColon() {
+  const std::optional<std::string> prefix = SystemDrivePrefix();
+  CONTRACT_EXPECT_TRUE(prefix.has_value(), "a prefix is given");
+  if (!prefix) return;
+  CONTRACT_EXPECT_EQ(prefix->size(), std::size_t{2}, "length");
+  if (prefix->size() != 2) return;
+  const char letter = (*prefix)[0];
+  CONTRACT_EXPECT_TRUE((letter >= 'A' && letter <= 'Z') ||
+                           (letter >= 'a' && letter <= 'z'),
+                       "first character " + ContractShow(*prefix));
+  CONTRACT_EXPECT_EQ((*prefix)[1] == ':', true, "second character is ':'");
+}
+
+void LeadBytesOfCodePage949() {
+  WorldUseKoreanCodePage();
+  for (int byte = 0; byte < 256; ++byte) {
+    CONTRACT_EXPECT_EQ(IsLeadByte(static_cast<unsigned char>(byte)),
+                       byte >= 0x81 && byte <= 0xFE,
+                       "byte " + std::to_string(byte));
+  }
+}
+
+
+}  // namespace
+
+const std::vector<ContractCase>& PlatformContractCases() {
+  static const std::vector<ContractCase> cases = {
+      {"IniMissingFileSectionKey", IniMissingFileSectionKey},
+      {"IniEmptyValue", IniEmptyValue},
+      {"IniValueCutToWidthLessOne", IniValueCutToWidthLessOne},
+      {"IniNamesIgnoreLetterCase", IniNamesIgnoreLetterCase},
+      {"IniWhiteSpaceAroundNamesAndValues", IniWhiteSpaceAroundNamesAndValues},
+      {"IniQuotesAroundValues", IniQuotesAroundValues},
+      {"IniQuotedValueAtTheWidth", IniQuotedValueAtTheWidth},
+      {"IniCommentLines", IniCommentLines},
+      {"IniFirstOfRepeatedNames", IniFirstOfRepeatedNames},
+      {"IniLineEndings", IniLineEndings},
+      {"IniSectionAndKeyLines", IniSectionAndKeyLines},
+      {"IniKeepsAnsiBytes", IniKeepsAnsiBytes},
+      {"IniDoubleByteValueAtTheWidth", IniDoubleByteValueAtTheWidth},
+      {"IniPathNamingAFolder", IniPathNamingAFolder},
+      {"IniPathSpellings", IniPathSpellings},
+      {"IniRelativePaths", IniRelativePaths},
+      {"FileExistsFilesAndFolders", FileExistsFilesAndFolders},
+      {"FileExistsTrailingBackslash", FileExistsTrailingBackslash},
+      {"FileExistsWildcards", FileExistsWildcards},
+      {"FileExistsRelativeToWorkingDirectory",
+       FileExistsRelativeToWorkingDirectory},
+      {"WorkingDirectorySpellingsAndFailures",
+       WorkingDirectorySpellingsAndFailures},
+      {"DesktopFolderFromTheRegistry", DesktopFolderFromTheRegistry},
+      {"LaunchProgramResult", LaunchProgramResult},
+      {"SystemDrivePrefixIsALetterAndColon", SystemDrivePrefixIsALetterAndColon},
+      {"LeadBytesOfCodePage949", LeadBytesOfCodePage949},
+  };
+  return cases;
+}
