@@ -27,8 +27,8 @@ IniRead ReadIni(const std::string& section, const std::string& key,
   return read;
 }
 
-// Checks both the value and the count, and that the count is the value's
-// length, which callers rely on.
+// Checks the value and the count; for text that fits, the count is the
+// value's length.
 void ExpectIni(const IniRead& read, const std::string& value,
                const std::string& what) {
   CONTRACT_EXPECT_EQ(read.value, value, what + ": value");

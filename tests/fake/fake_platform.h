@@ -52,7 +52,9 @@ struct FakeWorld {
   // The raw registry value; nothing means the key or value is missing.
   std::optional<std::string> desktop_value =
       std::string("C:\\Users\\demo\\Desktop");
-  // Full path -> INI text. Paths compare without regard to ASCII case.
+  // Full path -> INI text. Paths compare as the system resolves them: without
+  // regard to ASCII case, "/" as "\\", "." and ".." and repeated backslashes
+  // resolved. Every folder on the way to a file or folder exists too.
   std::map<std::string, std::string> files;
   std::vector<std::string> folders = {"C:\\start", "C:\\Users\\demo\\Desktop"};
   std::string working_dir = "C:\\start";
