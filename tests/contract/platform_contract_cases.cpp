@@ -275,10 +275,17 @@ void IniDoubleByteValueAtTheWidth() {
   }
 }
 
-void IniPathNamingAFolder() {
+void IniPathNamingNoFile() {
   WorldAddFolder(Under("info.ini"));
   WorldAddFile(Under("info.ini\\inner.ini"), "[INFO]\r\nVersion=1\r\n");
+  WorldAddFile(Under("desk\\Game.url"), "[InternetShortcut]\r\nIconFile=x\r\n");
   ExpectIni(ReadIni("INFO", "Version", Under("info.ini")), "", "a folder");
+  // A wildcard name that a file search finds is no file name to read.
+  CONTRACT_EXPECT_EQ(FileExists(Under("desk\\G*.url")), true, "the search");
+  ExpectIni(ReadIni("InternetShortcut", "IconFile", Under("desk\\G*.url")), "",
+            "a wildcard name");
+  ExpectIni(ReadIni("InternetShortcut", "IconFile", Under("desk\\")), "",
+            "a path ending in a backslash");
 }
 
 void IniPathSpellings() {
@@ -535,7 +542,7 @@ const std::vector<ContractCase>& PlatformContractCases() {
       {"IniSectionAndKeyLines", IniSectionAndKeyLines},
       {"IniKeepsAnsiBytes", IniKeepsAnsiBytes},
       {"IniDoubleByteValueAtTheWidth", IniDoubleByteValueAtTheWidth},
-      {"IniPathNamingAFolder", IniPathNamingAFolder},
+      {"IniPathNamingNoFile", IniPathNamingNoFile},
       {"IniPathSpellings", IniPathSpellings},
       {"IniRelativePaths", IniRelativePaths},
       {"FileExistsFilesAndFolders", FileExistsFilesAndFolders},
