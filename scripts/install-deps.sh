@@ -2,6 +2,7 @@
 # Installs what building and testing need on a Debian machine: the MinGW-w64
 # cross compiler, 64-bit Wine, Xvfb, and the Korean locale under which Wine's
 # ANSI code page is 949. Safe to run again; it installs only what is missing.
+# With --bench it also installs what scripts/bench.sh needs.
 set -euo pipefail
 
 need=()
@@ -16,6 +17,10 @@ command -v g++ >/dev/null || need+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 command -v locale-gen >/dev/null || need+=(locales)
 command -v python3 >/dev/null || need+=(python3)
+# Only the benchmarks (scripts/bench.sh) count instructions with callgrind.
+if [ "${1:-}" = "--bench" ]; then
+  command -v valgrind >/dev/null || need+=(valgrind)
+fi
 
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then

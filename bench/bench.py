@@ -1,0 +1,241 @@
+"""The benchmark table of the handler: instructions per request of the core
+(callgrind on the native request driver with the fake platform), the
+whole-process time of the Windows program under Wine against a floor program
+and an empty program, and the executable's size and imported DLLs.
+Run through scripts/bench.sh, which builds what this needs."""
+
+import argparse
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+# The platform operations: in the driver they are the fake's, so their cost is
+# shown apart from the core's.
+PLATFORM_FUNCTIONS = {
+    "InitialiseProcess", "SystemDrivePrefix", "DesktopFolder", "ReadIniString",
+    "FileExists", "SetWorkingDirectory", "LaunchProgram", "ShowMessage",
+    "PauseMs", "IsLeadByte",
+}
+CORE_TARGET = 100_000
+RATIO_TARGET = 1.05
+SIZE_TARGET = 200 * 1024
+# DLLs that come with every Windows installation.
+SYSTEM_DLLS = {
+    "kernel32.dll", "user32.dll", "shell32.dll", "advapi32.dll", "msvcrt.dll",
+    "gdi32.dll", "ole32.dll", "shlwapi.dll", "comctl32.dll", "ntdll.dll",
+}
+# The request of the timing: an "uninstgame" whose helper program is missing,
+# so it makes no pause and shows no box.
+TIMING_URL = "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,x,,"
+INFO_FILE = "[INFO]\r\nVersion=300\r\nPatchExec=missing-helper.exe\r\n"
+
+
+def run(args, **kw):
+    # The events hold code page 949 bytes; latin-1 takes any byte.
+    return subprocess.run(args, check=True, capture_output=True,
+                          encoding="latin-1", **kw)
+
+
+# ---------------------------------------------------------------- callgrind
+
+def platform_share(profile):
+    """The total and the cost of the calls that enter a platform operation
+    from outside the platform, read from the call graph of a callgrind
+    profile, so that operations calling each other are not counted twice."""
+    names = {}
+    total = None
+    caller = callee = None
+    pending_call = False
+    platform = 0
+    for line in open(profile, encoding="latin-1"):
+        line = line.rstrip("\n")
+        if line.startswith(("totals:", "summary:")):
+            total = int(line.split()[1])
+            continue
+        m = re.match(r"(c?fn)=\((\d+)\)(?: (.*))?$", line)
+        if m:
+            if m.group(3) is not None:
+                names[m.group(2)] = m.group(3).split("(")[0].split("'")[0]
+            if m.group(1) == "fn":
+                caller = names[m.group(2)]
+            else:
+                callee = names[m.group(2)]
+            continue
+        if line.startswith("calls="):
+            pending_call = True
+            continue
+        if pending_call and line and (line[0] in "+-*" or line[0].isdigit()):
+            pending_call = False
+            if callee in PLATFORM_FUNCTIONS and caller not in PLATFORM_FUNCTIONS:
+                platform += int(line.split()[-1])
+    return total, platform
+
+
+def callgrind(driver, scenario, out_dir):
+    out = os.path.join(out_dir, "callgrind.%s" % scenario)
+    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out,
+         "--toggle-collect=HandleRequest*", driver, scenario])
+    events = run([driver, scenario]).stdout.splitlines()
+    total, platform = platform_share(out)
+    return total, platform, events
+
+
+def summarise(events):
+    counts = {"launch": 0, "pause": 0, "message": 0}
+    for e in events:
+        kind = e.split(" ", 1)[0]
+        if kind in counts:
+            counts[kind] += 1
+    return "%d helper start(s), %d pause(s), %d box(es)" % (
+        counts["launch"], counts["pause"], counts["message"])
+
+
+def instructions_table(driver):
+    scenarios = [line.split("\t") for line in
+                 run([driver, "--list"]).stdout.splitlines()]
+    rows = []
+    with tempfile.TemporaryDirectory() as out_dir:
+        for name, size, description in scenarios:
+            total, platform, events = callgrind(driver, name, out_dir)
+            rows.append((description, int(size), total, platform,
+                         total - platform, summarise(events)))
+    lines = ["| request | URL bytes | core | fake platform | total | what it did |",
+             "|---|--:|--:|--:|--:|---|"]
+    for description, size, total, platform, core, summary in rows:
+        lines.append("| %s | %d | %s | %s | %s | %s |" % (
+            description, size, f"{core:,}", f"{platform:,}", f"{total:,}",
+            summary))
+    largest = max(r[4] for r in rows)
+    return lines, largest
+
+
+# ------------------------------------------------------------- Wine timing
+
+def wine_env(prefix):
+    env = dict(os.environ)
+    env.update(WINEPREFIX=prefix, WINEARCH="win64", WINEDEBUG="-all",
+               LC_ALL="ko_KR.UTF-8")
+    env.pop("DISPLAY", None)
+    return env
+
+
+def time_programs(windows_dir, runs):
+    prefix = os.path.join(windows_dir, "bench-wine-prefix")
+    env = wine_env(prefix)
+    if not os.path.exists(os.path.join(prefix, "system.reg")):
+        run(["wineboot", "-i"], env=env)
+    launcher = os.path.join(prefix, "drive_c", "Games", "Launcher")
+    os.makedirs(launcher, exist_ok=True)
+    with open(os.path.join(launcher, "info.ini"), "w", newline="") as f:
+        f.write(INFO_FILE)
+    missing = os.path.join(launcher, "missing-helper.exe")
+    if os.path.exists(missing):
+        os.remove(missing)
+
+    programs = {
+        "handler": os.path.join(windows_dir, "quillarch-url-handler.exe"),
+        "floor": os.path.join(windows_dir, "bench", "quillarch-bench-floor.exe"),
+        "empty": os.path.join(windows_dir, "bench", "quillarch-bench-empty.exe"),
+    }
+    # One wineserver for all runs, so that no run pays for starting it.
+    subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+    subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
+    server = subprocess.Popen(["wineserver", "-p", "-f"], env=env)
+    try:
+        time.sleep(0.5)
+
+        def once(name):
+            start = time.perf_counter()
+            result = subprocess.run(["wine", programs[name], TIMING_URL], env=env,
+                                    stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL, timeout=60)
+            elapsed = time.perf_counter() - start
+            if result.returncode != 1:
+                sys.exit("%s exited with %d, not 1" % (name, result.returncode))
+            return elapsed
+
+        for name in programs:  # warm the file cache and the prefix
+            once(name)
+        times = {name: [] for name in programs}
+        # Alternating runs, the order turned round every round, so that a
+        # drift in the machine's speed falls on every program alike.
+        for i in range(runs):
+            order = list(programs) if i % 2 == 0 else list(reversed(programs))
+            for name in order:
+                times[name].append(once(name))
+    finally:
+        subprocess.run(["wineserver", "-k"], env=env)
+        server.wait()
+    return times
+
+
+def timing_table(times):
+    def ratio(a, b):
+        return statistics.median(x / y for x, y in zip(times[a], times[b]))
+
+    ms = {name: statistics.median(t) * 1000 for name, t in times.items()}
+    handler_floor = ratio("handler", "floor")
+    lines = ["| program | median time | median per-pair ratio |",
+             "|---|--:|--:|",
+             "| handler | %.1f ms | |" % ms["handler"],
+             "| floor (the same system calls, no logic) | %.1f ms | handler/floor %.3f |"
+             % (ms["floor"], handler_floor),
+             "| empty C program | %.1f ms | handler/empty %.3f, floor/empty %.3f |"
+             % (ms["empty"], ratio("handler", "empty"), ratio("floor", "empty"))]
+    return lines, handler_floor, len(times["handler"])
+
+
+# ------------------------------------------------------------ executable
+
+def executable_table(exe):
+    size = os.path.getsize(exe)
+    dump = run(["x86_64-w64-mingw32-objdump", "-p", exe]).stdout
+    dlls = sorted(set(re.findall(r"DLL Name: (\S+)", dump)), key=str.lower)
+    only_system = all(d.lower() in SYSTEM_DLLS for d in dlls)
+    lines = ["| executable | size | imported DLLs |", "|---|--:|---|",
+             "| quillarch-url-handler.exe | %s bytes (%.1f KB) | %s |"
+             % (f"{size:,}", size / 1024, ", ".join(dlls))]
+    return lines, size, only_system
+
+
+def verdict(ok):
+    return "met" if ok else "MISSED"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--driver", required=True)
+    parser.add_argument("--windows-dir", required=True)
+    parser.add_argument("--runs", type=int, default=31)
+    args = parser.parse_args()
+    if args.runs < 20:
+        sys.exit("at least 20 alternating runs")
+
+    out = []
+    lines, largest = instructions_table(args.driver)
+    out += ["Instructions per request (callgrind, collection on HandleRequest "
+            "only; native -Os build; the fake platform's share shown apart):",
+            ""] + lines + [""]
+    times = time_programs(args.windows_dir, args.runs)
+    lines, handler_floor, n = timing_table(times)
+    out += ["Whole-process time under Wine (%d alternating runs each, "
+            "WINEDEBUG=-all, LC_ALL=ko_KR.UTF-8, no display): \"uninstgame\" "
+            "whose helper is missing:" % n, ""] + lines + [""]
+    lines, size, only_system = executable_table(
+        os.path.join(args.windows_dir, "quillarch-url-handler.exe"))
+    out += lines + [""]
+    out += ["Targets: core of the largest request %s < %s: %s; handler/floor "
+            "%.3f <= %.2f: %s; size %s < %s bytes and system DLLs only: %s."
+            % (f"{largest:,}", f"{CORE_TARGET:,}", verdict(largest < CORE_TARGET),
+               handler_floor, RATIO_TARGET, verdict(handler_floor <= RATIO_TARGET),
+               f"{size:,}", f"{SIZE_TARGET:,}",
+               verdict(size < SIZE_TARGET and only_system))]
+    print("\n".join(out))
+
+
+main()

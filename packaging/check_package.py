@@ -1,0 +1,46 @@
+"""Checks the release ZIP: one folder with the program, the two scripts and
+the text on installing; Windows text files with CRLF line ends only.
+  check_package.py <zip> <folder name> <the built program>"""
+
+import sys
+import zipfile
+
+archive, folder, program = sys.argv[1:4]
+expected = {"quillarch-url-handler.exe", "register.cmd", "unregister.cmd", "README.txt"}
+ok = True
+
+with zipfile.ZipFile(archive) as z:
+    names = {n for n in z.namelist() if not n.endswith("/")}
+    wanted = {folder + "/" + n for n in expected}
+    if names != wanted:
+        print("package holds %s, expected %s" % (sorted(names), sorted(wanted)))
+        sys.exit(1)
+    if z.read(folder + "/quillarch-url-handler.exe") != open(program, "rb").read():
+        print("the packaged program differs from the built one")
+        ok = False
+    for n in ("register.cmd", "unregister.cmd", "README.txt"):
+        data = z.read(folder + "/" + n)
+        lines = data.count(b"\n")
+        if lines == 0 or data.count(b"\r\n") != lines or data.count(b"\r") != lines:
+            print("%s: line ends are not all CRLF" % n)
+            ok = False
+    readme = z.read(folder + "/README.txt")
+    if not readme.startswith(b"\xef\xbb\xbf"):
+        print("README.txt: no UTF-8 byte order mark")
+        ok = False
+    text = readme[3:].decode("utf-8")
+    for needle in ("register.cmd", "unregister.cmd", "설치", "Installing"):
+        if needle not in text:
+            print("README.txt: %r missing" % needle)
+            ok = False
+    if "@PROJECT_VERSION@" in text:
+        print("README.txt: the version was not filled in")
+        ok = False
+    for n in ("register.cmd", "unregister.cmd"):
+        data = z.read(folder + "/" + n)
+        if any(b > 0x7F for b in data):
+            print("%s: holds bytes outside ASCII" % n)
+            ok = False
+
+print("%s: %s" % (archive, "content as expected" if ok else "content differs"))
+sys.exit(0 if ok else 1)

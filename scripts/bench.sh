@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds what the benchmarks need and prints their table: instructions per
+# request of the core (callgrind), the Windows program's whole-process time
+# under Wine against a floor program and an empty program, and the
+# executable's size and imported DLLs. Not a test; takes about a minute.
+#   scripts/bench.sh [number of alternating runs, at least 20; default 31]
+# Build folders: $QUILLARCH_BENCH_DIR (default build/bench) /host and /windows.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=${1:-31}
+out=${QUILLARCH_BENCH_DIR:-build/bench}
+
+bash scripts/install-deps.sh --bench
+# The native driver is built for size, as the program is.
+cmake --preset host -B "$out/host" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+cmake --build "$out/host" -j8 --target quillarch_request_driver >/dev/null
+cmake --preset windows -B "$out/windows" >/dev/null
+cmake --build "$out/windows" -j8 --target quillarch-url-handler \
+  quillarch-bench-floor quillarch-bench-empty >/dev/null
+
+python3 bench/bench.py --driver "$out/host/bench/quillarch_request_driver" \
+  --windows-dir "$(realpath "$out/windows")" --runs "$runs"
