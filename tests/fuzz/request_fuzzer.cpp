@@ -189,12 +189,12 @@ std::vector<LinkLine> PossibleLinkLines(const RequestFields& fields) {
     if (!spec) continue;
     const bool confined = IsConfinedLinkName(spec->link_name) &&
                           IsConfinedLinkName(spec->new_link_name);
-    lines.push_back({JoinLinkLine(HelperCode::CREATE_LINK,
-                                  CreateLinkTokens(*spec)),
-                     confined});
-    lines.push_back({JoinLinkLine(HelperCode::REPLACE_LINK,
-                                  ReplaceLinkTokens(*spec)),
-                     confined});
+    lines.push_back(
+        {JoinLinkLine(HelperCode::CREATE_LINK, CreateLinkTokens(*spec)),
+         confined});
+    lines.push_back(
+        {JoinLinkLine(HelperCode::REPLACE_LINK, ReplaceLinkTokens(*spec)),
+         confined});
   }
   return lines;
 }
