@@ -255,6 +255,11 @@ class Outcome:
     boxes: list = dataclasses.field(default_factory=list)   # (caption, text)
     starts: list = dataclasses.field(default_factory=list)  # SeenStart
     handler_created: int | None = None
+    # Monotonic milliseconds: the handler's start, the end of the run, and
+    # each box as the driver saw it, the latter two from the handler's start.
+    handler_ms: float | None = None
+    exit_ms: float | None = None
+    box_ms: list = dataclasses.field(default_factory=list)
     desktop_after: bytes | None = None
     errors: list = dataclasses.field(default_factory=list)
     timed_out: bool = False
@@ -284,6 +289,7 @@ def parse_records(lines: list[str], outcome: Outcome) -> None:
         try:
             if kind == "box":
                 outcome.boxes.append((_unhex(fields[3]), _unhex(fields[4])))
+                outcome.box_ms.append(float(fields[1]))
             elif kind == "start":
                 command_line = _unhex(fields[7])
                 outcome.starts.append(SeenStart(
@@ -293,8 +299,10 @@ def parse_records(lines: list[str], outcome: Outcome) -> None:
                     pid=int(fields[6])))
             elif kind == "handler":
                 outcome.handler_created = int(fields[1])
+                outcome.handler_ms = float(fields[3])
             elif kind == "exit":
                 outcome.exit_code = int(fields[1])
+                outcome.exit_ms = float(fields[2])
             elif kind == "desktop":
                 outcome.desktop_after = None if fields[1] == "!" else _unhex(fields[1])
             elif kind == "timeout":
@@ -306,6 +314,10 @@ def parse_records(lines: list[str], outcome: Outcome) -> None:
     # Helpers write their records as they come up, which need not be the order
     # in which they were started; the creation time gives that order.
     outcome.starts.sort(key=lambda s: s.created)
+    if outcome.handler_ms is not None:
+        outcome.box_ms = [ms - outcome.handler_ms for ms in outcome.box_ms]
+        if outcome.exit_ms is not None:
+            outcome.exit_ms -= outcome.handler_ms
 
 
 # ---------------------------------------------------------------------------

@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""The demo: the real handler under Wine on a sample installation, with a
+readable transcript of what it did.
+
+  demo.py --handler <exe> --tools <dir> --work <dir> [URL]
+
+It lays out a sample launcher (an info file and a recording helper as its
+helper program), the common helper and an empty Desktop folder in a Wine
+prefix of its own, opens the request URL (by default a sample "startgame"
+link with one desktop shortcut) the way a browser does, and prints every
+message box (pressed OK for the user), every helper start and the exit code.
+"""
+
+from __future__ import annotations
+
+import argparse
+import sys
+import urllib.parse
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+
+import quillarch_e2e as e2e  # noqa: E402
+
+LAUNCHER_DIR = r"\Quillarch\Launcher"
+INFO_FILE = "launcher.ini"
+PATCH_EXEC = r"bin\patcher.exe"
+INFO = {"Version": "205", "PatchExec": PATCH_EXEC,
+        "SetupUrl": "http://example.test/launcher/setup.exe"}
+DESKTOP = r"C:\Users\demo\Desktop"
+START_DIR = r"C:\Users\demo"
+SAMPLE_URL = e2e.request(launcher_dir=LAUNCHER_DIR, required_version="205",
+                         info_file=INFO_FILE, command="startgame",
+                         argument="level 7",
+                         link_spec_1="alpha bravo charlie delta Example.url")
+
+# Width of "  +1234567 ms  ", where each event's lines begin.
+INDENT = 15
+
+# What each helper command line asks of its helper.
+MEANING = {
+    b"100": "START_GAME: start the game",
+    b"110": "UPDATE_LAUNCHER: reinstall the launcher from this address",
+    b"11": "CREATE_LINK: create this desktop shortcut",
+    b"12": "DELETE_LINK: delete this desktop shortcut",
+    b"13": "REPLACE_LINK: replace this desktop shortcut",
+    b"14": "UNINSTALL_GAME: uninstall the game",
+}
+
+
+FIELD_NAMES = ("launcher_dir", "required_version", "info_file", "reserved",
+               "command", "argument", "link_spec_1", "link_spec_2")
+
+
+def request_fields(url: str) -> list[bytes] | None:
+    """The eight fields of a plain request URL, for the reader; None when the
+    URL is not one (the handler's own verdict is in the transcript)."""
+    if not url.startswith(e2e.PREFIX):
+        return None
+    encoded = url[len(e2e.PREFIX):].encode(e2e.CODE_PAGE, errors="replace")
+    decoded = urllib.parse.unquote_to_bytes(encoded.replace(b"+", b" "))
+    decoded = decoded.split(b"\0", 1)[0]
+    pieces = decoded.split(b",")
+    return (pieces + [b""] * 8)[:8]
+
+
+def text(data: bytes) -> str:
+    return data.decode(e2e.CODE_PAGE, errors="backslashreplace")
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--handler", required=True, type=Path)
+    parser.add_argument("--tools", required=True, type=Path)
+    parser.add_argument("--work", required=True, type=Path)
+    parser.add_argument("url", nargs="?", default=SAMPLE_URL,
+                        help="the request URL (default: a sample startgame link)")
+    options = parser.parse_args()
+
+    launcher_helper = e2e.launcher_helper(LAUNCHER_DIR, PATCH_EXEC)
+    info_path = "C:" + LAUNCHER_DIR + "\\" + INFO_FILE
+    scenario = e2e.Scenario(
+        "demo", url=options.url, browser=True, desktop=DESKTOP,
+        start_dir=START_DIR,
+        files=[e2e.Ini(info_path, {"INFO": INFO}),
+               e2e.Helper(launcher_helper), e2e.common_helper()])
+
+    print("Preparing Wine (the first run makes a prefix: about 15 s) ...",
+          flush=True)
+    with e2e.Session(options.work, options.tools, options.handler,
+                     quiet=True) as session:
+        outcome = session.run(scenario)
+
+    print()
+    print("Sample installation, on drive C of the demo's Wine prefix")
+    print("  (%s):" % (options.work / "prefix"))
+    print("  %-38s the launcher's info file:" % info_path)
+    print("      [INFO]")
+    for key, value in INFO.items():
+        print("      %s=%s" % (key, value))
+    print("  %-38s the launcher helper (PatchExec)" % launcher_helper)
+    print("  %-38s the common helper" % e2e.COMMON_HELPER)
+    print("  %-38s the Desktop folder, empty" % DESKTOP)
+    print("  Registry HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+          "Explorer\\Shell Folders, Desktop = %s" % DESKTOP)
+    print("  Both helpers are stand-ins that only record how they were "
+          "started.")
+    print()
+    print("The request URL, opened with ShellExecute(\"open\") through the "
+          "quillarch: scheme, as a browser does, from %s:" % START_DIR)
+    print("  " + options.url)
+    fields = request_fields(options.url)
+    if fields is not None:
+        print("  which asks, field by field:")
+        for name, value in zip(FIELD_NAMES, fields):
+            print("    %-17s %s" % (name, '"%s"' % text(value)))
+    print()
+    print("What happened (milliseconds since the handler started):")
+
+    # Boxes carry the time the driver saw them; starts the time the system
+    # created the helper process. Both count from the handler's start.
+    events = []
+    for index, (caption, body) in enumerate(outcome.boxes):
+        events.append((outcome.box_ms[index], [
+            "message box    caption: \"%s\"" % text(caption),
+            "               text:    \"%s\"" % text(body).replace(
+                "\n", "\n" + " " * (INDENT + 25)),
+            "               (the user pressed OK)"]))
+    for start in outcome.starts:
+        code = start.params.split(b" ", 1)[0]
+        lines = ["helper start   program:      %s" % text(start.program),
+                 "               command line: %s" % text(start.params),
+                 "               working dir:  %s" % text(start.cwd)]
+        if code in MEANING:
+            lines.append("               meaning:      %s" % MEANING[code])
+        since = None
+        if outcome.handler_created is not None:
+            since = (start.created - outcome.handler_created) / 10000
+        events.append((since, lines))
+    events.sort(key=lambda e: float("inf") if e[0] is None else e[0])
+    if not events:
+        print("  nothing: no message box, no helper start")
+    for since, lines in events:
+        stamp = "       ?" if since is None else "%+8d" % round(since)
+        print("  %s ms  %s" % (stamp, lines[0]))
+        for line in lines[1:]:
+            print(" " * INDENT + line)
+    for problem in outcome.errors:
+        print("  (demo tool error: %s)" % problem)
+    if outcome.timed_out:
+        print("  (the run did not end in time and was stopped)")
+    print()
+    after = "" if outcome.exit_ms is None else \
+        " after %d ms" % round(outcome.exit_ms)
+    print("The handler ended%s with exit code %s." % (after, outcome.exit_code))
+    return 0 if outcome.exit_code is not None else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
