@@ -17,6 +17,13 @@ command -v g++ >/dev/null || need+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 command -v locale-gen >/dev/null || need+=(locales)
 command -v python3 >/dev/null || need+=(python3)
+# The sanitizer and fuzzing builds, and the static checks (scripts/check.sh).
+command -v clang++ >/dev/null || need+=(clang)
+compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' \
+  >/dev/null || need+=(libclang-rt-14-dev)
+command -v clang-tidy >/dev/null || need+=(clang-tidy)
+command -v clang-format >/dev/null || need+=(clang-format)
+command -v cppcheck >/dev/null || need+=(cppcheck)
 # Only the benchmarks (scripts/bench.sh) count instructions with callgrind.
 if [ "${1:-}" = "--bench" ]; then
   command -v valgrind >/dev/null || need+=(valgrind)
