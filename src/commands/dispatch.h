@@ -20,4 +20,5 @@ bool IsCommandWord(const std::string& command, const std::string& word);
 
 // Carries out the request's command with the launcher helper at
 // `helper_path`. A word that matches no command does nothing.
-void DispatchCommand(const RequestFields& fields, const std::string& helper_path);
+void DispatchCommand(const RequestFields& fields,
+                     const std::string& helper_path);

@@ -54,6 +54,6 @@ std::array<std::string, 5> CreateLinkTokens(const LinkSpec& spec) {
 }
 
 std::array<std::string, 6> ReplaceLinkTokens(const LinkSpec& spec) {
-  return {spec.token_1,  spec.token_2,   spec.icon_key,
-          spec.token_4,  spec.link_name, spec.new_link_name};
+  return {spec.token_1, spec.token_2,   spec.icon_key,
+          spec.token_4, spec.link_name, spec.new_link_name};
 }

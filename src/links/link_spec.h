@@ -10,7 +10,7 @@
 struct LinkSpec {
   std::string token_1;
   std::string token_2;
-  std::string icon_key;       // text a current shortcut's IconFile holds
+  std::string icon_key;  // text a current shortcut's IconFile holds
   std::string token_4;
   std::string link_name;      // file name of the shortcut on the Desktop
   std::string new_link_name;  // replace mode: name of the replacing shortcut

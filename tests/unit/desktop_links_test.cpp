@@ -12,7 +12,9 @@ const std::string kStart = "C:\\start";
 const std::string kCommonHelper = "C:\\TORVA\\COMMON\\launchaid_v3019.exe";
 const std::string kLauncherHelper = "C:\\Games\\Launcher\\patcher.exe";
 
-std::string OnDesktop(const std::string& name) { return kDesktop + "\\" + name; }
+std::string OnDesktop(const std::string& name) {
+  return kDesktop + "\\" + name;
+}
 
 std::string Shortcut(const std::string& icon_file) {
   return "[InternetShortcut]\r\nURL=http://example.test/\r\nIconFile=" +
@@ -20,7 +22,9 @@ std::string Shortcut(const std::string& icon_file) {
 }
 
 FakeEvent Refused() { return Message(kWrongAccessText, kWrongAccessCaption); }
-FakeEvent LaunchFailed() { return Message(kLaunchFailedText, kLaunchFailedCaption); }
+FakeEvent LaunchFailed() {
+  return Message(kLaunchFailedText, kLaunchFailedCaption);
+}
 
 std::string FindQuery(const std::string& path) { return "find " + path; }
 std::string IniQuery(const std::string& path) {
@@ -41,7 +45,8 @@ struct ReconcileCase {
 };
 
 const std::string kCreate = "alpha bravo charlie delta Example.url";
-const std::string kReplaceSame = "alpha bravo charlie delta Example.url Example.url";
+const std::string kReplaceSame =
+    "alpha bravo charlie delta Example.url Example.url";
 const std::string kCreateLine = "11 alpha;bravo;charlie;delta;Example.url";
 const std::string kReplaceSameLine =
     "13 alpha;bravo;charlie;delta;Example.url;Example.url";
@@ -50,46 +55,62 @@ const std::string kReplaceSameLine =
 TEST_F(DesktopLinksTest, Outcomes) {
   const std::string path = OnDesktop("Example.url");
   const ReconcileCase cases[] = {
-      {"creation asked", kCreate, {},
+      {"creation asked",
+       kCreate,
+       {},
        {SetDir(kDesktop), Launch(kCommonHelper, kCreateLine, kDesktop)},
        {"desktop", FindQuery(path)}},
-      {"shortcut present", kCreate,
+      {"shortcut present",
+       kCreate,
        {{"Example.url", Shortcut("C:\\Games\\Sample\\old.ico")}},
        {SetDir(kDesktop)},
        {"desktop", FindQuery(path)}},
-      {"present in other letter case", kCreate, {{"EXAMPLE.URL", ""}},
+      {"present in other letter case",
+       kCreate,
+       {{"EXAMPLE.URL", ""}},
        {SetDir(kDesktop)},
        {"desktop", FindQuery(path)}},
-      {"shortcut current", kReplaceSame,
+      {"shortcut current",
+       kReplaceSame,
        {{"Example.url", Shortcut("C:\\Games\\Sample\\charlie.ico")}},
        {SetDir(kDesktop)},
        {"desktop", FindQuery(path), IniQuery(path)}},
-      {"equal names, old icon", kReplaceSame,
+      {"equal names, old icon",
+       kReplaceSame,
        {{"Example.url", Shortcut("C:\\Games\\Sample\\old.ico")}},
        {SetDir(kDesktop), Launch(kCommonHelper, kReplaceSameLine, kDesktop)},
        {"desktop", FindQuery(path), IniQuery(path)}},
-      {"equal names, no such shortcut", kReplaceSame, {},
+      {"equal names, no such shortcut",
+       kReplaceSame,
+       {},
        {SetDir(kDesktop), Launch(kCommonHelper, kReplaceSameLine, kDesktop)},
        {"desktop", FindQuery(path)}},
-      {"icon_key found inside a longer name", kReplaceSame,
+      {"icon_key found inside a longer name",
+       kReplaceSame,
        {{"Example.url", Shortcut("C:\\icons\\charlie_2.ico")}},
        {SetDir(kDesktop)},
        {"desktop", FindQuery(path), IniQuery(path)}},
-      {"icon_key compared with case", kReplaceSame,
+      {"icon_key compared with case",
+       kReplaceSame,
        {{"Example.url", Shortcut("C:\\icons\\Charlie.ico")}},
        {SetDir(kDesktop), Launch(kCommonHelper, kReplaceSameLine, kDesktop)},
        {"desktop", FindQuery(path), IniQuery(path)}},
-      {"shortcut without IconFile", kReplaceSame,
+      {"shortcut without IconFile",
+       kReplaceSame,
        {{"Example.url", "[InternetShortcut]\r\nURL=http://example.test/\r\n"}},
        {SetDir(kDesktop), Launch(kCommonHelper, kReplaceSameLine, kDesktop)},
        {"desktop", FindQuery(path), IniQuery(path)}},
-      {"IconFile in another section", kReplaceSame,
+      {"IconFile in another section",
+       kReplaceSame,
        {{"Example.url", "[Other]\r\nIconFile=C:\\charlie.ico\r\n"}},
        {SetDir(kDesktop), Launch(kCommonHelper, kReplaceSameLine, kDesktop)},
        {"desktop", FindQuery(path), IniQuery(path)}},
-      {"different names", "alpha bravo charlie delta Old.url New.url",
-       {{"Old.url", Shortcut("C:\\charlie.ico")}, {"New.url", Shortcut("C:\\charlie.ico")}},
-       {Launch(kCommonHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url", kStart)},
+      {"different names",
+       "alpha bravo charlie delta Old.url New.url",
+       {{"Old.url", Shortcut("C:\\charlie.ico")},
+        {"New.url", Shortcut("C:\\charlie.ico")}},
+       {Launch(kCommonHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url",
+               kStart)},
        {}},
       {"names differing only in case",
        "alpha bravo charlie delta Example.url example.url",
@@ -97,37 +118,49 @@ TEST_F(DesktopLinksTest, Outcomes) {
        {Launch(kCommonHelper,
                "13 alpha;bravo;charlie;delta;Example.url;example.url", kStart)},
        {}},
-      {"short token leaves link_name empty", "alpha bravo ab delta Example.url",
+      {"short token leaves link_name empty",
+       "alpha bravo ab delta Example.url",
        {{"Example.url", ""}},
        {SetDir(kDesktop), Launch(kCommonHelper, "11 alpha;bravo;;;", kDesktop)},
        {"desktop", FindQuery(kDesktop + "\\")}},
-      {"one space: five empty fields", " ", {},
+      {"one space: five empty fields",
+       " ",
+       {},
        {SetDir(kDesktop), Launch(kCommonHelper, "11 ;;;;", kDesktop)},
        {"desktop", FindQuery(kDesktop + "\\")}},
       {"two spaces after the first token",
-       "alpha  bravo charlie delta Example.url", {},
+       "alpha  bravo charlie delta Example.url",
+       {},
        {SetDir(kDesktop), Launch(kCommonHelper, "11 alpha;;;;", kDesktop)},
        {"desktop", FindQuery(kDesktop + "\\")}},
       {"two-byte sixth token: create mode for Old.url",
-       "alpha bravo charlie delta Old.url ok", {},
-       {SetDir(kDesktop),
-        Launch(kCommonHelper, "11 alpha;bravo;charlie;delta;Old.url", kDesktop)},
-       {"desktop", FindQuery(OnDesktop("Old.url"))}},
-      {"eight tokens act as their first six",
-       "alpha bravo charlie delta Old.url New.url golf hotel", {},
-       {Launch(kCommonHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url", kStart)},
-       {}},
-      {"semicolon in a token goes out unchanged", "al;pha bravo charlie delta Example.url",
+       "alpha bravo charlie delta Old.url ok",
        {},
        {SetDir(kDesktop),
-        Launch(kCommonHelper, "11 al;pha;bravo;charlie;delta;Example.url", kDesktop)},
+        Launch(kCommonHelper, "11 alpha;bravo;charlie;delta;Old.url",
+               kDesktop)},
+       {"desktop", FindQuery(OnDesktop("Old.url"))}},
+      {"eight tokens act as their first six",
+       "alpha bravo charlie delta Old.url New.url golf hotel",
+       {},
+       {Launch(kCommonHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url",
+               kStart)},
+       {}},
+      {"semicolon in a token goes out unchanged",
+       "al;pha bravo charlie delta Example.url",
+       {},
+       {SetDir(kDesktop),
+        Launch(kCommonHelper, "11 al;pha;bravo;charlie;delta;Example.url",
+               kDesktop)},
        {"desktop", FindQuery(path)}},
   };
   for (const ReconcileCase& c : cases) {
     ResetFake();
-    for (const auto& [name, text] : c.desktop_files) AddFile(OnDesktop(name), text);
+    for (const auto& [name, text] : c.desktop_files)
+      AddFile(OnDesktop(name), text);
     ReconcileDesktopLink(c.link_spec, "");
-    EXPECT_EQ(Fake().events, c.events) << c.name << ":\n" << Describe(Fake().events);
+    EXPECT_EQ(Fake().events, c.events) << c.name << ":\n"
+                                       << Describe(Fake().events);
     EXPECT_EQ(Fake().queries, c.queries) << c.name;
   }
 }
@@ -135,9 +168,10 @@ TEST_F(DesktopLinksTest, Outcomes) {
 TEST_F(DesktopLinksTest, FolderNamedLikeTheShortcutIsFoundButUnreadable) {
   AddFolder(OnDesktop("Example.url"));
   ReconcileDesktopLink(kReplaceSame, "");
-  EXPECT_EQ(Fake().events,
-            (std::vector<FakeEvent>{
-                SetDir(kDesktop), Launch(kCommonHelper, kReplaceSameLine, kDesktop)}))
+  EXPECT_EQ(
+      Fake().events,
+      (std::vector<FakeEvent>{
+          SetDir(kDesktop), Launch(kCommonHelper, kReplaceSameLine, kDesktop)}))
       << Describe(Fake().events);
 }
 
@@ -147,32 +181,35 @@ TEST_F(DesktopLinksTest, IconFileValueIsCutAt259Bytes) {
   for (const std::size_t padding : {252u, 253u}) {
     ResetFake();
     // "charlie" then ends at byte 259 or 260 of the value.
-    AddFile(OnDesktop("Example.url"), Shortcut(std::string(padding, 'x') + "charlie"));
+    AddFile(OnDesktop("Example.url"),
+            Shortcut(std::string(padding, 'x') + "charlie"));
     ReconcileDesktopLink(kReplaceSame, "");
     const bool current = padding + 7 <= kIconFileWidth - 1;
-    EXPECT_EQ(EventsOf(EventKind::kLaunch).size(), current ? 0u : 1u) << padding;
+    EXPECT_EQ(EventsOf(EventKind::kLaunch).size(), current ? 0u : 1u)
+        << padding;
   }
 }
 
 TEST_F(DesktopLinksTest, HelperPathGoesThroughAndFailedStartIsReported) {
   Fake().launch_results = {false};
   ReconcileDesktopLink(kCreate, kLauncherHelper);
-  EXPECT_EQ(Fake().events,
-            (std::vector<FakeEvent>{SetDir(kDesktop),
-                                    Launch(kLauncherHelper, kCreateLine, kDesktop),
-                                    LaunchFailed()}))
+  EXPECT_EQ(Fake().events, (std::vector<FakeEvent>{
+                               SetDir(kDesktop),
+                               Launch(kLauncherHelper, kCreateLine, kDesktop),
+                               LaunchFailed()}))
       << Describe(Fake().events);
 }
 
 TEST_F(DesktopLinksTest, DesktopValueWithTrailingBackslash) {
   Fake().desktop_value = kDesktop + "\\";
   ReconcileDesktopLink(kCreate, "");
-  EXPECT_EQ(Fake().events,
-            (std::vector<FakeEvent>{SetDir(kDesktop),
-                                    Launch(kCommonHelper, kCreateLine, kDesktop)}))
+  EXPECT_EQ(Fake().events, (std::vector<FakeEvent>{
+                               SetDir(kDesktop),
+                               Launch(kCommonHelper, kCreateLine, kDesktop)}))
       << Describe(Fake().events);
   EXPECT_EQ(Fake().queries,
-            (std::vector<std::string>{"desktop", FindQuery(OnDesktop("Example.url"))}));
+            (std::vector<std::string>{"desktop",
+                                      FindQuery(OnDesktop("Example.url"))}));
 }
 
 TEST_F(DesktopLinksTest, WithoutDesktopFolderNothingIsCheckedOrSent) {
@@ -180,16 +217,19 @@ TEST_F(DesktopLinksTest, WithoutDesktopFolderNothingIsCheckedOrSent) {
     ResetFake();
     Fake().desktop_value.reset();
     ReconcileDesktopLink(spec, kLauncherHelper);
-    EXPECT_TRUE(Fake().events.empty()) << spec << ":\n" << Describe(Fake().events);
+    EXPECT_TRUE(Fake().events.empty()) << spec << ":\n"
+                                       << Describe(Fake().events);
     EXPECT_EQ(Fake().queries, (std::vector<std::string>{"desktop"})) << spec;
   }
   // Different names need no Desktop check, so the replacement still goes out.
   ResetFake();
   Fake().desktop_value.reset();
-  ReconcileDesktopLink("alpha bravo charlie delta Old.url New.url", kLauncherHelper);
+  ReconcileDesktopLink("alpha bravo charlie delta Old.url New.url",
+                       kLauncherHelper);
   EXPECT_EQ(Fake().events,
             (std::vector<FakeEvent>{Launch(
-                kLauncherHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url", kStart)}))
+                kLauncherHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url",
+                kStart)}))
       << Describe(Fake().events);
 }
 
@@ -225,7 +265,8 @@ TEST_F(DesktopLinksTest, LinkNamesThatLeaveTheDesktopAreRefused) {
     AddFile(OnDesktop("x.url"), Shortcut("C:\\charlie.ico"));
     ReconcileDesktopLink(c.link_spec, kLauncherHelper);
     EXPECT_EQ(Fake().events, std::vector<FakeEvent>{Refused()})
-        << c.name << ":\n" << Describe(Fake().events);
+        << c.name << ":\n"
+        << Describe(Fake().events);
     EXPECT_TRUE(Fake().queries.empty()) << c.name;
   }
 }
@@ -237,18 +278,19 @@ TEST_F(DesktopLinksTest, DoubleByteNamesWithBackslashTrailBytePass) {
   EXPECT_EQ(Fake().events,
             (std::vector<FakeEvent>{
                 SetDir(kDesktop),
-                Launch(kCommonHelper, "11 alpha;bravo;charlie;delta;\x95\x5c.url",
-                       kDesktop)}))
+                Launch(kCommonHelper,
+                       "11 alpha;bravo;charlie;delta;\x95\x5c.url", kDesktop)}))
       << Describe(Fake().events);
 }
 
 TEST_F(DesktopLinksTest, TokensOf259BytesGoOutWhole) {
   const std::string longest(259, 't');
   ReconcileDesktopLink(longest + " bravo charlie delta Old.url New.url", "");
-  EXPECT_EQ(Fake().events,
-            (std::vector<FakeEvent>{Launch(
-                kCommonHelper, "13 " + longest + ";bravo;charlie;delta;Old.url;New.url",
-                kStart)}))
+  EXPECT_EQ(
+      Fake().events,
+      (std::vector<FakeEvent>{Launch(
+          kCommonHelper,
+          "13 " + longest + ";bravo;charlie;delta;Old.url;New.url", kStart)}))
       << Describe(Fake().events);
 }
 
@@ -273,11 +315,12 @@ TEST_F(DesktopLinksTest, ShortcutPathWidthIs259Bytes) {
       EXPECT_EQ(Fake().events,
                 (std::vector<FakeEvent>{
                     SetDir(desktop),
-                    Launch(kCommonHelper, "11 alpha;bravo;charlie;delta;" + name,
-                           desktop)}))
+                    Launch(kCommonHelper,
+                           "11 alpha;bravo;charlie;delta;" + name, desktop)}))
           << Describe(Fake().events);
       EXPECT_EQ(Fake().queries,
-                (std::vector<std::string>{"desktop", FindQuery(desktop + "\\" + name)}));
+                (std::vector<std::string>{"desktop",
+                                          FindQuery(desktop + "\\" + name)}));
     }
   }
 }

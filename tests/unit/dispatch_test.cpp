@@ -13,13 +13,18 @@ const std::string kStart = "C:\\start";
 const std::string kCommonHelper = "C:\\TORVA\\COMMON\\launchaid_v3019.exe";
 const std::string kLauncherHelper = "C:\\Games\\Launcher\\patcher.exe";
 
-std::string OnDesktop(const std::string& name) { return kDesktop + "\\" + name; }
+std::string OnDesktop(const std::string& name) {
+  return kDesktop + "\\" + name;
+}
 
 FakeEvent Refused() { return Message(kWrongAccessText, kWrongAccessCaption); }
-FakeEvent LaunchFailed() { return Message(kLaunchFailedText, kLaunchFailedCaption); }
+FakeEvent LaunchFailed() {
+  return Message(kLaunchFailedText, kLaunchFailedCaption);
+}
 
 RequestFields Request(std::string command, std::string argument,
-                      std::string link_spec_1 = "", std::string link_spec_2 = "") {
+                      std::string link_spec_1 = "",
+                      std::string link_spec_2 = "") {
   RequestFields fields;
   fields.launcher_dir = "\\Games\\Launcher";
   fields.required_version = "205";
@@ -35,8 +40,10 @@ class DispatchTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetFake(); }
 
-  void ExpectEvents(const std::vector<FakeEvent>& expected, const std::string& name = "") {
-    EXPECT_EQ(Fake().events, expected) << name << ":\n" << Describe(Fake().events);
+  void ExpectEvents(const std::vector<FakeEvent>& expected,
+                    const std::string& name = "") {
+    EXPECT_EQ(Fake().events, expected) << name << ":\n"
+                                       << Describe(Fake().events);
   }
 };
 
@@ -50,11 +57,14 @@ struct WordCase {
 TEST_F(DispatchTest, CommandWordsMatchWholeWithoutLetterCase) {
   const std::string argument = "alpha bravo charlie delta Example.url";
   const std::vector<FakeEvent> start = {
-      Pause(500), Launch(kLauncherHelper, "100 alpha,bravo,charlie,delta,Example.url", kStart)};
-  const std::vector<FakeEvent> uninstall = {Launch(kLauncherHelper, "14 " + argument, kStart)};
+      Pause(500), Launch(kLauncherHelper,
+                         "100 alpha,bravo,charlie,delta,Example.url", kStart)};
+  const std::vector<FakeEvent> uninstall = {
+      Launch(kLauncherHelper, "14 " + argument, kStart)};
   const std::vector<FakeEvent> create = {
       SetDir(kDesktop),
-      Launch(kLauncherHelper, "11 alpha;bravo;charlie;delta;Example.url", kDesktop)};
+      Launch(kLauncherHelper, "11 alpha;bravo;charlie;delta;Example.url",
+             kDesktop)};
   const std::vector<FakeEvent> none;
   const WordCase cases[] = {
       {"startgame", start},
@@ -110,51 +120,112 @@ TEST_F(DispatchTest, StartGameOrder) {
   const std::string renamed = "golf hotel india juliet Old.url New.url";
   const std::string renamed_line = "13 golf;hotel;india;juliet;Old.url;New.url";
   const StartGameCase cases[] = {
-      {"no link specs", "level 7", "", "", {}, {},
+      {"no link specs",
+       "level 7",
+       "",
+       "",
+       {},
+       {},
        {Pause(500), Launch(kLauncherHelper, "100 level,7", kStart)}},
-      {"empty argument", "", "", "", {}, {},
+      {"empty argument",
+       "",
+       "",
+       "",
+       {},
+       {},
        {Pause(500), Launch(kLauncherHelper, "100 ", kStart)}},
-      {"two link specs, both created", "level  7", spec_a, spec_b, {}, {},
+      {"two link specs, both created",
+       "level  7",
+       spec_a,
+       spec_b,
+       {},
+       {},
        {SetDir(kDesktop), Launch(kCommonHelper, line_a, kDesktop), Pause(500),
         SetDir(kDesktop), Launch(kCommonHelper, line_b, kDesktop), Pause(500),
         Launch(kLauncherHelper, "100 level,,7", kDesktop)}},
-      {"first only, present", "x", spec_a, "", {"A.url"}, {},
+      {"first only, present",
+       "x",
+       spec_a,
+       "",
+       {"A.url"},
+       {},
        {SetDir(kDesktop), Pause(500), Pause(500),
         Launch(kLauncherHelper, "100 x", kDesktop)}},
-      {"second only", "x", "", spec_b, {}, {},
+      {"second only",
+       "x",
+       "",
+       spec_b,
+       {},
+       {},
        {SetDir(kDesktop), Launch(kCommonHelper, line_b, kDesktop), Pause(500),
         Launch(kLauncherHelper, "100 x", kDesktop)}},
-      {"different names alone leave the start directory", "x", "", renamed, {}, {},
+      {"different names alone leave the start directory",
+       "x",
+       "",
+       renamed,
+       {},
+       {},
        {Launch(kCommonHelper, renamed_line, kStart), Pause(500),
         Launch(kLauncherHelper, "100 x", kStart)}},
-      {"earlier Desktop check carries over to the replacement", "x", spec_a, renamed,
-       {"A.url"}, {},
-       {SetDir(kDesktop), Pause(500), Launch(kCommonHelper, renamed_line, kDesktop),
-        Pause(500), Launch(kLauncherHelper, "100 x", kDesktop)}},
-      {"second spec of one space", "x", "", " ", {}, {},
-       {SetDir(kDesktop), Launch(kCommonHelper, "11 ;;;;", kDesktop), Pause(500),
+      {"earlier Desktop check carries over to the replacement",
+       "x",
+       spec_a,
+       renamed,
+       {"A.url"},
+       {},
+       {SetDir(kDesktop), Pause(500),
+        Launch(kCommonHelper, renamed_line, kDesktop), Pause(500),
         Launch(kLauncherHelper, "100 x", kDesktop)}},
-      {"failed shortcut start is still followed by the game", "x", spec_a, "", {},
-       {false},
-       {SetDir(kDesktop), Launch(kCommonHelper, line_a, kDesktop), LaunchFailed(),
-        Pause(500), Pause(500), Launch(kLauncherHelper, "100 x", kDesktop)}},
-      {"failed game start", "x", "", "", {}, {false},
-       {Pause(500), Launch(kLauncherHelper, "100 x", kStart), LaunchFailed()}},
-      {"refused first spec: box, then the rest as before", "x",
-       "alpha bravo charlie delta ..\\A.url", spec_b, {}, {},
-       {Refused(), Pause(500), SetDir(kDesktop), Launch(kCommonHelper, line_b, kDesktop),
+      {"second spec of one space",
+       "x",
+       "",
+       " ",
+       {},
+       {},
+       {SetDir(kDesktop), Launch(kCommonHelper, "11 ;;;;", kDesktop),
         Pause(500), Launch(kLauncherHelper, "100 x", kDesktop)}},
-      {"both specs refused", "x", "alpha bravo charlie delta C:\\A.url",
-       "golf hotel india juliet *.url", {}, {},
+      {"failed shortcut start is still followed by the game",
+       "x",
+       spec_a,
+       "",
+       {},
+       {false},
+       {SetDir(kDesktop), Launch(kCommonHelper, line_a, kDesktop),
+        LaunchFailed(), Pause(500), Pause(500),
+        Launch(kLauncherHelper, "100 x", kDesktop)}},
+      {"failed game start",
+       "x",
+       "",
+       "",
+       {},
+       {false},
+       {Pause(500), Launch(kLauncherHelper, "100 x", kStart), LaunchFailed()}},
+      {"refused first spec: box, then the rest as before",
+       "x",
+       "alpha bravo charlie delta ..\\A.url",
+       spec_b,
+       {},
+       {},
+       {Refused(), Pause(500), SetDir(kDesktop),
+        Launch(kCommonHelper, line_b, kDesktop), Pause(500),
+        Launch(kLauncherHelper, "100 x", kDesktop)}},
+      {"both specs refused",
+       "x",
+       "alpha bravo charlie delta C:\\A.url",
+       "golf hotel india juliet *.url",
+       {},
+       {},
        {Refused(), Pause(500), Refused(), Pause(500),
         Launch(kLauncherHelper, "100 x", kStart)}},
   };
   for (const StartGameCase& c : cases) {
     ResetFake();
-    for (const std::string& name : c.desktop_files) AddFile(OnDesktop(name), "");
+    for (const std::string& name : c.desktop_files)
+      AddFile(OnDesktop(name), "");
     Fake().launch_results = c.launch_results;
-    DispatchCommand(Request("startgame", c.argument, c.link_spec_1, c.link_spec_2),
-                    kLauncherHelper);
+    DispatchCommand(
+        Request("startgame", c.argument, c.link_spec_1, c.link_spec_2),
+        kLauncherHelper);
     ExpectEvents(c.events, c.name);
   }
 }
@@ -162,7 +233,8 @@ TEST_F(DispatchTest, StartGameOrder) {
 TEST_F(DispatchTest, StartGameSpacesAfterLeadBytesStay) {
   Fake().code_page = FakeCodePage::k949;
   DispatchCommand(Request("startgame", "\xc7\xd1 a\xb0 b"), kLauncherHelper);
-  ExpectEvents({Pause(500), Launch(kLauncherHelper, "100 \xc7\xd1,a\xb0 b", kStart)});
+  ExpectEvents(
+      {Pause(500), Launch(kLauncherHelper, "100 \xc7\xd1,a\xb0 b", kStart)});
 }
 
 TEST_F(DispatchTest, StartGameWithoutDesktopFolderGoesOn) {
@@ -170,7 +242,8 @@ TEST_F(DispatchTest, StartGameWithoutDesktopFolderGoesOn) {
   DispatchCommand(Request("startgame", "x", "alpha bravo charlie delta A.url",
                           "golf hotel india juliet B.url"),
                   kLauncherHelper);
-  ExpectEvents({Pause(500), Pause(500), Launch(kLauncherHelper, "100 x", kStart)});
+  ExpectEvents(
+      {Pause(500), Pause(500), Launch(kLauncherHelper, "100 x", kStart)});
 }
 
 TEST_F(DispatchTest, UninstallFailureShowsNothing) {
@@ -189,27 +262,39 @@ TEST_F(DispatchTest, LinkCommandsFollowTheLinkSpec) {
     std::string argument;
     std::vector<FakeEvent> events;
   } cases[] = {
-      {"CreateLink", "alpha bravo charlie delta Old.url New.url",
-       {Launch(kLauncherHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url", kStart)}},
-      {"ReplaceLink", "alpha bravo charlie delta Old.url",
+      {"CreateLink",
+       "alpha bravo charlie delta Old.url New.url",
+       {Launch(kLauncherHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url",
+               kStart)}},
+      {"ReplaceLink",
+       "alpha bravo charlie delta Old.url",
        {SetDir(kDesktop),
-        Launch(kLauncherHelper, "11 alpha;bravo;charlie;delta;Old.url", kDesktop)}},
+        Launch(kLauncherHelper, "11 alpha;bravo;charlie;delta;Old.url",
+               kDesktop)}},
       // An empty argument is still reconciled, unlike an empty link spec of
       // "startgame".
-      {"CreateLink", "", {SetDir(kDesktop), Launch(kLauncherHelper, "11 ;;;;", kDesktop)}},
-      {"ReplaceLink", "", {SetDir(kDesktop), Launch(kLauncherHelper, "11 ;;;;", kDesktop)}},
-      {"CreateLink", std::string(259, 't') + " b",
-       {SetDir(kDesktop), Launch(kLauncherHelper, "11 " + std::string(259, 't') + ";;;;",
-                                 kDesktop)}},
+      {"CreateLink",
+       "",
+       {SetDir(kDesktop), Launch(kLauncherHelper, "11 ;;;;", kDesktop)}},
+      {"ReplaceLink",
+       "",
+       {SetDir(kDesktop), Launch(kLauncherHelper, "11 ;;;;", kDesktop)}},
+      {"CreateLink",
+       std::string(259, 't') + " b",
+       {SetDir(kDesktop),
+        Launch(kLauncherHelper, "11 " + std::string(259, 't') + ";;;;",
+               kDesktop)}},
       {"CreateLink", std::string(260, 't') + " b", {Refused()}},
-      {"ReplaceLink", "alpha bravo charlie delta Old.url " + std::string(260, 'n'),
+      {"ReplaceLink",
+       "alpha bravo charlie delta Old.url " + std::string(260, 'n'),
        {Refused()}},
       {"CreateLink", "alpha bravo charlie delta a/b.url", {Refused()}},
   };
   for (const auto& c : cases) {
     ResetFake();
     DispatchCommand(Request(c.command, c.argument), kLauncherHelper);
-    ExpectEvents(c.events, std::string(c.command) + " " + c.argument.substr(0, 40));
+    ExpectEvents(c.events,
+                 std::string(c.command) + " " + c.argument.substr(0, 40));
   }
 }
 
@@ -224,47 +309,98 @@ struct DeleteCase {
 
 TEST_F(DispatchTest, DeleteLink) {
   const auto single = FakeCodePage::kSingleByte;
-  const std::string hangul = "\xc7\xd1\xb1\xdb \xb0\xd4\xc0\xd3.url";  // 한글 게임.url
-  const std::string longest = std::string(255, 'n') + ".url";            // 259 bytes
+  const std::string hangul =
+      "\xc7\xd1\xb1\xdb \xb0\xd4\xc0\xd3.url";  // 한글 게임.url
+  const std::string longest = std::string(255, 'n') + ".url";  // 259 bytes
   const DeleteCase cases[] = {
-      {"found", single, "Example.url", {"Example.url"},
+      {"found",
+       single,
+       "Example.url",
+       {"Example.url"},
        {SetDir(kDesktop), Launch(kLauncherHelper, "12 Example.url", kDesktop)},
        {"desktop", "find Example.url"}},
-      {"found in other letter case", single, "example.URL", {"Example.url"},
+      {"found in other letter case",
+       single,
+       "example.URL",
+       {"Example.url"},
        {SetDir(kDesktop), Launch(kLauncherHelper, "12 example.URL", kDesktop)},
        {"desktop", "find example.URL"}},
-      {"not found", single, "Example.url", {},
-       {SetDir(kDesktop)}, {"desktop", "find Example.url"}},
-      {"empty name", single, "", {"Example.url"},
-       {SetDir(kDesktop)}, {"desktop", "find "}},
-      {"name with spaces goes out unquoted", single, "My Game.url", {"My Game.url"},
+      {"not found",
+       single,
+       "Example.url",
+       {},
+       {SetDir(kDesktop)},
+       {"desktop", "find Example.url"}},
+      {"empty name",
+       single,
+       "",
+       {"Example.url"},
+       {SetDir(kDesktop)},
+       {"desktop", "find "}},
+      {"name with spaces goes out unquoted",
+       single,
+       "My Game.url",
+       {"My Game.url"},
        {SetDir(kDesktop), Launch(kLauncherHelper, "12 My Game.url", kDesktop)},
        {"desktop", "find My Game.url"}},
-      {"Hangul name", FakeCodePage::k949, hangul, {hangul},
+      {"Hangul name",
+       FakeCodePage::k949,
+       hangul,
+       {hangul},
        {SetDir(kDesktop), Launch(kLauncherHelper, "12 " + hangul, kDesktop)},
        {"desktop", "find " + hangul}},
-      {"CP932 name with a backslash trail byte", FakeCodePage::k932, "\x95\x5c.url",
+      {"CP932 name with a backslash trail byte",
+       FakeCodePage::k932,
+       "\x95\x5c.url",
        {"\x95\x5c.url"},
        {SetDir(kDesktop), Launch(kLauncherHelper, "12 \x95\x5c.url", kDesktop)},
        {"desktop", "find \x95\x5c.url"}},
-      {"259-byte name", single, longest, {longest},
+      {"259-byte name",
+       single,
+       longest,
+       {longest},
        {SetDir(kDesktop), Launch(kLauncherHelper, "12 " + longest, kDesktop)},
        {"desktop", "find " + longest}},
-      {"260-byte name", single, "n" + longest, {"n" + longest}, {Refused()}, {}},
-      {"absolute name", single, OnDesktop("Example.url"), {"Example.url"}, {Refused()}, {}},
-      {"absolute name elsewhere", single, "C:\\Windows\\win.ini", {}, {Refused()}, {}},
-      {"parent folder", single, "..\\Example.url", {"Example.url"}, {Refused()}, {}},
+      {"260-byte name",
+       single,
+       "n" + longest,
+       {"n" + longest},
+       {Refused()},
+       {}},
+      {"absolute name",
+       single,
+       OnDesktop("Example.url"),
+       {"Example.url"},
+       {Refused()},
+       {}},
+      {"absolute name elsewhere",
+       single,
+       "C:\\Windows\\win.ini",
+       {},
+       {Refused()},
+       {}},
+      {"parent folder",
+       single,
+       "..\\Example.url",
+       {"Example.url"},
+       {Refused()},
+       {}},
       {"folder part", single, "a/b.url", {}, {Refused()}, {}},
       {"star", single, "*.url", {"Example.url"}, {Refused()}, {}},
       {"question mark", single, "x?.url", {"xy.url"}, {Refused()}, {}},
       {"two dots", single, "..", {}, {Refused()}, {}},
-      {"CP932 bytes in a single-byte code page", single, "\x95\x5c.url",
-       {"\x95\x5c.url"}, {Refused()}, {}},
+      {"CP932 bytes in a single-byte code page",
+       single,
+       "\x95\x5c.url",
+       {"\x95\x5c.url"},
+       {Refused()},
+       {}},
   };
   for (const DeleteCase& c : cases) {
     ResetFake();
     Fake().code_page = c.code_page;
-    for (const std::string& name : c.desktop_files) AddFile(OnDesktop(name), "");
+    for (const std::string& name : c.desktop_files)
+      AddFile(OnDesktop(name), "");
     DispatchCommand(Request("DeleteLink", c.argument), kLauncherHelper);
     ExpectEvents(c.events, c.name);
     EXPECT_EQ(Fake().queries, c.queries) << c.name;
@@ -283,7 +419,8 @@ TEST_F(DispatchTest, DeleteLinkFailedStartIsReported) {
   AddFile(OnDesktop("Example.url"), "");
   Fake().launch_results = {false};
   DispatchCommand(Request("DeleteLink", "Example.url"), kLauncherHelper);
-  ExpectEvents({SetDir(kDesktop), Launch(kLauncherHelper, "12 Example.url", kDesktop),
+  ExpectEvents({SetDir(kDesktop),
+                Launch(kLauncherHelper, "12 Example.url", kDesktop),
                 LaunchFailed()});
 }
 
@@ -295,10 +432,11 @@ TEST_F(DispatchTest, RequestRunsTheCommandAfterTheGate) {
   HandleRequest(
       "quillarch:/?%5CApps%5CLauncher,4,launcher.ini,,StartGame,level+7,"
       "alpha+bravo+charlie+delta+Game.url,");
-  ExpectEvents({SetDir(kDesktop),
-                Launch(kCommonHelper, "11 alpha;bravo;charlie;delta;Game.url", kDesktop),
-                Pause(500), Pause(500),
-                Launch("C:\\Apps\\Launcher\\bin\\patch.exe", "100 level,7", kDesktop)});
+  ExpectEvents(
+      {SetDir(kDesktop),
+       Launch(kCommonHelper, "11 alpha;bravo;charlie;delta;Game.url", kDesktop),
+       Pause(500), Pause(500),
+       Launch("C:\\Apps\\Launcher\\bin\\patch.exe", "100 level,7", kDesktop)});
 }
 
 }  // namespace

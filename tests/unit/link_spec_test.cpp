@@ -10,8 +10,8 @@ namespace {
 using Slots = std::vector<std::string>;
 
 Slots AsSlots(const LinkSpec& s) {
-  return {s.token_1, s.token_2, s.icon_key, s.token_4, s.link_name,
-          s.new_link_name};
+  return {s.token_1, s.token_2,   s.icon_key,
+          s.token_4, s.link_name, s.new_link_name};
 }
 
 Slots Filled(Slots first) {
@@ -38,10 +38,12 @@ TEST_F(LinkSpecTest, SplittingRules) {
   const SplitCase cases[] = {
       {"five tokens", single, "alpha bravo charlie delta Example.url",
        Filled({"alpha", "bravo", "charlie", "delta", "Example.url"})},
-      {"six tokens, equal names", single,
+      {"six tokens, equal names",
+       single,
        "alpha bravo charlie delta Example.url Example.url",
        {"alpha", "bravo", "charlie", "delta", "Example.url", "Example.url"}},
-      {"six tokens, different names", single,
+      {"six tokens, different names",
+       single,
        "alpha bravo charlie delta Old.url New.url",
        {"alpha", "bravo", "charlie", "delta", "Old.url", "New.url"}},
       {"two-byte third token ends the list", single,
@@ -51,8 +53,7 @@ TEST_F(LinkSpecTest, SplittingRules) {
        Filled({"alpha", "bravo", "charlie", "delta", "Old.url"})},
       {"one-byte token ends the list", single, "alpha b charlie",
        Filled({"alpha"})},
-      {"three-byte token is stored", single, "abc def",
-       Filled({"abc", "def"})},
+      {"three-byte token is stored", single, "abc def", Filled({"abc", "def"})},
       {"two spaces end the list at the first", single,
        "alpha  bravo charlie delta Example.url", Filled({"alpha"})},
       {"leading space leaves every slot empty", single, " alpha bravo",
@@ -61,29 +62,29 @@ TEST_F(LinkSpecTest, SplittingRules) {
        Filled({"alpha", "bravo"})},
       {"one space", single, " ", Filled({})},
       {"empty", single, "", Filled({})},
-      {"eight tokens keep the first six", single,
+      {"eight tokens keep the first six",
+       single,
        "one1 two2 three3 four4 five5 six6 seven7 eight8",
        {"one1", "two2", "three3", "four4", "five5", "six6"}},
       {"semicolons and case kept", single, "A;b C:\\x\\Y.ico",
        Filled({"A;b", "C:\\x\\Y.ico"})},
       // 가 is one syllable, two bytes: a token that ends the list.
-      {"one Hangul syllable ends the list", korean,
-       "alpha \xb0\xa1 charlie", Filled({"alpha"})},
+      {"one Hangul syllable ends the list", korean, "alpha \xb0\xa1 charlie",
+       Filled({"alpha"})},
       // 가나 is two syllables, four bytes.
       {"two Hangul syllables are stored", korean,
        "\xb0\xa1\xb3\xaa \xc7\xd1\xb1\xdb.url",
        Filled({"\xb0\xa1\xb3\xaa", "\xc7\xd1\xb1\xdb.url"})},
       // A lead byte takes the byte after it, even a space.
-      {"space after a lead byte does not separate", korean,
-       "ab\xb0 cd efg", Filled({"ab\xb0 cd", "efg"})},
-      {"the same bytes in a single-byte code page", single,
-       "ab\xb0 cd efg", Filled({"ab\xb0"})},
-      {"lead byte at the very end", korean, "abc\xb0",
-       Filled({"abc\xb0"})},
-      {"code page 932 lead byte takes a space", japanese,
-       "xy\x81 z next", Filled({"xy\x81 z", "next"})},
-      {"byte that is a lead byte only in 949", japanese,
-       "xy\xa1 z next", Filled({"xy\xa1"})},
+      {"space after a lead byte does not separate", korean, "ab\xb0 cd efg",
+       Filled({"ab\xb0 cd", "efg"})},
+      {"the same bytes in a single-byte code page", single, "ab\xb0 cd efg",
+       Filled({"ab\xb0"})},
+      {"lead byte at the very end", korean, "abc\xb0", Filled({"abc\xb0"})},
+      {"code page 932 lead byte takes a space", japanese, "xy\x81 z next",
+       Filled({"xy\x81 z", "next"})},
+      {"byte that is a lead byte only in 949", japanese, "xy\xa1 z next",
+       Filled({"xy\xa1"})},
   };
   for (const SplitCase& c : cases) {
     ResetFake();
@@ -106,9 +107,10 @@ TEST_F(LinkSpecTest, TokenWidthIs259Bytes) {
   } cases[] = {
       {"259-byte first token", fits + " bravo", true},
       {"260-byte first token", too_long + " bravo", false},
-      {"260-byte sixth token", "one1 two2 three3 four4 five5 " + too_long, false},
-      {"260-byte seventh token", "one1 two2 three3 four4 five5 six6 " + too_long,
-       true},
+      {"260-byte sixth token", "one1 two2 three3 four4 five5 " + too_long,
+       false},
+      {"260-byte seventh token",
+       "one1 two2 three3 four4 five5 six6 " + too_long, true},
       {"260-byte token after the list ended", "one1 ab " + too_long, true},
   };
   for (const auto& c : cases) {
@@ -152,7 +154,10 @@ TEST_F(LinkSpecTest, LinkNamesStayInTheDesktopFolder) {
       {"bar", single, "a|b.url", false},
       {"stream name", single, "x.url:evil", false},
       {"tab", single, "a\tb.url", false},
-      {"byte 0x1F", single, "a\x1f" "b.url", false},
+      {"byte 0x1F", single,
+       "a\x1f"
+       "b.url",
+       false},
       {"byte 0x01", single, "\x01", false},
       {"dot", single, ".", false},
       {"two dots", single, "..", false},
