@@ -4,6 +4,9 @@
 // Korean wording above it; tests/unit/messages_test.cpp decodes the bytes
 // and compares them with that wording.
 
+// Each text stays on one line under its wording, however long.
+// clang-format off
+
 // 잘못된 접근입니다.
 inline constexpr char kWrongAccessText[] = "\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4\xb4\xcf\xb4\xd9.";
 inline constexpr char kWrongAccessCaption[] = "Error1";
@@ -33,3 +36,4 @@ inline constexpr char kLauncherOutdatedCaption[] = "";
 inline constexpr char kLaunchFailedText[] = "\xb7\xb1\xc3\xb3\xc6\xc4\xc0\xcf\xc0\xc7 \xbd\xc7\xc7\xe0\xbf\xa1 \xbd\xc7\xc6\xd0\xc7\xcf\xbf\xb4\xbd\xc0\xb4\xcf\xb4\xd9.\n\xb5\xb5\xbf\xec\xb9\xcc \xc8\xa8\xc6\xe4\xc0\xcc\xc1\xf6\xbf\xa1\xbc\xad \xb5\xb5\xbf\xf2\xb8\xbb\xc0\xbb \xc8\xae\xc0\xce \xc7\xcf\xbf\xa9 \xc1\xd6\xbd\xca\xbd\xc3\xbf\xc0.";
 // 오류
 inline constexpr char kLaunchFailedCaption[] = "\xbf\xc0\xb7\xf9";
+// clang-format on

@@ -61,29 +61,44 @@ std::size_t PayloadFieldCount(HelperCode code) {
   }
 }
 
-std::optional<std::string> FormatHelperCommandLine(HelperCode code,
-                                                   const std::string& payload) {
-  if (PayloadFieldCount(code) > 1) {
-    return FormatLinkCommandLine(code, std::span<const std::string>(&payload, 1));
-  }
+namespace {
+
+// A line with the payload as one text.
+std::optional<std::string> TextLine(HelperCode code,
+                                    const std::string& payload) {
   const std::string body =
       code == HelperCode::START_GAME ? SpacesToCommas(payload) : payload;
   return Fitting(CodeText(code) + " " + body);
 }
 
-std::optional<std::string> FormatLinkCommandLine(
-    HelperCode code, std::span<const std::string> tokens) {
+// A line with exactly PayloadFieldCount(code) fields joined by ";".
+std::optional<std::string> FieldLine(HelperCode code,
+                                     std::span<const std::string> tokens) {
   const std::size_t fields = PayloadFieldCount(code);
-  if (fields == 1) {
-    return FormatHelperCommandLine(code, tokens.empty() ? std::string()
-                                                        : tokens.front());
-  }
   std::string line = CodeText(code) + " ";
   for (std::size_t i = 0; i < fields; ++i) {
     if (i > 0) line += ';';
     if (i < tokens.size()) line += tokens[i];
   }
   return Fitting(std::move(line));
+}
+
+}  // namespace
+
+std::optional<std::string> FormatHelperCommandLine(HelperCode code,
+                                                   const std::string& payload) {
+  if (PayloadFieldCount(code) > 1) {
+    return FieldLine(code, std::span<const std::string>(&payload, 1));
+  }
+  return TextLine(code, payload);
+}
+
+std::optional<std::string> FormatLinkCommandLine(
+    HelperCode code, std::span<const std::string> tokens) {
+  if (PayloadFieldCount(code) == 1) {
+    return TextLine(code, tokens.empty() ? std::string() : tokens.front());
+  }
+  return FieldLine(code, tokens);
 }
 
 void SendHelperCommand(HelperCode code, const std::string& payload,

@@ -52,9 +52,9 @@ std::size_t ReadIniString(const std::string& section, const std::string& key,
                           std::size_t width, const std::string& path,
                           std::string& value) {
   value.assign(width, '\0');
-  const DWORD count = GetPrivateProfileStringA(
-      section.c_str(), key.c_str(), "", value.data(), static_cast<DWORD>(width),
-      path.c_str());
+  const DWORD count =
+      GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value.data(),
+                               static_cast<DWORD>(width), path.c_str());
   // A double-byte character that would not fit is left out, yet the count
   // still covers its place: the text ends at the first terminator.
   value.resize(strnlen(value.c_str(), count));
@@ -74,9 +74,9 @@ void SetWorkingDirectory(const std::string& path) {
 }
 
 bool LaunchProgram(const std::string& program, const std::string& parameters) {
-  const HINSTANCE result = ShellExecuteA(nullptr, "open", program.c_str(),
-                                         parameters.c_str(), nullptr,
-                                         SW_SHOWNORMAL);
+  const HINSTANCE result =
+      ShellExecuteA(nullptr, "open", program.c_str(), parameters.c_str(),
+                    nullptr, SW_SHOWNORMAL);
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
 

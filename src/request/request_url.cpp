@@ -24,7 +24,8 @@ DecodeStatus PercentDecode(std::string_view encoded, std::string& decoded) {
     unsigned char out = static_cast<unsigned char>(encoded[i]);
     if (out == '%') {
       if (encoded.size() - i < 3) return DecodeStatus::kCutEscape;
-      const unsigned high = HexValue(static_cast<unsigned char>(encoded[i + 1]));
+      const unsigned high =
+          HexValue(static_cast<unsigned char>(encoded[i + 1]));
       const unsigned low = HexValue(static_cast<unsigned char>(encoded[i + 2]));
       out = static_cast<unsigned char>((16u * high + low) & 0xFFu);
       i += 3;
