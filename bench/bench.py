@@ -216,7 +216,10 @@ def main():
     if args.runs < 20:
         sys.exit("at least 20 alternating runs")
 
-    out = []
+    wine = run(["wine", "--version"]).stdout.strip()
+    out = ["Measured %s with %s on %d cores." % (
+        time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), wine,
+        os.cpu_count()), ""]
     lines, largest = instructions_table(args.driver)
     out += ["Instructions per request (callgrind, collection on HandleRequest "
             "only; native -Os build; the fake platform's share shown apart):",

@@ -16,7 +16,7 @@ int main(void) {
                            INFO_FILE);
   GetPrivateProfileStringA("INFO", "PatchExec", "", value, sizeof value,
                            INFO_FILE);
-  ShellExecuteA(NULL, "open", "C:\\Games\\Launcher\\missing-helper.exe",
-                "14 x", NULL, SW_SHOWNORMAL);
+  ShellExecuteA(NULL, "open", "C:\\Games\\Launcher\\missing-helper.exe", "14 x",
+                NULL, SW_SHOWNORMAL);
   return 1;
 }

@@ -74,8 +74,8 @@ std::vector<Scenario> Scenarios() {
                 decoded_fixed);
   std::string decoded_tail;
   PercentDecode(tail, decoded_tail);
-  std::size_t room = kDecodeBufferWidth - 1 - decoded_fixed.size() -
-                     decoded_tail.size();
+  std::size_t room =
+      kDecodeBufferWidth - 1 - decoded_fixed.size() - decoded_tail.size();
   std::string argument;
   // "%41+" decodes to "A " (two bytes), so START_GAME has spaces to turn
   // into commas all along the argument.
@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
     // The fake's first INI read sets up its string streams once per
     // process; that belongs to neither the request nor the real platform.
     std::string value;
-    ReadIniString("INFO", "Version", kFieldWidth, "C:\\Games\\Launcher\\info.ini",
-                  value);
+    ReadIniString("INFO", "Version", kFieldWidth,
+                  "C:\\Games\\Launcher\\info.ini", value);
     Fake().queries.clear();
     HandleRequest(s.url);
     for (const FakeEvent& e : Fake().events) {
