@@ -351,6 +351,7 @@ class Session:
         self.prefix = self.work / "prefix"
         self.xvfb: subprocess.Popen | None = None
         self.driver: subprocess.Popen | None = None
+        self.watchdog: subprocess.Popen | None = None
         self.env = dict(os.environ)
         self.log_offset = 0
         self._laid_out: list[Path] = []
@@ -428,6 +429,14 @@ class Session:
         if not number.strip().isdigit():
             raise SessionError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number.decode().strip()
+        # Should this process be killed outright (a SIGKILL leaves no chance
+        # to clean up), the watchdog still stops the Xvfb and the prefix's
+        # Wine processes.
+        self.watchdog = subprocess.Popen(
+            [sys.executable, "-c", _WATCHDOG, str(os.getpid()),
+             str(self.xvfb.pid)],
+            env=self.env, start_new_session=True, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self._say("e2e: virtual display %s (Xvfb pid %d)" %
                   (self.env["DISPLAY"], self.xvfb.pid))
 
@@ -511,6 +520,10 @@ class Session:
                     self.xvfb.kill()
                     self.xvfb.wait()
                 self.xvfb = None
+            if self.watchdog is not None:
+                self.watchdog.kill()
+                self.watchdog.wait()
+                self.watchdog = None
 
     # -- one run -------------------------------------------------------------
 
@@ -613,6 +626,28 @@ class Session:
                            stderr=subprocess.DEVNULL)
             self.log_offset = self.log.stat().st_size
         return outcome
+
+
+# Waits for the session's process to end; if it ended without cleaning up,
+# ends its Wine processes (the prefix is in the environment) and its Xvfb.
+_WATCHDOG = """
+import os, signal, subprocess, sys, time
+owner, xvfb = int(sys.argv[1]), int(sys.argv[2])
+signal.signal(signal.SIGTERM, signal.SIG_DFL)
+def ended():
+    try:
+        with open("/proc/%d/stat" % owner) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
+    except OSError:
+        return True
+while not ended():
+    time.sleep(0.5)
+subprocess.run(["wineserver", "-k"], stderr=subprocess.DEVNULL)
+try:
+    os.kill(xvfb, signal.SIGTERM)
+except ProcessLookupError:
+    pass
+"""
 
 
 def _raise_exit(signum, frame):
