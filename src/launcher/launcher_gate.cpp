@@ -26,7 +26,9 @@ std::string WithNumber(const char* format, int number) {
   const int length = std::snprintf(nullptr, 0, format, number);
   if (length <= 0) return "";
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), format, number);
+  if (std::snprintf(text.data(), text.size(), format, number) != length) {
+    return "";
+  }
   text.resize(static_cast<std::size_t>(length));
   return text;
 }
@@ -67,7 +69,8 @@ std::optional<std::string> InfoFilePath(const std::string& drive_prefix,
                                         const std::string& launcher_dir,
                                         const std::string& info_file) {
   // No separator after the drive: launcher_dir brings its own backslash.
-  std::string path = drive_prefix.substr(0, 2) + launcher_dir + "\\" + info_file;
+  std::string path =
+      drive_prefix.substr(0, 2) + launcher_dir + "\\" + info_file;
   if (path.size() > kInfoFilePathWidth - 1) return std::nullopt;
   return path;
 }
@@ -102,7 +105,8 @@ GateResult RunLauncherGate(const RequestFields& fields) {
   const std::string launcher_helper =
       drive->substr(0, 2) + fields.launcher_dir + "\\" + patch_exec;
 
-  if (ConvertDecimal(version) >= required) return GateResult{true, launcher_helper};
+  if (ConvertDecimal(version) >= required)
+    return GateResult{true, launcher_helper};
 
   // Outdated: the command is never run; the common helper may reinstall.
   ShowMessage(kLauncherOutdatedText, kLauncherOutdatedCaption);

@@ -1,6 +1,7 @@
+#include "app/entry.h"
+
 #include <gtest/gtest.h>
 
-#include "app/entry.h"
 #include "app/messages.h"
 #include "fake/fake_platform.h"
 
@@ -28,23 +29,28 @@ TEST_F(EntryTest, ArgumentCountDecidesExitCodeAndBox) {
   const ArgumentCase cases[] = {
       {"no argument", {}, 9, {Initialise(), wrong_count}},
       // The request is not looked at, even when the first one is valid.
-      {"two arguments", {"quillarch:/?a,b,c,d,e,f", "x"}, 9,
+      {"two arguments",
+       {"quillarch:/?a,b,c,d,e,f", "x"},
+       9,
        {Initialise(), wrong_count}},
       {"empty argument", {""}, 1, {Initialise(), refused}},
       {"wrong prefix", {"quillarch://a,b,c,d,e,f"}, 1, {Initialise(), refused}},
       {"prefix alone", {"quillarch:/?"}, 1, {Initialise()}},
       {"too few fields", {"quillarch:/?a,b,c,d,e"}, 1, {Initialise()}},
-      {"complete request", {"quillarch:/?a,b,c,d,e,f"}, 1,
+      {"complete request",
+       {"quillarch:/?a,b,c,d,e,f"},
+       1,
        {Initialise(), no_launcher}},
   };
   for (const ArgumentCase& c : cases) {
     ResetFake();
     std::vector<const char*> argv = {"C:\\handler\\quillarch-url-handler.exe"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    EXPECT_EQ(RunProgram(static_cast<int>(argv.size()), argv.data()), c.exit_code)
+    EXPECT_EQ(RunProgram(static_cast<int>(argv.size()), argv.data()),
+              c.exit_code)
         << c.name;
-    EXPECT_EQ(Fake().events, c.events)
-        << c.name << ":\n" << Describe(Fake().events);
+    EXPECT_EQ(Fake().events, c.events) << c.name << ":\n"
+                                       << Describe(Fake().events);
   }
 }
 
@@ -52,8 +58,9 @@ TEST_F(EntryTest, OverlongUrlStillExitsWithOne) {
   const std::string url = "quillarch:/?" + std::string(5000 - 12, 'a');
   const char* argv[] = {"handler.exe", url.c_str()};
   EXPECT_EQ(RunProgram(2, argv), 1);
-  EXPECT_EQ(EventsOf(EventKind::kMessage),
-            std::vector<FakeEvent>{Message(kRefusedUrlText, kRefusedUrlCaption)});
+  EXPECT_EQ(
+      EventsOf(EventKind::kMessage),
+      std::vector<FakeEvent>{Message(kRefusedUrlText, kRefusedUrlCaption)});
 }
 
 }  // namespace

@@ -14,12 +14,14 @@ const std::string kLauncherHelper = "C:\\Apps\\Launcher\\bin\\patch.exe";
 const std::string kStartDir = "C:\\start";
 
 const HelperCode kAllCodes[] = {
-    HelperCode::START_GAME,  HelperCode::UPDATE_LAUNCHER,
-    HelperCode::CREATE_LINK, HelperCode::DELETE_LINK,
+    HelperCode::START_GAME,   HelperCode::UPDATE_LAUNCHER,
+    HelperCode::CREATE_LINK,  HelperCode::DELETE_LINK,
     HelperCode::REPLACE_LINK, HelperCode::UNINSTALL_GAME,
 };
 
-FakeEvent FailureBox() { return Message(kLaunchFailedText, kLaunchFailedCaption); }
+FakeEvent FailureBox() {
+  return Message(kLaunchFailedText, kLaunchFailedCaption);
+}
 
 class HelperCommandTest : public ::testing::Test {
  protected:
@@ -69,9 +71,11 @@ TEST_F(HelperCommandTest, TextPayloadLines) {
     ResetFake();
     Fake().code_page = c.code_page;
     SendHelperCommand(c.code, c.payload, kLauncherHelper);
-    EXPECT_EQ(Fake().events,
-              (std::vector<FakeEvent>{Launch(kLauncherHelper, c.line, kStartDir)}))
-        << c.name << ":\n" << Describe(Fake().events);
+    EXPECT_EQ(
+        Fake().events,
+        (std::vector<FakeEvent>{Launch(kLauncherHelper, c.line, kStartDir)}))
+        << c.name << ":\n"
+        << Describe(Fake().events);
   }
 }
 
@@ -84,29 +88,41 @@ struct LinkLineCase {
 
 TEST_F(HelperCommandTest, LinkLinesAlwaysCarryEverySeparator) {
   const LinkLineCase cases[] = {
-      {"create, five tokens", HelperCode::CREATE_LINK,
-       {"t1", "t2", "charlie", "t4", "Game.url"}, "11 t1;t2;charlie;t4;Game.url"},
-      {"create, three tokens", HelperCode::CREATE_LINK, {"t1", "t2", "icon"},
+      {"create, five tokens",
+       HelperCode::CREATE_LINK,
+       {"t1", "t2", "charlie", "t4", "Game.url"},
+       "11 t1;t2;charlie;t4;Game.url"},
+      {"create, three tokens",
+       HelperCode::CREATE_LINK,
+       {"t1", "t2", "icon"},
        "11 t1;t2;icon;;"},
       {"create, no tokens", HelperCode::CREATE_LINK, {}, "11 ;;;;"},
       // A link spec holds six tokens; the sixth is not part of a creation.
-      {"create, six tokens", HelperCode::CREATE_LINK,
+      {"create, six tokens",
+       HelperCode::CREATE_LINK,
        {"t1", "t2", "icon", "t4", "Old.url", "New.url"},
        "11 t1;t2;icon;t4;Old.url"},
-      {"create, separators and spaces inside tokens", HelperCode::CREATE_LINK,
-       {"a;b", " ", "", "d", "My Game.url"}, "11 a;b; ;;d;My Game.url"},
-      {"replace, six tokens", HelperCode::REPLACE_LINK,
+      {"create, separators and spaces inside tokens",
+       HelperCode::CREATE_LINK,
+       {"a;b", " ", "", "d", "My Game.url"},
+       "11 a;b; ;;d;My Game.url"},
+      {"replace, six tokens",
+       HelperCode::REPLACE_LINK,
        {"t1", "t2", "icon", "t4", "Old.url", "New.url"},
        "13 t1;t2;icon;t4;Old.url;New.url"},
-      {"replace, three tokens", HelperCode::REPLACE_LINK, {"t1", "t2", "icon"},
+      {"replace, three tokens",
+       HelperCode::REPLACE_LINK,
+       {"t1", "t2", "icon"},
        "13 t1;t2;icon;;;"},
   };
   for (const LinkLineCase& c : cases) {
     ResetFake();
     SendHelperCommand(c.code, std::span<const std::string>(c.tokens), "");
-    EXPECT_EQ(Fake().events,
-              (std::vector<FakeEvent>{Launch(kCommonHelper, c.line, kStartDir)}))
-        << c.name << ":\n" << Describe(Fake().events);
+    EXPECT_EQ(
+        Fake().events,
+        (std::vector<FakeEvent>{Launch(kCommonHelper, c.line, kStartDir)}))
+        << c.name << ":\n"
+        << Describe(Fake().events);
   }
 }
 
@@ -117,7 +133,8 @@ TEST_F(HelperCommandTest, OverloadsAgreeOnFieldCounts) {
               FormatLinkCommandLine(code, std::span<const std::string>(one)))
         << static_cast<int>(code);
   }
-  EXPECT_EQ(FormatHelperCommandLine(HelperCode::CREATE_LINK, "x y"), "11 x y;;;;");
+  EXPECT_EQ(FormatHelperCommandLine(HelperCode::CREATE_LINK, "x y"),
+            "11 x y;;;;");
   EXPECT_EQ(FormatHelperCommandLine(HelperCode::REPLACE_LINK, ""), "13 ;;;;;");
 }
 
@@ -140,9 +157,11 @@ TEST_F(HelperCommandTest, HelperProgramChoice) {
     ResetFake();
     Fake().windows_directory = c.windows_directory;
     SendHelperCommand(HelperCode::DELETE_LINK, "Game.url", c.helper_path);
-    EXPECT_EQ(Fake().events,
-              (std::vector<FakeEvent>{Launch(c.started, "12 Game.url", kStartDir)}))
-        << c.name << ":\n" << Describe(Fake().events);
+    EXPECT_EQ(
+        Fake().events,
+        (std::vector<FakeEvent>{Launch(c.started, "12 Game.url", kStartDir)}))
+        << c.name << ":\n"
+        << Describe(Fake().events);
   }
 }
 
@@ -163,7 +182,8 @@ TEST_F(HelperCommandTest, HelperStartsInCurrentWorkingDirectory) {
 }
 
 // Sends `code` with a one-token payload through the overload its callers use.
-void Send(HelperCode code, const std::string& payload, const std::string& path) {
+void Send(HelperCode code, const std::string& payload,
+          const std::string& path) {
   if (PayloadFieldCount(code) > 1) {
     const std::vector<std::string> tokens = {payload};
     SendHelperCommand(code, std::span<const std::string>(tokens), path);
@@ -181,8 +201,8 @@ TEST_F(HelperCommandTest, FailedStartShowsBoxForEveryCodeButUninstall) {
     ASSERT_EQ(launches.size(), 1u) << static_cast<int>(code);
     std::vector<FakeEvent> expected = {launches[0]};
     if (code != HelperCode::UNINSTALL_GAME) expected.push_back(FailureBox());
-    EXPECT_EQ(Fake().events, expected)
-        << static_cast<int>(code) << ":\n" << Describe(Fake().events);
+    EXPECT_EQ(Fake().events, expected) << static_cast<int>(code) << ":\n"
+                                       << Describe(Fake().events);
   }
 }
 
@@ -206,8 +226,8 @@ TEST_F(HelperCommandTest, UnknownSystemDriveIsAFailedStartOfTheCommonHelper) {
     Send(code, "p", "");
     std::vector<FakeEvent> expected;
     if (code != HelperCode::UNINSTALL_GAME) expected.push_back(FailureBox());
-    EXPECT_EQ(Fake().events, expected)
-        << static_cast<int>(code) << ":\n" << Describe(Fake().events);
+    EXPECT_EQ(Fake().events, expected) << static_cast<int>(code) << ":\n"
+                                       << Describe(Fake().events);
   }
 }
 
@@ -219,8 +239,8 @@ TEST_F(HelperCommandTest, CommandLineOf1023CharactersIsTheLongestStarted) {
     std::size_t prefix;  // code digits and the space
   };
   const Case cases[] = {
-      {HelperCode::START_GAME, 4},  {HelperCode::UPDATE_LAUNCHER, 4},
-      {HelperCode::DELETE_LINK, 3}, {HelperCode::UNINSTALL_GAME, 3},
+      {HelperCode::START_GAME, 4},      {HelperCode::UPDATE_LAUNCHER, 4},
+      {HelperCode::DELETE_LINK, 3},     {HelperCode::UNINSTALL_GAME, 3},
       {HelperCode::CREATE_LINK, 3 + 4}, {HelperCode::REPLACE_LINK, 3 + 5},
   };
   for (const Case& c : cases) {
@@ -236,9 +256,10 @@ TEST_F(HelperCommandTest, CommandLineOf1023CharactersIsTheLongestStarted) {
         EXPECT_TRUE(EventsOf(EventKind::kMessage).empty());
       } else {
         std::vector<FakeEvent> expected;
-        if (c.code != HelperCode::UNINSTALL_GAME) expected.push_back(FailureBox());
-        EXPECT_EQ(Fake().events, expected)
-            << static_cast<int>(c.code) << ":\n" << Describe(Fake().events);
+        if (c.code != HelperCode::UNINSTALL_GAME)
+          expected.push_back(FailureBox());
+        EXPECT_EQ(Fake().events, expected) << static_cast<int>(c.code) << ":\n"
+                                           << Describe(Fake().events);
       }
     }
   }
@@ -247,8 +268,8 @@ TEST_F(HelperCommandTest, CommandLineOf1023CharactersIsTheLongestStarted) {
 TEST_F(HelperCommandTest, OverlongLinkLineFromLongTokensIsNotStarted) {
   // Five tokens of 204 bytes make 11 + space + 1020 + 4 separators = 1027.
   const std::vector<std::string> tokens(5, std::string(204, 't'));
-  SendHelperCommand(HelperCode::CREATE_LINK, std::span<const std::string>(tokens),
-                    "");
+  SendHelperCommand(HelperCode::CREATE_LINK,
+                    std::span<const std::string>(tokens), "");
   EXPECT_EQ(Fake().events, std::vector<FakeEvent>{FailureBox()})
       << Describe(Fake().events);
 }

@@ -104,52 +104,105 @@ TEST_F(LauncherGateTest, Outcomes) {
       Launch(kCommonHelper, "110 http://setup.example/get it", kStartDir);
   const GateCase cases[] = {
       {"no info file", "3", "", {}, false, {LauncherMissingBox()}},
-      {"no Version", "3", "[INFO]\nPatchExec=p.exe\n", {}, false,
+      {"no Version",
+       "3",
+       "[INFO]\nPatchExec=p.exe\n",
+       {},
+       false,
        {VersionMissingBox()}},
       {"empty Version", "3", Info(""), {}, false, {VersionMissingBox()}},
-      {"Version in another section", "3",
-       "[OTHER]\nVersion=3\n[INFO]\nPatchExec=p.exe\n", {}, false,
+      {"Version in another section",
+       "3",
+       "[OTHER]\nVersion=3\n[INFO]\nPatchExec=p.exe\n",
+       {},
+       false,
        {VersionMissingBox()}},
-      {"no INFO section at all", "3", "[OTHER]\nVersion=3\nPatchExec=p.exe\n",
-       {}, false, {VersionMissingBox()}},
-      {"no PatchExec", "3", "[INFO]\nVersion=3\n", {}, false,
+      {"no INFO section at all",
+       "3",
+       "[OTHER]\nVersion=3\nPatchExec=p.exe\n",
+       {},
+       false,
+       {VersionMissingBox()}},
+      {"no PatchExec",
+       "3",
+       "[INFO]\nVersion=3\n",
+       {},
+       false,
        {PatchExecMissingBox()}},
-      {"empty PatchExec", "3", Info("3", "PatchExec=\n"), {}, false,
+      {"empty PatchExec",
+       "3",
+       Info("3", "PatchExec=\n"),
+       {},
+       false,
        {PatchExecMissingBox()}},
       {"equal versions pass", "3", Info("3"), {}, true, {}},
       {"3.2 against 3 passes", "3", Info("3.2"), {}, true, {}},
-      {"3.2 against 4 is outdated", "4", Info("3.2", "PatchExec=p.exe\n" + setup),
-       {}, false, {OutdatedBox(), reinstall}},
+      {"3.2 against 4 is outdated",
+       "4",
+       Info("3.2", "PatchExec=p.exe\n" + setup),
+       {},
+       false,
+       {OutdatedBox(), reinstall}},
       {"-5 lets 0 pass", "-5", Info("0"), {}, true, {}},
       {"-1 against -5 passes", "-5", Info("-1"), {}, true, {}},
-      {"-6 against -5 is outdated", "-5", Info("-6"), {}, false, {OutdatedBox()}},
-      {"overflowing Version passes anything", "2147483647",
-       Info("99999999999999"), {}, true, {}},
-      {"empty required_version lets 0 pass", "", Info("0"), {}, true, {}},
-      {"required_version without digits lets 0 pass", "v9", Info("0"), {}, true,
-       {}},
-      {"empty required_version stops -1", "", Info("-1"), {}, false,
+      {"-6 against -5 is outdated",
+       "-5",
+       Info("-6"),
+       {},
+       false,
        {OutdatedBox()}},
-      {"Version without digits counts as 0", "1", Info("beta"), {}, false,
+      {"overflowing Version passes anything",
+       "2147483647",
+       Info("99999999999999"),
+       {},
+       true,
+       {}},
+      {"empty required_version lets 0 pass", "", Info("0"), {}, true, {}},
+      {"required_version without digits lets 0 pass",
+       "v9",
+       Info("0"),
+       {},
+       true,
+       {}},
+      {"empty required_version stops -1",
+       "",
+       Info("-1"),
+       {},
+       false,
+       {OutdatedBox()}},
+      {"Version without digits counts as 0",
+       "1",
+       Info("beta"),
+       {},
+       false,
        {OutdatedBox()}},
       {"outdated without SetupUrl", "4", Info("3"), {}, false, {OutdatedBox()}},
-      {"outdated with empty SetupUrl", "4",
-       Info("3", "PatchExec=p.exe\nSetupUrl=\n"), {}, false, {OutdatedBox()}},
-      {"outdated, common helper does not start", "4",
-       Info("3", "PatchExec=p.exe\n" + setup), {false}, false,
+      {"outdated with empty SetupUrl",
+       "4",
+       Info("3", "PatchExec=p.exe\nSetupUrl=\n"),
+       {},
+       false,
+       {OutdatedBox()}},
+      {"outdated, common helper does not start",
+       "4",
+       Info("3", "PatchExec=p.exe\n" + setup),
+       {false},
+       false,
        {OutdatedBox(), reinstall, LaunchFailedBox()}},
   };
   for (const GateCase& c : cases) {
     ResetFake();
     if (!c.info_text.empty()) AddFile(kInfoPath, c.info_text);
-    Fake().launch_results.assign(c.launch_results.begin(), c.launch_results.end());
-    const GateResult result =
-        RunLauncherGate(Request("\\Apps\\Launcher", c.required_version, "launcher.ini"));
+    Fake().launch_results.assign(c.launch_results.begin(),
+                                 c.launch_results.end());
+    const GateResult result = RunLauncherGate(
+        Request("\\Apps\\Launcher", c.required_version, "launcher.ini"));
     EXPECT_EQ(result.proceed, c.proceed) << c.name;
     if (c.proceed) {
       EXPECT_EQ(result.helper_path, kLauncherHelper) << c.name;
     }
-    EXPECT_EQ(Fake().events, c.events) << c.name << ":\n" << Describe(Fake().events);
+    EXPECT_EQ(Fake().events, c.events) << c.name << ":\n"
+                                       << Describe(Fake().events);
   }
 }
 
@@ -169,15 +222,20 @@ TEST_F(LauncherGateTest, ReadsOnlyWhatEachStepNeeds) {
       {"no Version", "[INFO]\nPatchExec=p.exe\n", "3", {find, version}},
       {"no PatchExec", "[INFO]\nVersion=3\n", "3", {find, version, patch}},
       // SetupUrl is read only for an outdated launcher.
-      {"current", Info("3", "PatchExec=p.exe\nSetupUrl=u\n"), "3",
+      {"current",
+       Info("3", "PatchExec=p.exe\nSetupUrl=u\n"),
+       "3",
        {find, version, patch}},
-      {"outdated", Info("3", "PatchExec=p.exe\nSetupUrl=u\n"), "4",
+      {"outdated",
+       Info("3", "PatchExec=p.exe\nSetupUrl=u\n"),
+       "4",
        {find, version, patch, setup}},
   };
   for (const Case& c : cases) {
     ResetFake();
     if (!c.info_text.empty()) AddFile(kInfoPath, c.info_text);
-    RunLauncherGate(Request("\\Apps\\Launcher", c.required_version, "launcher.ini"));
+    RunLauncherGate(
+        Request("\\Apps\\Launcher", c.required_version, "launcher.ini"));
     EXPECT_EQ(Fake().queries, c.queries) << c.name;
   }
 }
@@ -193,7 +251,8 @@ TEST_F(LauncherGateTest, FolderAtInfoPathGivesVersionBox) {
 TEST_F(LauncherGateTest, PathsJoinDriveAndLauncherDirWithoutSeparator) {
   Fake().windows_directory = "D:\\Windows";
   AddFile("D:Apps\\launcher.ini", Info("1", "PatchExec=tools\\up date.exe\n"));
-  const GateResult result = RunLauncherGate(Request("Apps", "1", "launcher.ini"));
+  const GateResult result =
+      RunLauncherGate(Request("Apps", "1", "launcher.ini"));
   EXPECT_EQ(Fake().queries.front(), "find D:Apps\\launcher.ini");
   EXPECT_TRUE(result.proceed);
   EXPECT_EQ(result.helper_path, "D:Apps\\tools\\up date.exe");
@@ -222,7 +281,8 @@ TEST_F(LauncherGateTest, InfoFilePathOf199CharactersIsTheLongestUsed) {
     const std::string path = "C:" + launcher_dir + "\\" + info_file;
     ASSERT_EQ(path.size(), length);
     AddFile(path, Info("1"));
-    const GateResult result = RunLauncherGate(Request(launcher_dir, "1", info_file));
+    const GateResult result =
+        RunLauncherGate(Request(launcher_dir, "1", info_file));
     if (length == 199) {
       EXPECT_TRUE(result.proceed);
       EXPECT_EQ(Fake().queries.front(), "find " + path);
@@ -274,13 +334,17 @@ TEST_F(LauncherGateTest, OutdatedLauncherNeverRunsTheCommand) {
         "DeleteLink,Game.url"}) {
     ResetFake();
     AddFile(kInfoPath, Info("3", "PatchExec=p.exe\nSetupUrl=http://s/x\n"));
-    HandleRequest(std::string("quillarch:/?%5CApps%5CLauncher,4,launcher.ini,,") +
-                  request);
-    EXPECT_EQ(Fake().events,
-              (std::vector<FakeEvent>{
-                  OutdatedBox(), Launch(kCommonHelper, "110 http://s/x", kStartDir)}))
-        << request << ":\n" << Describe(Fake().events);
-    EXPECT_EQ(std::count(Fake().queries.begin(), Fake().queries.end(), "desktop"), 0)
+    HandleRequest(
+        std::string("quillarch:/?%5CApps%5CLauncher,4,launcher.ini,,") +
+        request);
+    EXPECT_EQ(
+        Fake().events,
+        (std::vector<FakeEvent>{
+            OutdatedBox(), Launch(kCommonHelper, "110 http://s/x", kStartDir)}))
+        << request << ":\n"
+        << Describe(Fake().events);
+    EXPECT_EQ(
+        std::count(Fake().queries.begin(), Fake().queries.end(), "desktop"), 0)
         << request;
   }
 }
