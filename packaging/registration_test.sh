@@ -34,7 +34,9 @@ fail() {
 }
 
 # Folders the program may be unpacked into, as Windows and Unix paths; the
-# spaces, parentheses and "&" must reach the registry unchanged.
+# spaces, parentheses and "&" must reach the registry unchanged. ("!" and "%"
+# in a folder name are kept by Windows' cmd but dropped by Wine's, so they
+# cannot be checked here.)
 declare -A folders=(
   ['C:\quillarch']="$drive_c/quillarch"
   ['C:\Program Files (x86)\Quill & Arch\URL handler']="$drive_c/Program Files (x86)/Quill & Arch/URL handler"
