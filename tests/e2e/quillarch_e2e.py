@@ -72,6 +72,15 @@ class Gap:
 
 
 @dataclasses.dataclass(frozen=True)
+class AfterBox:
+    """Helper start `start` was made after box `box` had come up (both
+    numbered from 1 as printed): since a box holds the handler until it is
+    closed, the start followed the user's OK."""
+    box: int
+    start: int
+
+
+@dataclasses.dataclass(frozen=True)
 class TextFile:
     """A file under drive C with exactly this content (str: code page 949)."""
     path: str
@@ -174,6 +183,7 @@ class Scenario:
     boxes: tuple | list = ()
     starts: tuple | list = ()
     gaps: tuple | list = ()
+    after_boxes: tuple | list = ()
     note: str = ""
 
 
@@ -253,6 +263,8 @@ class SeenStart:
 class Outcome:
     exit_code: int | None = None
     boxes: list = dataclasses.field(default_factory=list)   # (caption, text)
+    # When each box came up, on the clock of process creation times.
+    box_times: list = dataclasses.field(default_factory=list)
     starts: list = dataclasses.field(default_factory=list)  # SeenStart
     handler_created: int | None = None
     # Monotonic milliseconds: the handler's start, the end of the run, and
@@ -289,6 +301,7 @@ def parse_records(lines: list[str], outcome: Outcome) -> None:
         try:
             if kind == "box":
                 outcome.boxes.append((_unhex(fields[3]), _unhex(fields[4])))
+                outcome.box_times.append(int(fields[5]))
                 outcome.box_ms.append(float(fields[1]))
             elif kind == "start":
                 command_line = _unhex(fields[7])
@@ -738,6 +751,19 @@ def check(scenario: Scenario, outcome: Outcome) -> list[str]:
             problems.append("gap between starts %d and %d: expected at least "
                             "%d ms, got %.1f ms" % (gap.first, gap.second,
                                                     gap.at_least_ms, ms))
+
+    for order in scenario.after_boxes:
+        if order.box > len(outcome.box_times) or \
+                order.start > len(outcome.starts):
+            problems.append("start %d after box %d: not enough boxes or starts"
+                            % (order.start, order.box))
+            continue
+        early = (outcome.box_times[order.box - 1] -
+                 outcome.starts[order.start - 1].created) / 10000
+        if early >= 0:
+            problems.append("start %d was made %.1f ms before box %d came up, "
+                            "not after it was closed" %
+                            (order.start, early, order.box))
 
     # The handler reads the Desktop value; if Wine rewrote it during the run,
     # the run did not test what the scenario says.

@@ -60,6 +60,15 @@ void PressOk(HWND box) {
                reinterpret_cast<LPARAM>(ok));
 }
 
+// The system clock in 100 ns units since 1601: the clock that process
+// creation times come from, so a box can be placed among the helper starts.
+std::uint64_t SystemTimeNow() {
+  FILETIME now;
+  GetSystemTimePreciseAsFileTime(&now);
+  return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) |
+         now.dwLowDateTime;
+}
+
 bool FileThere(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -111,7 +120,8 @@ int main(int argc, char** argv) {
       AppendRecord(log, "box " + FormatMs(MonotonicMs()) + " " +
                             FormatU64(owner) + " " +
                             HexField(WindowText(window)) + " " +
-                            HexField(ItemText(window, kMessageTextItem)));
+                            HexField(ItemText(window, kMessageTextItem)) + " " +
+                            FormatU64(SystemTimeNow()));
       PressOk(window);
       open_boxes.push_back({window, now});
     }

@@ -9,9 +9,9 @@ receiving "14 <argument>" shows that the gate let it through to that helper.
 
 from quillarch_e2e import (COMMON_HELPER, DEFAULT_START_DIR, LAUNCH_FAILED,
                            LAUNCHER_MISSING, LAUNCHER_OUTDATED,
-                           PATCH_EXEC_MISSING, VERSION_MISSING, Folder, Helper,
-                           Ini, Scenario, Start, common_helper, launcher,
-                           launcher_helper, request)
+                           PATCH_EXEC_MISSING, VERSION_MISSING, AfterBox,
+                           Folder, Helper, Ini, Scenario, Start, common_helper,
+                           launcher, launcher_helper, request)
 
 START = DEFAULT_START_DIR
 LAUNCHER_DIR = r"\Games\Sample"
@@ -19,6 +19,8 @@ INFO_PATH = "C:" + LAUNCHER_DIR + r"\info.ini"
 # PatchExec names a helper in a sub-folder of the launcher's folder.
 HELPER = launcher_helper()
 SETUP_URL = "http://setup.example/get launcher?v=206"
+# The common helper is started only once the update box has been closed.
+REINSTALL_AFTER_BOX = [AfterBox(box=1, start=1)]
 # The info file path is held in 200 characters with its terminator.
 INFO_PATH_LIMIT = 199
 
@@ -70,6 +72,12 @@ SCENARIOS = [
                          argument="x"),
              files=[launcher(launcher_dir=r"\게임\런처")],
              starts=[Start(launcher_helper(r"\게임\런처"), "14 x", START)]),
+    # "C:Games\Sample\info.ini" is relative to the current folder of drive C.
+    Scenario("a launcher folder without a leading backslash joins the colon",
+             url=request(launcher_dir=r"Games\Sample", command="uninstgame",
+                         argument="x"),
+             files=[launcher(launcher_dir=START[2:] + r"\Games\Sample")],
+             starts=[Start(r"C:Games\Sample\bin\patch.exe", "14 x", START)]),
 
     # -- the launcher is missing or incomplete --------------------------------
     stopped("no info file: Err 6, nothing started",
@@ -112,14 +120,15 @@ SCENARIOS = [
 
     # -- the launcher is outdated ---------------------------------------------
     outdated("outdated: the box, then the common helper reinstalls from SetupUrl",
-             boxes=[LAUNCHER_OUTDATED],
+             boxes=[LAUNCHER_OUTDATED], after_boxes=REINSTALL_AFTER_BOX,
              starts=[Start(COMMON_HELPER, "110 " + SETUP_URL, START)]),
     outdated("outdated: the common helper starts in the start directory",
              start_dir=r"C:\e2e\browser", boxes=[LAUNCHER_OUTDATED],
+             after_boxes=REINSTALL_AFTER_BOX,
              starts=[Start(COMMON_HELPER, "110 " + SETUP_URL,
                            r"C:\e2e\browser")]),
     outdated("a Version of 3.2 does not pass 4", version="3.2", required="4",
-             boxes=[LAUNCHER_OUTDATED],
+             boxes=[LAUNCHER_OUTDATED], after_boxes=REINSTALL_AFTER_BOX,
              starts=[Start(COMMON_HELPER, "110 " + SETUP_URL, START)]),
     outdated("outdated without SetupUrl: the box and nothing else",
              setup_url=None, boxes=[LAUNCHER_OUTDATED]),
