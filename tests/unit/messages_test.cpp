@@ -1,13 +1,12 @@
 // The message texts are kept as code page 949 bytes; this proves each one
 // decodes to the Korean wording the user is meant to read.
 
+#include "app/messages.h"
+
+#include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <string>
-
-#include <gtest/gtest.h>
-
-#include "app/messages.h"
 
 namespace {
 
@@ -20,7 +19,8 @@ std::string Cp949ToUtf8(const std::string& bytes) {
   char* out_ptr = out.data();
   std::size_t in_left = in.size();
   std::size_t out_left = out.size();
-  const std::size_t result = iconv(converter, &in_ptr, &in_left, &out_ptr, &out_left);
+  const std::size_t result =
+      iconv(converter, &in_ptr, &in_left, &out_ptr, &out_left);
   iconv_close(converter);
   if (result == static_cast<std::size_t>(-1)) return "<invalid CP949>";
   out.resize(out.size() - out_left);
@@ -51,7 +51,8 @@ TEST(Messages, DecodeFromCp949ToTheirWording) {
        "런처가 업데이트 되었습니다. 재설치 해주세요."},
       {"launcher outdated caption", kLauncherOutdatedCaption, ""},
       {"launch failed", kLaunchFailedText,
-       "런처파일의 실행에 실패하였습니다.\n도우미 홈페이지에서 도움말을 확인 하여 주십시오."},
+       "런처파일의 실행에 실패하였습니다.\n도우미 홈페이지에서 도움말을 확인 "
+       "하여 주십시오."},
       {"launch failed caption", kLaunchFailedCaption, "오류"},
   };
   for (const MessageCase& c : cases) {

@@ -10,7 +10,7 @@ namespace {
 const std::string kPrefix = "quillarch:/?";
 
 std::vector<std::string> AsList(const RequestFields& f) {
-  return {f.launcher_dir, f.required_version, f.info_file, f.reserved,
+  return {f.launcher_dir, f.required_version, f.info_file,   f.reserved,
           f.command,      f.argument,         f.link_spec_1, f.link_spec_2};
 }
 
@@ -25,13 +25,13 @@ class RequestUrlTest : public ::testing::Test {
 
 TEST_F(RequestUrlTest, WorkedExample) {
   RequestFields fields;
-  ASSERT_TRUE(ParseRequestUrl(
-      kPrefix +
-          "%5CGames%5CLauncher,205,info.ini,,startgame,level+7%2Bbonus,,one%20two+three",
-      fields));
+  ASSERT_TRUE(
+      ParseRequestUrl(kPrefix + "%5CGames%5CLauncher,205,info.ini,,startgame,"
+                                "level+7%2Bbonus,,one%20two+three",
+                      fields));
   EXPECT_EQ(AsList(fields),
-            (std::vector<std::string>{"\\Games\\Launcher", "205", "info.ini", "",
-                                      "startgame", "level 7+bonus", "",
+            (std::vector<std::string>{"\\Games\\Launcher", "205", "info.ini",
+                                      "", "startgame", "level 7+bonus", "",
                                       "one two three"}));
   EXPECT_TRUE(Fake().events.empty());
 }
@@ -58,7 +58,9 @@ TEST_F(RequestUrlTest, FieldListsSplitIntoEightFields) {
       {"a,b,c,d,e,f,g,h,i,j", true, {"a", "b", "c", "d", "e", "f", "g", "h"}},
       {"a%2Cb,c,d,e,f", true, {"a", "b", "c", "d", "e", "f", "", ""}},
       {"a,b%00,c,d,e,f", false, {}},
-      {"a,b,c,d,e,x+y%20z%2Bw", true, {"a", "b", "c", "d", "e", "x y z+w", "", ""}},
+      {"a,b,c,d,e,x+y%20z%2Bw",
+       true,
+       {"a", "b", "c", "d", "e", "x y z+w", "", ""}},
       {"", false, {}},
       {"a,b,c,d,e,f,", true, {"a", "b", "c", "d", "e", "f", "", ""}},
       {"a,b,c,d,e,f,,h", true, {"a", "b", "c", "d", "e", "f", "", "h"}},
@@ -66,12 +68,14 @@ TEST_F(RequestUrlTest, FieldListsSplitIntoEightFields) {
   for (const FieldListCase& c : cases) {
     ResetFake();
     RequestFields fields;
-    EXPECT_EQ(ParseRequestUrl(kPrefix + c.encoded, fields), c.complete) << c.encoded;
+    EXPECT_EQ(ParseRequestUrl(kPrefix + c.encoded, fields), c.complete)
+        << c.encoded;
     if (c.complete) {
       EXPECT_EQ(AsList(fields), c.fields) << c.encoded;
     }
     // Complete or not, none of these shows anything.
-    EXPECT_TRUE(Fake().events.empty()) << c.encoded << "\n" << Describe(Fake().events);
+    EXPECT_TRUE(Fake().events.empty()) << c.encoded << "\n"
+                                       << Describe(Fake().events);
   }
 }
 
@@ -87,7 +91,9 @@ TEST_F(RequestUrlTest, PercentDecodingFollowsTheByteArithmetic) {
       {"%zz", "\x53"},
       {"%G0", ""},
       {"a%G0b", "a"},
-      {"%%41", "\x54" "1"},
+      {"%%41",
+       "\x54"
+       "1"},
       {"%2B", "+"},
       {"%2B20", "+20"},  // no second pass
       {"a+b", "a b"},
@@ -96,7 +102,8 @@ TEST_F(RequestUrlTest, PercentDecodingFollowsTheByteArithmetic) {
   };
   for (const DecodeCase& c : cases) {
     std::string decoded;
-    EXPECT_EQ(PercentDecode(c.encoded, decoded), DecodeStatus::kDecoded) << c.encoded;
+    EXPECT_EQ(PercentDecode(c.encoded, decoded), DecodeStatus::kDecoded)
+        << c.encoded;
     EXPECT_EQ(decoded, c.decoded) << c.encoded;
   }
 }
@@ -104,7 +111,8 @@ TEST_F(RequestUrlTest, PercentDecodingFollowsTheByteArithmetic) {
 TEST_F(RequestUrlTest, PrefixIsExactAndCaseSensitive) {
   for (const std::string url :
        {"QUILLARCH:/?a,b,c,d,e,f", "quillarch://a,b,c,d,e,f", "quillarch:/",
-        "quillarch", "", "xquillarch:/?a,b,c,d,e,f", "quillarch:?/a,b,c,d,e,f"}) {
+        "quillarch", "", "xquillarch:/?a,b,c,d,e,f",
+        "quillarch:?/a,b,c,d,e,f"}) {
     ResetFake();
     RequestFields fields;
     EXPECT_FALSE(ParseRequestUrl(url, fields)) << url;
@@ -139,9 +147,10 @@ TEST_F(RequestUrlTest, UrlLengthLimitIs4999Bytes) {
 
 TEST_F(RequestUrlTest, HighBytesPassUnchangedIntoFields) {
   RequestFields fields;
-  ASSERT_TRUE(ParseRequestUrl(
-      kPrefix + "\\\xB0\xD4\xC0\xD3,1,%B0%D4.ini,,startgame,\x80\xFF%80%FF,\xC7\xD1,%C7%D1",
-      fields));
+  ASSERT_TRUE(
+      ParseRequestUrl(kPrefix + "\\\xB0\xD4\xC0\xD3,1,%B0%D4.ini,,startgame,"
+                                "\x80\xFF%80%FF,\xC7\xD1,%C7%D1",
+                      fields));
   EXPECT_EQ(fields.launcher_dir, "\\\xB0\xD4\xC0\xD3");
   EXPECT_EQ(fields.info_file, "\xB0\xD4.ini");
   EXPECT_EQ(fields.argument, "\x80\xFF\x80\xFF");
@@ -178,12 +187,14 @@ TEST_F(RequestUrlTest, OversizedOrCutInputIsRefused) {
       {"field of 260 bytes", long_field + ",b,c,d,e,f", false},
       {"command of 260 bytes", "a,b,c,d," + long_field + ",f", false},
       {"second link spec of 260 bytes", "a,b,c,d,e,f,g," + long_field, false},
-      {"long argument fits its width", "a,b,c,d,e," + std::string(1000, 'f'), true},
+      {"long argument fits its width", "a,b,c,d,e," + std::string(1000, 'f'),
+       true},
   };
   for (const auto& c : cases) {
     ResetFake();
     RequestFields fields;
-    EXPECT_EQ(ParseRequestUrl(kPrefix + c.encoded, fields), c.accepted) << c.name;
+    EXPECT_EQ(ParseRequestUrl(kPrefix + c.encoded, fields), c.accepted)
+        << c.name;
     EXPECT_EQ(Fake().events,
               c.accepted ? std::vector<FakeEvent>{} : RefusedBox())
         << c.name;
@@ -193,7 +204,8 @@ TEST_F(RequestUrlTest, OversizedOrCutInputIsRefused) {
 TEST_F(RequestUrlTest, FieldsAtTheirWidthAreKeptWhole) {
   const std::string longest(259, 'q');
   RequestFields fields;
-  ASSERT_TRUE(ParseRequestUrl(kPrefix + longest + ",1,i,,c,arg,," + longest, fields));
+  ASSERT_TRUE(
+      ParseRequestUrl(kPrefix + longest + ",1,i,,c,arg,," + longest, fields));
   EXPECT_EQ(fields.launcher_dir, longest);
   EXPECT_EQ(fields.argument, "arg");
   EXPECT_EQ(fields.link_spec_2, longest);
