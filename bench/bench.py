@@ -43,12 +43,18 @@ def run(args, **kw):
 # ---------------------------------------------------------------- callgrind
 
 def platform_share(profile):
-    """The total and the cost of the calls that enter a platform operation
-    from outside the platform, read from the call graph of a callgrind
-    profile, so that operations calling each other are not counted twice."""
+    """The total and the cost of the calls into a platform operation made
+    from outside the fake platform's own source (the fake's helpers call
+    operations too, and those calls are part of the operation that called
+    them), read from the call graph of a callgrind profile of a build with
+    debug information."""
     names = {}
+    files = {}
+    fn_file = {}
     total = None
-    caller = callee = None
+    current_file = None
+    caller_file = None
+    callee = None
     pending_call = False
     platform = 0
     for line in open(profile, encoding="latin-1"):
@@ -56,23 +62,37 @@ def platform_share(profile):
         if line.startswith(("totals:", "summary:")):
             total = int(line.split()[1])
             continue
-        m = re.match(r"(c?fn)=\((\d+)\)(?: (.*))?$", line)
-        if m:
-            if m.group(3) is not None:
-                names[m.group(2)] = m.group(3).split("(")[0].split("'")[0]
-            if m.group(1) == "fn":
-                caller = names[m.group(2)]
-            else:
-                callee = names[m.group(2)]
+        m = re.match(r"(fl|fi|fe|cfi|cfl|fn|cfn)=\((\d+)\)(?: (.*))?$", line)
+        if not m:
+            if line.startswith("calls="):
+                pending_call = True
+            elif pending_call and line and (line[0] in "+-*" or line[0].isdigit()):
+                pending_call = False
+                if (callee in PLATFORM_FUNCTIONS and
+                        not is_fake_source(caller_file)):
+                    platform += int(line.split()[-1])
             continue
-        if line.startswith("calls="):
-            pending_call = True
-            continue
-        if pending_call and line and (line[0] in "+-*" or line[0].isdigit()):
-            pending_call = False
-            if callee in PLATFORM_FUNCTIONS and caller not in PLATFORM_FUNCTIONS:
-                platform += int(line.split()[-1])
+        kind, key, text = m.groups()
+        if kind in ("fl", "fi", "fe", "cfi", "cfl"):
+            if text is not None:
+                files[key] = text
+            if kind == "fl":
+                current_file = files[key]
+        elif kind == "fn":
+            if text is not None:
+                names[key] = text
+            # A function's file is the "fl" in force where it first appears.
+            fn_file.setdefault(key, current_file)
+            caller_file = fn_file[key]
+        else:
+            if text is not None:
+                names[key] = text
+            callee = names[key].split("(")[0].split("'")[0]
     return total, platform
+
+
+def is_fake_source(path):
+    return path is not None and "/tests/fake/" in path
 
 
 def callgrind(driver, scenario, out_dir):

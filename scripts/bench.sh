@@ -12,8 +12,11 @@ runs=${1:-31}
 out=${QUILLARCH_BENCH_DIR:-build/bench}
 
 bash scripts/install-deps.sh --bench
-# The native driver is built for size, as the program is.
-cmake --preset host -B "$out/host" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+# The native driver is built for size, as the program is; the debug
+# information (which changes no instruction) tells callgrind which calls come
+# from the fake platform's own source.
+cmake --preset host -B "$out/host" -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DCMAKE_CXX_FLAGS=-g >/dev/null
 cmake --build "$out/host" -j8 --target quillarch_request_driver >/dev/null
 cmake --preset windows -B "$out/windows" >/dev/null
 cmake --build "$out/windows" -j8 --target quillarch-url-handler \
