@@ -25,10 +25,10 @@ class RequestUrlTest : public ::testing::Test {
 
 TEST_F(RequestUrlTest, WorkedExample) {
   RequestFields fields;
-  ASSERT_TRUE(
-      ParseRequestUrl(kPrefix + "%5CGames%5CLauncher,205,info.ini,,startgame,"
-                                "level+7%2Bbonus,,one%20two+three",
-                      fields));
+  ASSERT_TRUE(ParseRequestUrl(kPrefix +
+                                  "%5CGames%5CLauncher,205,info.ini,,startgame,"
+                                  "level+7%2Bbonus,,one%20two+three",
+                              fields));
   EXPECT_EQ(AsList(fields),
             (std::vector<std::string>{"\\Games\\Launcher", "205", "info.ini",
                                       "", "startgame", "level 7+bonus", "",
@@ -147,10 +147,10 @@ TEST_F(RequestUrlTest, UrlLengthLimitIs4999Bytes) {
 
 TEST_F(RequestUrlTest, HighBytesPassUnchangedIntoFields) {
   RequestFields fields;
-  ASSERT_TRUE(
-      ParseRequestUrl(kPrefix + "\\\xB0\xD4\xC0\xD3,1,%B0%D4.ini,,startgame,"
-                                "\x80\xFF%80%FF,\xC7\xD1,%C7%D1",
-                      fields));
+  ASSERT_TRUE(ParseRequestUrl(kPrefix +
+                                  "\\\xB0\xD4\xC0\xD3,1,%B0%D4.ini,,startgame,"
+                                  "\x80\xFF%80%FF,\xC7\xD1,%C7%D1",
+                              fields));
   EXPECT_EQ(fields.launcher_dir, "\\\xB0\xD4\xC0\xD3");
   EXPECT_EQ(fields.info_file, "\xB0\xD4.ini");
   EXPECT_EQ(fields.argument, "\x80\xFF\x80\xFF");
