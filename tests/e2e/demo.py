@@ -158,4 +158,7 @@ def main() -> int:
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except e2e.SessionError as problem:
+        sys.exit("e2e: %s" % problem)

@@ -498,9 +498,17 @@ class Session:
         while time.monotonic() < deadline:
             with self.log.open("rb") as f:
                 f.seek(offset)
-                if b"ready " in f.read():
-                    self.log_offset = self.log.stat().st_size
-                    return
+                ready = [line.split() for line in f.read().splitlines()
+                         if line.startswith(b"ready ")]
+            if ready:
+                self.log_offset = self.log.stat().st_size
+                code_page = ready[0][2].decode() if len(ready[0]) > 2 else "?"
+                if code_page != "949":
+                    raise SessionError(
+                        "Wine's ANSI code page is %s, not 949: is the "
+                        "ko_KR.UTF-8 locale installed (scripts/install-deps.sh)?"
+                        % code_page)
+                return
             if self.driver.poll() is not None:
                 break
             time.sleep(0.05)

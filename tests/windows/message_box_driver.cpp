@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
   const std::string stop_file = argv[1];
 
   std::vector<Box> open_boxes;  // recorded and pressed, not yet gone
-  AppendRecord(log, "ready " + FormatMs(MonotonicMs()));
+  // With the ANSI code page, so that the runner can tell a machine without
+  // the Korean locale from a handler fault.
+  AppendRecord(log, "ready " + FormatMs(MonotonicMs()) + " " +
+                        FormatU64(GetACP()));
   bool stopping = false;
   for (;;) {
     // Seen once more after the stop file appears, so that a box that came up
