@@ -492,7 +492,7 @@ class Session:
         offset = self.log.stat().st_size
         self.driver = subprocess.Popen(
             ["wine", str(self.tools / "message-box-driver.exe"),
-             "C:\\%s\\stop" % _SUITE_FOLDER],
+             "C:\\%s\\stop" % _SUITE_FOLDER, to_bytes(DEFAULT_DESKTOP).hex()],
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 120
         while time.monotonic() < deadline:
@@ -601,6 +601,17 @@ class Session:
             self._laid_out.append(target)
 
     def run(self, scenario: Scenario, timeout_s: float = 30) -> Outcome:
+        outcome = self._run_once(scenario, timeout_s)
+        if desktop_changed(scenario, outcome):
+            # The handler writes no registry value; Wine's own processes may
+            # (see the driver). Such a run did not test what the scenario
+            # says, so it is made once more.
+            self._say("e2e: the Desktop value changed under the run of %r; "
+                      "running it again" % scenario.name)
+            outcome = self._run_once(scenario, timeout_s)
+        return outcome
+
+    def _run_once(self, scenario: Scenario, timeout_s: float) -> Outcome:
         self.clear()
         folders = [Folder(scenario.start_dir)]
         if scenario.desktop is not None and scenario.desktop[:2].upper() == "C:":
@@ -709,6 +720,11 @@ def transcript(outcome: Outcome) -> list[str]:
     return lines
 
 
+def desktop_changed(scenario: Scenario, outcome: Outcome) -> bool:
+    expected = None if scenario.desktop is None else to_bytes(scenario.desktop)
+    return outcome.desktop_after != expected
+
+
 def check(scenario: Scenario, outcome: Outcome) -> list[str]:
     """Every difference between what the scenario expects and what happened,
     as readable lines; empty when the run matched."""
@@ -775,9 +791,9 @@ def check(scenario: Scenario, outcome: Outcome) -> list[str]:
 
     # The handler reads the Desktop value; if Wine rewrote it during the run,
     # the run did not test what the scenario says.
-    expected_desktop = None if scenario.desktop is None else \
-        to_bytes(scenario.desktop)
-    if outcome.desktop_after != expected_desktop:
+    if desktop_changed(scenario, outcome):
+        expected_desktop = None if scenario.desktop is None else \
+            to_bytes(scenario.desktop)
         problems.append("the Desktop value was %s after the run, not %s" % (
             "absent" if outcome.desktop_after is None else
             show(outcome.desktop_after),

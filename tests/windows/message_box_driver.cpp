@@ -1,9 +1,14 @@
 // Plays the user in front of the handler: it watches for message boxes (the
 // top-level dialog windows of class "#32770"), records each one once, in the
 // order they appear, with its caption and text as bytes, and presses its OK
-// button. It runs until the file named by its one argument exists.
+// button. It runs until the file named by its first argument exists.
 //
-//   message-box-driver.exe <stop file>
+//   message-box-driver.exe <stop file> [<Desktop value, hex-encoded>]
+//
+// The Desktop value, when given, is set before anything else: Wine's desktop
+// process, which the first window search starts, may copy "User Shell
+// Folders" over "Shell Folders" while it comes up, and must find the value
+// the runs begin with, not one a previous session left behind.
 
 #include <windows.h>
 
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "e2e_record.h"
+#include "e2e_registry.h"
 
 namespace {
 
@@ -77,8 +83,11 @@ bool FileThere(const std::string& path) {
 
 int main(int argc, char** argv) {
   const std::string log = LogPath();
-  if (argc != 2 || log.empty()) return 2;
+  if (argc < 2 || argc > 3 || log.empty()) return 2;
   const std::string stop_file = argv[1];
+  if (argc == 3) SetDesktop(true, HexDecode(argv[2]));
+  // Brings up Wine's desktop before the first run.
+  GetDesktopWindow();
 
   std::vector<Box> open_boxes;  // recorded and pressed, not yet gone
   // With the ANSI code page, so that the runner can tell a machine without
