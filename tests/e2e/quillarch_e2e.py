@@ -403,8 +403,10 @@ class Session:
             "WINEARCH": "win64",
             "LC_ALL": "ko_KR.UTF-8",
             # Wine's .NET and HTML engines are not needed, and asking to
-            # install them would stop wineboot.
-            "WINEDLLOVERRIDES": "mscoree,mshtml=d",
+            # install them would stop wineboot. The menu builder would write
+            # menu entries into the host's home and, at every start of the
+            # Wine server, copy "User Shell Folders" over "Shell Folders".
+            "WINEDLLOVERRIDES": "mscoree,mshtml=d;winemenubuilder.exe=d",
             "QUILLARCH_E2E_LOG": "C:\\%s\\events.log" % _SUITE_FOLDER,
         })
         self.env.pop("WINESERVER", None)
