@@ -11,7 +11,7 @@ Exit status 0 when every scenario passed.
 from __future__ import annotations
 
 import argparse
-import importlib.util
+import runpy
 import sys
 import time
 from pathlib import Path
@@ -30,11 +30,7 @@ def load_scenarios(folder: Path) -> list[tuple[str, e2e.Scenario]]:
     for path in sorted(folder.glob("*.py")):
         if path.name.startswith("_"):
             continue
-        spec = importlib.util.spec_from_file_location(
-            "scenarios_" + path.stem, path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
-        table = getattr(module, "SCENARIOS", None)
+        table = runpy.run_path(str(path)).get("SCENARIOS")
         if not isinstance(table, (list, tuple)):
             raise SystemExit("%s: no SCENARIOS list" % path)
         for scenario in table:
