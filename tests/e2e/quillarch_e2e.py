@@ -368,6 +368,7 @@ class Session:
         self.env = dict(os.environ)
         self.log_offset = 0
         self._laid_out: list[Path] = []
+        self.leftovers: list[str] = []
 
     # -- set-up and tear-down ------------------------------------------------
 
@@ -547,6 +548,32 @@ class Session:
                 self.watchdog.kill()
                 self.watchdog.wait()
                 self.watchdog = None
+            self.leftovers = self._wait_for_no_leftovers()
+
+    def _wait_for_no_leftovers(self, timeout_s: float = 10) -> list[str]:
+        """The processes of this session's prefix still running (the Wine
+        server ends its clients a moment after it was told to)."""
+        marker = b"WINEPREFIX=" + str(self.prefix).encode() + b"\0"
+        deadline = time.monotonic() + timeout_s
+        while True:
+            found = []
+            for entry in Path("/proc").iterdir():
+                if not entry.name.isdigit() or int(entry.name) == os.getpid():
+                    continue
+                try:
+                    if marker not in (entry / "environ").read_bytes() + b"\0":
+                        continue
+                    status = (entry / "stat").read_text()
+                    if status.rsplit(")", 1)[1].split()[0] in ("Z", "X"):
+                        continue
+                    found.append("%s %s" % (entry.name, (entry / "cmdline")
+                                            .read_bytes().replace(b"\0", b" ")
+                                            .decode(errors="replace").strip()))
+                except OSError:
+                    continue
+            if not found or time.monotonic() >= deadline:
+                return found
+            time.sleep(0.2)
 
     # -- one run -------------------------------------------------------------
 

@@ -83,12 +83,16 @@ def main() -> int:
             if problems:
                 failed.append(title)
     ended = time.monotonic()
+    # Nothing of the suite may outlive it: no Wine process of its prefix.
+    for process in session.leftovers:
+        print("e2e: LEFT RUNNING after the suite: " + process)
+
     print("e2e: %d scenarios, %d failed; %.1f s in all (%.1f s to set up, "
           "%.1f s of scenarios)" % (len(scenarios), len(failed), ended - began,
                                    ready - began, ended - ready))
     for title in failed:
         print("e2e: FAILED " + title)
-    return 1 if failed else 0
+    return 1 if failed or session.leftovers else 0
 
 
 if __name__ == "__main__":
