@@ -91,6 +91,8 @@ def main() -> int:
     with e2e.Session(options.work, options.tools, options.handler,
                      quiet=True) as session:
         outcome = session.run(scenario)
+    for process in session.leftovers:
+        print("demo: left running: " + process)
 
     print()
     print("Sample installation, on drive C of the demo's Wine prefix")

@@ -12,16 +12,16 @@ from quillarch_e2e import (DEFAULT_START_DIR, PREFIX, REFUSED_URL,
 
 LAUNCHER = launcher()
 HELPER = launcher_helper()
-# The first five fields of a request that reaches "uninstgame", encoded.
+# The first five fields of a request that reaches "uninstgame", encoded, and
+# the length of their decoded text.
 HEAD = "%5CGames%5CSample,205,info.ini,,uninstgame,"
-# The same five fields decoded: \Games\Sample,205,info.ini,,uninstgame,
-HEAD_DECODED_LENGTH = 39
+HEAD_DECODED_LENGTH = len(r"\Games\Sample,205,info.ini,,uninstgame,")
 # The decode buffer holds 1023 bytes and a terminator.
 DECODED_LIMIT = 1023
 URL_LIMIT = 4999
 
 
-def uninstall(argument, **fields) -> Start:
+def uninstall(argument: bytes) -> Start:
     return Start(HELPER, b"14 " + argument, DEFAULT_START_DIR)
 
 
