@@ -10,25 +10,26 @@
 inline constexpr char kShellFolders[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 inline constexpr char kUserShellFolders[] =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell "
+    "Folders";
 inline constexpr char kDesktopValue[] = "Desktop";
 
 inline bool SetString(HKEY root, const char* key_name, const char* value_name,
-               DWORD type, const std::string& value) {
+                      DWORD type, const std::string& value) {
   HKEY key = nullptr;
   if (RegCreateKeyExA(root, key_name, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                       &key, nullptr) != ERROR_SUCCESS) {
     return false;
   }
-  const LONG status =
-      RegSetValueExA(key, value_name, 0, type,
-                     reinterpret_cast<const BYTE*>(value.c_str()),
-                     static_cast<DWORD>(value.size() + 1));
+  const LONG status = RegSetValueExA(
+      key, value_name, 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
+      static_cast<DWORD>(value.size() + 1));
   RegCloseKey(key);
   return status == ERROR_SUCCESS;
 }
 
-inline void DeleteValue(HKEY root, const char* key_name, const char* value_name) {
+inline void DeleteValue(HKEY root, const char* key_name,
+                        const char* value_name) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(root, key_name, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
     return;
@@ -59,13 +60,12 @@ inline std::string DesktopRecord() {
   }
   std::string value(4096, '\0');
   DWORD size = static_cast<DWORD>(value.size());
-  const LONG status = RegQueryValueExA(key, kDesktopValue, nullptr, nullptr,
-                                       reinterpret_cast<BYTE*>(value.data()),
-                                       &size);
+  const LONG status =
+      RegQueryValueExA(key, kDesktopValue, nullptr, nullptr,
+                       reinterpret_cast<BYTE*>(value.data()), &size);
   RegCloseKey(key);
   if (status != ERROR_SUCCESS) return "desktop !";
   value.resize(size);
   while (!value.empty() && value.back() == '\0') value.pop_back();
   return "desktop " + HexField(value);
 }
-

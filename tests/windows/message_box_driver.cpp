@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
   std::vector<Box> open_boxes;  // recorded and pressed, not yet gone
   // With the ANSI code page, so that the runner can tell a machine without
   // the Korean locale from a handler fault.
-  AppendRecord(log, "ready " + FormatMs(MonotonicMs()) + " " +
-                        FormatU64(GetACP()));
+  AppendRecord(log,
+               "ready " + FormatMs(MonotonicMs()) + " " + FormatU64(GetACP()));
   bool stopping = false;
   for (;;) {
     // Seen once more after the stop file appears, so that a box that came up

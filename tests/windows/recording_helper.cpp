@@ -33,7 +33,8 @@ int main() {
   const std::uint64_t created = CreationTime(GetCurrentProcess());
 
   char module[MAX_PATH * 4] = {};
-  const DWORD module_length = GetModuleFileNameA(nullptr, module, sizeof module);
+  const DWORD module_length =
+      GetModuleFileNameA(nullptr, module, sizeof module);
   char directory[MAX_PATH * 4] = {};
   const DWORD directory_length =
       GetCurrentDirectoryA(sizeof directory, directory);
@@ -43,7 +44,6 @@ int main() {
       HexField(std::string(module, module_length)) + " " +
       HexField(ParameterString(GetCommandLineA())) + " " +
       HexField(std::string(directory, directory_length)) + " " +
-      FormatU64(GetCurrentProcessId()) + " " +
-      HexField(GetCommandLineA());
+      FormatU64(GetCurrentProcessId()) + " " + HexField(GetCommandLineA());
   return AppendRecord(LogPath(), line) ? 0 : 3;
 }

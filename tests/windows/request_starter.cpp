@@ -171,8 +171,8 @@ int main(int argc, char** argv) {
   DWORD exit_code = kExitTimeout;
   if (waited == WAIT_OBJECT_0) {
     GetExitCodeProcess(process, &exit_code);
-    AppendRecord(g_log, "exit " + FormatU64(exit_code) + " " +
-                            FormatMs(MonotonicMs()));
+    AppendRecord(
+        g_log, "exit " + FormatU64(exit_code) + " " + FormatMs(MonotonicMs()));
   }
   CloseHandle(process);
   // The helpers may still be running; their records are written once they
