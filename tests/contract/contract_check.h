@@ -44,16 +44,17 @@ inline std::string ContractShow(std::size_t value) {
 inline std::string ContractShow(int value) { return std::to_string(value); }
 
 // Checks that `actual` equals `expected`; `what` names what was looked at.
-#define CONTRACT_EXPECT_EQ(actual, expected, what)                          \
-  do {                                                                      \
-    const auto contract_actual_ = (actual);                                 \
-    const auto contract_expected_ = (expected);                             \
-    if (!(contract_actual_ == contract_expected_)) {                        \
-      std::ostringstream contract_message_;                                 \
-      contract_message_ << (what) << ": got " << ContractShow(contract_actual_) \
-                        << ", expected " << ContractShow(contract_expected_); \
-      ContractFailure(__FILE__, __LINE__, contract_message_.str());         \
-    }                                                                       \
+#define CONTRACT_EXPECT_EQ(actual, expected, what)                         \
+  do {                                                                     \
+    const auto contract_actual_ = (actual);                                \
+    const auto contract_expected_ = (expected);                            \
+    if (!(contract_actual_ == contract_expected_)) {                       \
+      std::ostringstream contract_message_;                                \
+      contract_message_ << (what) << ": got "                              \
+                        << ContractShow(contract_actual_) << ", expected " \
+                        << ContractShow(contract_expected_);               \
+      ContractFailure(__FILE__, __LINE__, contract_message_.str());        \
+    }                                                                      \
   } while (false)
 
 #define CONTRACT_EXPECT_TRUE(condition, what)                           \

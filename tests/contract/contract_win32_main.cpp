@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
   int failed = 0;
   for (const ContractCase& c : PlatformContractCases()) {
     bool chosen = argc < 2;
-    for (int i = 1; i < argc; ++i) chosen = chosen || std::strcmp(argv[i], c.name) == 0;
+    for (int i = 1; i < argc; ++i)
+      chosen = chosen || std::strcmp(argv[i], c.name) == 0;
     if (!chosen) continue;
     g_case_failures = 0;
     std::printf("[ RUN  ] %s\n", c.name);

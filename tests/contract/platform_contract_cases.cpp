@@ -51,7 +51,8 @@ void IniMissingFileSectionKey() {
 void IniEmptyValue() {
   WorldAddFile(Under("info.ini"),
                "[INFO]\r\nVersion=\r\nSetupUrl=   \r\nPatchExec=\"\"\r\n");
-  ExpectIni(ReadIni("INFO", "Version", Under("info.ini")), "", "nothing after =");
+  ExpectIni(ReadIni("INFO", "Version", Under("info.ini")), "",
+            "nothing after =");
   ExpectIni(ReadIni("INFO", "SetupUrl", Under("info.ini")), "",
             "only blanks after =");
   ExpectIni(ReadIni("INFO", "PatchExec", Under("info.ini")), "",
@@ -107,11 +108,10 @@ void IniQuotesAroundValues() {
     const char* line;  // the value as written in the file
     const char* value;
   } cases[] = {
-      {"\"1.0\"", "1.0"},        {"'1.0'", "1.0"},
-      {"\" a b \"", " a b "},    {"\"1.0", "\"1.0"},
-      {"1.0\"", "1.0\""},        {"\"1.0'", "\"1.0'"},
-      {"\"", "\""},              {"''", ""},
-      {"\"a\"b\"", "a\"b"},      {"x\"1\"", "x\"1\""},
+      {"\"1.0\"", "1.0"},   {"'1.0'", "1.0"},   {"\" a b \"", " a b "},
+      {"\"1.0", "\"1.0"},   {"1.0\"", "1.0\""}, {"\"1.0'", "\"1.0'"},
+      {"\"", "\""},         {"''", ""},         {"\"a\"b\"", "a\"b"},
+      {"x\"1\"", "x\"1\""},
   };
   std::string text = "[INFO]\r\n";
   int n = 0;
@@ -197,7 +197,8 @@ void IniSectionAndKeyLines() {
                "C\r\n"
                "C=3\r\n"
                "D=\f4\f\r\n"
-               "E=\x1a" "5\r\n"
+               "E=\x1a"
+               "5\r\n"
                "[Y]]\r\n"
                "F=6\r\n");
   const struct {
@@ -293,10 +294,8 @@ void IniPathSpellings() {
   WorldAddFolder(Under("other"));
   const std::string root = WorldRoot();
   const std::string spellings[] = {
-      root + "\\GAME\\INFO.INI",
-      root + "/game/info.ini",
-      root + "\\game\\\\info.ini",
-      root + "\\other\\..\\game\\info.ini",
+      root + "\\GAME\\INFO.INI",    root + "/game/info.ini",
+      root + "\\game\\\\info.ini",  root + "\\other\\..\\game\\info.ini",
       root + "\\.\\game\\info.ini",
   };
   for (const std::string& path : spellings) {
@@ -336,7 +335,7 @@ void FileExistsFilesAndFolders() {
       {Under("game\\info.ini\\x"), false},
       {Under("game\\info"), false},
       {Under("game\\info.in"), false},
-      {Under("game\\info.ini "), true},   // trailing blanks and dots dropped
+      {Under("game\\info.ini "), true},  // trailing blanks and dots dropped
       {Under("game\\info.ini."), true},
       {Under("game/info.ini"), true},
       {Under("game\\\\info.ini"), true},
@@ -440,7 +439,8 @@ void WorkingDirectorySpellingsAndFailures() {
   WorldAddFile(Under("a\\b\\f.url"), "");
   WorldAddFile(Under("a\\g.url"), "");
   SetWorkingDirectory(Under("a\\"));
-  CONTRACT_EXPECT_EQ(FileExists("g.url"), true, "folder given with a backslash");
+  CONTRACT_EXPECT_EQ(FileExists("g.url"), true,
+                     "folder given with a backslash");
   SetWorkingDirectory("b");
   CONTRACT_EXPECT_EQ(FileExists("f.url"), true, "relative folder");
   SetWorkingDirectory(Under("missing"));
@@ -509,9 +509,9 @@ void SystemDrivePrefixIsALetterAndColon() {
   CONTRACT_EXPECT_EQ(prefix->size(), std::size_t{2}, "length");
   if (prefix->size() != 2) return;
   const char letter = (*prefix)[0];
-  CONTRACT_EXPECT_TRUE((letter >= 'A' && letter <= 'Z') ||
-                           (letter >= 'a' && letter <= 'z'),
-                       "first character " + ContractShow(*prefix));
+  CONTRACT_EXPECT_TRUE(
+      (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'),
+      "first character " + ContractShow(*prefix));
   CONTRACT_EXPECT_EQ((*prefix)[1] == ':', true, "second character is ':'");
 }
 
@@ -523,7 +523,6 @@ void LeadBytesOfCodePage949() {
                        "byte " + std::to_string(byte));
   }
 }
-
 
 }  // namespace
 
@@ -554,7 +553,8 @@ const std::vector<ContractCase>& PlatformContractCases() {
        WorkingDirectorySpellingsAndFailures},
       {"DesktopFolderFromTheRegistry", DesktopFolderFromTheRegistry},
       {"LaunchProgramResult", LaunchProgramResult},
-      {"SystemDrivePrefixIsALetterAndColon", SystemDrivePrefixIsALetterAndColon},
+      {"SystemDrivePrefixIsALetterAndColon",
+       SystemDrivePrefixIsALetterAndColon},
       {"LeadBytesOfCodePage949", LeadBytesOfCodePage949},
   };
   return cases;

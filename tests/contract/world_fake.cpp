@@ -1,7 +1,6 @@
 // The contract world on the host: the fake platform's world.
 
 #include "contract_world.h"
-
 #include "fake/fake_platform.h"
 
 namespace {

@@ -151,8 +151,9 @@ std::string WorldRoot() { return g_root; }
 
 void WorldAddFile(const std::string& path, const std::string& bytes) {
   MakeFolders(ParentOf(path));
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     Fail("cannot make file " + ContractShow(path));
     return;
@@ -201,8 +202,8 @@ void WorldSetDesktop(DesktopEntry entry, const std::string& value) {
     status = RegDeleteValueA(key, "Desktop");
     if (status == ERROR_FILE_NOT_FOUND) status = ERROR_SUCCESS;
   } else {
-    const DWORD type = entry == DesktopEntry::kExpandString ? REG_EXPAND_SZ
-                                                             : REG_SZ;
+    const DWORD type =
+        entry == DesktopEntry::kExpandString ? REG_EXPAND_SZ : REG_SZ;
     // The stored value includes its terminator, as the system writes it.
     status = RegSetValueExA(key, "Desktop", 0, type,
                             reinterpret_cast<const BYTE*>(value.c_str()),

@@ -31,8 +31,8 @@ bool SameText(const std::string& a, const std::string& b) {
 std::vector<std::string> Characters(const std::string& text) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool pair = IsLeadByte(static_cast<unsigned char>(text[i])) &&
-                      i + 1 < text.size();
+    const bool pair =
+        IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
     out.push_back(text.substr(i, pair ? 2 : 1));
     if (pair) ++i;
   }
@@ -71,7 +71,8 @@ std::string FullPath(const std::string& raw) {
   if (IsDrivePath(path)) {
     if (path.size() > 2 && path[2] == '\\') {
       combined = path;
-    } else if (IsDrivePath(dir) && SameText(dir.substr(0, 2), path.substr(0, 2))) {
+    } else if (IsDrivePath(dir) &&
+               SameText(dir.substr(0, 2), path.substr(0, 2))) {
       combined = dir + "\\" + path.substr(2);
     } else {
       combined = path.substr(0, 2) + "\\" + path.substr(2);
@@ -383,8 +384,8 @@ std::size_t ReadIniString(const std::string& section, const std::string& key,
   g_world.queries.push_back("ini " + section + "/" + key + " " + path);
   value.clear();
   // A bare file name means a file in the Windows folder.
-  const bool bare = path.find_first_of("\\/") == std::string::npos &&
-                    !IsDrivePath(path);
+  const bool bare =
+      path.find_first_of("\\/") == std::string::npos && !IsDrivePath(path);
   const std::string full =
       bare ? FullPath(g_world.windows_directory.value_or("C:\\WINDOWS") + "\\" +
                       path)
@@ -419,9 +420,8 @@ bool FileExists(const std::string& path) {
     const std::string child = ChildTowards(entry, folder);
     if (!child.empty()) names.push_back(child);
   }
-  return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
-    return MaskMatch(name, n);
-  });
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& n) { return MaskMatch(name, n); });
 }
 
 void SetWorkingDirectory(const std::string& path) {
@@ -433,7 +433,8 @@ void SetWorkingDirectory(const std::string& path) {
 bool LaunchProgram(const std::string& program, const std::string& parameters) {
   g_world.events.push_back(Launch(program, parameters, g_world.working_dir));
   if (g_world.launch_results.empty()) {
-    return !g_world.launch_needs_program || FindFile(FullPath(program)) != nullptr;
+    return !g_world.launch_needs_program ||
+           FindFile(FullPath(program)) != nullptr;
   }
   const bool result = g_world.launch_results.front();
   g_world.launch_results.pop_front();
