@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the native and the Windows presets, and runs
 # every test: the unit tests natively (also under ASan and UBSan), a short
-# fuzzing run, then the Windows program's tests under Wine.
+# fuzzing run, the static checks, then the Windows program's tests under
+# Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,9 @@ cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan
 bash scripts/fuzz.sh 60
+
+# clang-tidy and cppcheck over src/, clang-format over every C++ file.
+bash scripts/check.sh
 
 cmake --preset windows
 cmake --build --preset windows
