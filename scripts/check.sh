@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Static checks: clang-tidy (.clang-tidy) and cppcheck over src/, and
-# clang-format (.clang-format) over every C++ file in the repository. Any
+# clang-format (.clang-format) over every C and C++ file in the repository. Any
 # finding fails the script.
 #
 # clang-tidy takes the compile commands of a native configure (no build is
@@ -52,7 +52,7 @@ while IFS= read -r -d '' file; do
   if ! clang-format --dry-run -Werror "$file" >/dev/null 2>&1; then
     unformatted+=("$file")
   fi
-done < <(git ls-files -z -- '*.cpp' '*.h')
+done < <(git ls-files -z -- '*.cpp' '*.h' '*.c')
 if [ "${#unformatted[@]}" -gt 0 ]; then
   printf 'not formatted: %s\n' "${unformatted[@]}"
   echo "fix with: clang-format -i ${unformatted[*]}"
