@@ -181,6 +181,10 @@ std::string JoinLinkLine(HelperCode code,
   return line;
 }
 
+// One line per link spec, the one of its mode. Link specs of the same request
+// may share a line (a create-mode spec and a replace-mode spec with the same
+// first five tokens give the same CREATE_LINK tokens), so a line counts as
+// allowed when any spec that gives it is confined.
 std::vector<LinkLine> PossibleLinkLines(const RequestFields& fields) {
   std::vector<LinkLine> lines;
   for (const std::string* text :
@@ -189,12 +193,15 @@ std::vector<LinkLine> PossibleLinkLines(const RequestFields& fields) {
     if (!spec) continue;
     const bool confined = IsConfinedLinkName(spec->link_name) &&
                           IsConfinedLinkName(spec->new_link_name);
-    lines.push_back(
-        {JoinLinkLine(HelperCode::CREATE_LINK, CreateLinkTokens(*spec)),
-         confined});
-    lines.push_back(
-        {JoinLinkLine(HelperCode::REPLACE_LINK, ReplaceLinkTokens(*spec)),
-         confined});
+    if (IsReplaceMode(*spec)) {
+      lines.push_back(
+          {JoinLinkLine(HelperCode::REPLACE_LINK, ReplaceLinkTokens(*spec)),
+           confined});
+    } else {
+      lines.push_back(
+          {JoinLinkLine(HelperCode::CREATE_LINK, CreateLinkTokens(*spec)),
+           confined});
+    }
   }
   return lines;
 }
@@ -222,16 +229,18 @@ void CheckLinkLaunches(const FuzzInput& input,
     const std::string& line = launch.second;
     if (StartsWith(line, "11 ") || StartsWith(line, "13 ")) {
       bool from_request = false;
+      bool allowed = false;
       for (const LinkLine& link : possible) {
         if (link.parameters != line) continue;
         from_request = true;
-        if (!link.confined) {
-          Fail("a link helper got a name the confinement refuses", input);
-        }
+        allowed = allowed || link.confined;
       }
       if (!from_request) {
         Fail("a link helper line that no link spec of the request gives",
              input);
+      }
+      if (!allowed) {
+        Fail("a link helper got a name the confinement refuses", input);
       }
     } else if (StartsWith(line, "12 ")) {
       const std::string name = line.substr(3);
