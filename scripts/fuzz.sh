@@ -55,6 +55,13 @@ fi
 
 executions=$(cat "$logs"/fuzz-*.log |
   awk '/^stat::number_of_executed_units:/ {sum += $2} END {print sum + 0}')
+# Workers add inputs without pruning: keep only those that add coverage, so
+# that the corpus stays small from one run to the next.
+rm -rf "$found.merged"
+mkdir -p "$found.merged"
+"$fuzzer" -merge=1 "$found.merged" "$found" >"$logs/merge.log" 2>&1
+rm -rf "$found"
+mv "$found.merged" "$found"
 # One pass over the corpus left behind, for its coverage as a whole.
 coverage=$("$fuzzer" -runs=0 "$found" "$seeds" 2>&1 |
   grep -E '^#[0-9]+[[:space:]]+INITED' | tail -n 1 |
