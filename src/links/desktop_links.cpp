@@ -4,7 +4,7 @@
 
 #include "helper/helper_command.h"
 #include "links/link_name.h"
-#include "links/link_spec.h"
+#include "links/link_tokens.h"
 #include "platform/platform.h"
 
 namespace {

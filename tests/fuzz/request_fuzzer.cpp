@@ -33,7 +33,7 @@
 #include "fake/fake_platform.h"
 #include "helper/helper_command.h"
 #include "links/link_name.h"
-#include "links/link_spec.h"
+#include "links/link_tokens.h"
 #include "request/request_url.h"
 
 namespace {

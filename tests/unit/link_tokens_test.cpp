@@ -1,4 +1,4 @@
-#include "links/link_spec.h"
+#include "links/link_tokens.h"
 
 #include <gtest/gtest.h>
 
