@@ -35,6 +35,28 @@ std::string WithNumber(const char* format, int number) {
 
 GateResult EndRun() { return GateResult{false, ""}; }
 
+// "<drive><launcher_dir>\<name>", the shape of the info file path and of
+// the launcher helper path. No separator after the drive: launcher_dir
+// brings its own backslash.
+std::string InLauncherDir(const std::string& drive_prefix,
+                          const std::string& launcher_dir,
+                          const std::string& name) {
+  return drive_prefix.substr(0, 2) + launcher_dir + "\\" + name;
+}
+
+// Reads one INFO key that must have a value; when it has none, shows the
+// missing-key box made from `missing_format`.
+bool ReadRequiredInfoValue(const char* key, const char* missing_format,
+                           const std::string& info_path, std::string& value) {
+  if (ReadIniString(kInfoSection, key, kInfoValueWidth, info_path, value) !=
+      0) {
+    return true;
+  }
+  ShowMessage(WithNumber(missing_format, kKeyMissingNumber),
+              kKeyMissingCaption);
+  return false;
+}
+
 GateResult LauncherMissing() {
   ShowMessage(WithNumber(kLauncherMissingFormat, kLauncherMissingNumber),
               kLauncherMissingCaption);
@@ -68,9 +90,7 @@ std::int32_t ConvertDecimal(const std::string& text) {
 std::optional<std::string> InfoFilePath(const std::string& drive_prefix,
                                         const std::string& launcher_dir,
                                         const std::string& info_file) {
-  // No separator after the drive: launcher_dir brings its own backslash.
-  std::string path =
-      drive_prefix.substr(0, 2) + launcher_dir + "\\" + info_file;
+  std::string path = InLauncherDir(drive_prefix, launcher_dir, info_file);
   if (path.size() > kInfoFilePathWidth - 1) return std::nullopt;
   return path;
 }
@@ -89,21 +109,15 @@ GateResult RunLauncherGate(const RequestFields& fields) {
   if (!FileExists(*info_path)) return LauncherMissing();
 
   std::string version;
-  if (ReadIniString(kInfoSection, kVersionKey, kInfoValueWidth, *info_path,
-                    version) == 0) {
-    ShowMessage(WithNumber(kVersionMissingFormat, kKeyMissingNumber),
-                kKeyMissingCaption);
-    return EndRun();
-  }
   std::string patch_exec;
-  if (ReadIniString(kInfoSection, kPatchExecKey, kInfoValueWidth, *info_path,
-                    patch_exec) == 0) {
-    ShowMessage(WithNumber(kPatchExecMissingFormat, kKeyMissingNumber),
-                kKeyMissingCaption);
+  if (!ReadRequiredInfoValue(kVersionKey, kVersionMissingFormat, *info_path,
+                             version) ||
+      !ReadRequiredInfoValue(kPatchExecKey, kPatchExecMissingFormat, *info_path,
+                             patch_exec)) {
     return EndRun();
   }
   const std::string launcher_helper =
-      drive->substr(0, 2) + fields.launcher_dir + "\\" + patch_exec;
+      InLauncherDir(*drive, fields.launcher_dir, patch_exec);
 
   if (ConvertDecimal(version) >= required)
     return GateResult{true, launcher_helper};
