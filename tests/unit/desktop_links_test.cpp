@@ -3,18 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/messages.h"
+#include "fake/default_world_paths.h"
 #include "fake/fake_platform.h"
 
 namespace {
-
-const std::string kDesktop = "C:\\Users\\demo\\Desktop";
-const std::string kStart = "C:\\start";
-const std::string kCommonHelper = "C:\\TORVA\\COMMON\\launchaid_v3019.exe";
-const std::string kLauncherHelper = "C:\\Games\\Launcher\\patcher.exe";
-
-std::string OnDesktop(const std::string& name) {
-  return kDesktop + "\\" + name;
-}
 
 std::string Shortcut(const std::string& icon_file) {
   return "[InternetShortcut]\r\nURL=http://example.test/\r\nIconFile=" +

@@ -4,18 +4,10 @@
 
 #include "app/handle_request.h"
 #include "app/messages.h"
+#include "fake/default_world_paths.h"
 #include "fake/fake_platform.h"
 
 namespace {
-
-const std::string kDesktop = "C:\\Users\\demo\\Desktop";
-const std::string kStart = "C:\\start";
-const std::string kCommonHelper = "C:\\TORVA\\COMMON\\launchaid_v3019.exe";
-const std::string kLauncherHelper = "C:\\Games\\Launcher\\patcher.exe";
-
-std::string OnDesktop(const std::string& name) {
-  return kDesktop + "\\" + name;
-}
 
 FakeEvent Refused() { return Message(kWrongAccessText, kWrongAccessCaption); }
 FakeEvent LaunchFailed() {
