@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/handle_request.h"
-#include "app/messages.h"
+#include "messages/messages.h"
 #include "platform/platform.h"
 
 int RunProgram(int argc, const char* const* argv) {

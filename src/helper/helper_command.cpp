@@ -1,6 +1,8 @@
 #include "helper/helper_command.h"
 
-#include "app/messages.h"
+#include <span>
+
+#include "messages/messages.h"
 #include "platform/platform.h"
 
 namespace {
@@ -41,6 +43,17 @@ void StartHelper(HelperCode code, const std::optional<std::string>& line,
   }
 }
 
+// The code, one space, and the fields joined by ";".
+std::optional<std::string> FieldLine(HelperCode code,
+                                     std::span<const std::string> fields) {
+  std::string line = CodeText(code) + " ";
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += ';';
+    line += fields[i];
+  }
+  return Fitting(std::move(line));
+}
+
 }  // namespace
 
 std::string CommonHelperPath() {
@@ -50,55 +63,21 @@ std::string CommonHelperPath() {
          ".exe";
 }
 
-std::size_t PayloadFieldCount(HelperCode code) {
-  switch (code) {
-    case HelperCode::CREATE_LINK:
-      return 5;
-    case HelperCode::REPLACE_LINK:
-      return 6;
-    default:
-      return 1;
-  }
-}
-
-namespace {
-
-// A line with the payload as one text.
-std::optional<std::string> TextLine(HelperCode code,
-                                    const std::string& payload) {
+std::optional<std::string> FormatHelperCommandLine(HelperCode code,
+                                                   const std::string& payload) {
   const std::string body =
       code == HelperCode::START_GAME ? SpacesToCommas(payload) : payload;
   return Fitting(CodeText(code) + " " + body);
 }
 
-// A line with exactly PayloadFieldCount(code) fields joined by ";".
-std::optional<std::string> FieldLine(HelperCode code,
-                                     std::span<const std::string> tokens) {
-  const std::size_t fields = PayloadFieldCount(code);
-  std::string line = CodeText(code) + " ";
-  for (std::size_t i = 0; i < fields; ++i) {
-    if (i > 0) line += ';';
-    if (i < tokens.size()) line += tokens[i];
-  }
-  return Fitting(std::move(line));
-}
-
-}  // namespace
-
-std::optional<std::string> FormatHelperCommandLine(HelperCode code,
-                                                   const std::string& payload) {
-  if (PayloadFieldCount(code) > 1) {
-    return FieldLine(code, std::span<const std::string>(&payload, 1));
-  }
-  return TextLine(code, payload);
+std::optional<std::string> FormatLinkCommandLine(
+    const CreateLinkFields& fields) {
+  return FieldLine(HelperCode::CREATE_LINK, fields);
 }
 
 std::optional<std::string> FormatLinkCommandLine(
-    HelperCode code, std::span<const std::string> tokens) {
-  if (PayloadFieldCount(code) == 1) {
-    return TextLine(code, tokens.empty() ? std::string() : tokens.front());
-  }
-  return FieldLine(code, tokens);
+    const ReplaceLinkFields& fields) {
+  return FieldLine(HelperCode::REPLACE_LINK, fields);
 }
 
 void SendHelperCommand(HelperCode code, const std::string& payload,
@@ -106,7 +85,14 @@ void SendHelperCommand(HelperCode code, const std::string& payload,
   StartHelper(code, FormatHelperCommandLine(code, payload), helper_path);
 }
 
-void SendHelperCommand(HelperCode code, std::span<const std::string> tokens,
+void SendHelperCommand(const CreateLinkFields& fields,
                        const std::string& helper_path) {
-  StartHelper(code, FormatLinkCommandLine(code, tokens), helper_path);
+  StartHelper(HelperCode::CREATE_LINK, FormatLinkCommandLine(fields),
+              helper_path);
+}
+
+void SendHelperCommand(const ReplaceLinkFields& fields,
+                       const std::string& helper_path) {
+  StartHelper(HelperCode::REPLACE_LINK, FormatLinkCommandLine(fields),
+              helper_path);
 }

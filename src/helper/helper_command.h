@@ -1,8 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string>
 
 // The commands a helper program understands. A helper command line is the
@@ -28,29 +28,30 @@ inline constexpr char kCommonHelperVersionTag[] = "v3019";
 // not known.
 std::string CommonHelperPath();
 
-// How many ";"-separated fields the payload of `code` has: 5 for
-// CREATE_LINK, 6 for REPLACE_LINK, 1 for every other code.
-std::size_t PayloadFieldCount(HelperCode code);
+// The payloads of the two link lines, field by field: CREATE_LINK has five
+// fields, REPLACE_LINK six.
+using CreateLinkFields = std::array<std::string, 5>;
+using ReplaceLinkFields = std::array<std::string, 6>;
 
-// The command line for `code`: the code, one space, then `payload` ("100"
-// with every space of the payload turned into a comma). Nothing when it would
-// not fit in 1023 characters. For CREATE_LINK and REPLACE_LINK the payload is
-// the first token and the others are empty.
+// The line of a code whose payload is one text (100, 110, 12 and 14): the
+// code, one space, then `payload` ("100" with every space of the payload
+// turned into a comma). Nothing when it would not fit in 1023 characters.
 std::optional<std::string> FormatHelperCommandLine(HelperCode code,
                                                    const std::string& payload);
 
-// The CREATE_LINK and REPLACE_LINK lines: the code, one space, and exactly
-// PayloadFieldCount(code) fields joined by ";", so every separator is always
-// there. A token that is not given is sent empty; tokens beyond the count are
-// not sent. For the other codes the first token is the payload. Nothing when
-// the line would not fit in 1023 characters.
+// "11 " and the five CREATE_LINK fields, or "13 " and the six REPLACE_LINK
+// fields, joined by ";": every separator is always there, an empty field is
+// sent empty. Nothing when the line would not fit in 1023 characters.
+std::optional<std::string> FormatLinkCommandLine(const CreateLinkFields& fields);
 std::optional<std::string> FormatLinkCommandLine(
-    HelperCode code, std::span<const std::string> tokens);
+    const ReplaceLinkFields& fields);
 
 // Starts the helper at `helper_path` (the common helper when it is empty) with
 // the command line, and never waits for it. A failed start, or a command line
 // too long to start, shows the launch-failure box, except for UNINSTALL_GAME.
 void SendHelperCommand(HelperCode code, const std::string& payload,
                        const std::string& helper_path);
-void SendHelperCommand(HelperCode code, std::span<const std::string> tokens,
+void SendHelperCommand(const CreateLinkFields& fields,
+                       const std::string& helper_path);
+void SendHelperCommand(const ReplaceLinkFields& fields,
                        const std::string& helper_path);

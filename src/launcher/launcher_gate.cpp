@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "app/messages.h"
+#include "messages/messages.h"
 #include "helper/helper_command.h"
 #include "platform/platform.h"
 

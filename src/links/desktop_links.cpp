@@ -70,8 +70,7 @@ void ReconcileDesktopLink(const std::string& link_spec,
           break;
       }
     }
-    SendHelperCommand(HelperCode::REPLACE_LINK, ReplaceLinkTokens(*spec),
-                      helper_path);
+    SendHelperCommand(ReplaceLinkTokens(*spec), helper_path);
     return;
   }
 
@@ -83,6 +82,5 @@ void ReconcileDesktopLink(const std::string& link_spec,
     case DesktopCheck::kNotFound:
       break;
   }
-  SendHelperCommand(HelperCode::CREATE_LINK, CreateLinkTokens(*spec),
-                    helper_path);
+  SendHelperCommand(CreateLinkTokens(*spec), helper_path);
 }

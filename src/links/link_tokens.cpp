@@ -48,12 +48,12 @@ std::optional<LinkSpec> SplitLinkSpec(const std::string& link_spec) {
 
 bool IsReplaceMode(const LinkSpec& spec) { return !spec.new_link_name.empty(); }
 
-std::array<std::string, 5> CreateLinkTokens(const LinkSpec& spec) {
+CreateLinkFields CreateLinkTokens(const LinkSpec& spec) {
   return {spec.token_1, spec.token_2, spec.icon_key, spec.token_4,
           spec.link_name};
 }
 
-std::array<std::string, 6> ReplaceLinkTokens(const LinkSpec& spec) {
+ReplaceLinkFields ReplaceLinkTokens(const LinkSpec& spec) {
   return {spec.token_1, spec.token_2,   spec.icon_key,
           spec.token_4, spec.link_name, spec.new_link_name};
 }

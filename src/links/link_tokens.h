@@ -1,9 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
+
+#include "helper/helper_command.h"
 
 // A link spec describes one desktop shortcut as space-separated tokens; its
 // first six tokens fill these slots. A slot that no token reaches is empty.
@@ -34,5 +35,5 @@ bool IsReplaceMode(const LinkSpec& spec);
 
 // The CREATE_LINK payload (slots 1 to 5) and the REPLACE_LINK payload
 // (slots 1 to 6), in slot order.
-std::array<std::string, 5> CreateLinkTokens(const LinkSpec& spec);
-std::array<std::string, 6> ReplaceLinkTokens(const LinkSpec& spec);
+CreateLinkFields CreateLinkTokens(const LinkSpec& spec);
+ReplaceLinkFields ReplaceLinkTokens(const LinkSpec& spec);

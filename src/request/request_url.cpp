@@ -1,6 +1,6 @@
 #include "request/request_url.h"
 
-#include "app/messages.h"
+#include "messages/messages.h"
 #include "platform/platform.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "app/handle_request.h"
-#include "app/messages.h"
+#include "messages/messages.h"
 #include "fake/fake_platform.h"
 #include "helper/helper_command.h"
 #include "links/link_name.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/handle_request.h"
-#include "app/messages.h"
+#include "messages/messages.h"
 #include "fake/default_world_paths.h"
 #include "fake/fake_platform.h"
 

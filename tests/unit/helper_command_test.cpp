@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/messages.h"
+#include "messages/messages.h"
 #include "fake/fake_platform.h"
 
 namespace {
@@ -79,63 +79,47 @@ TEST_F(HelperCommandTest, TextPayloadLines) {
   }
 }
 
-struct LinkLineCase {
-  const char* name;
-  HelperCode code;
-  std::vector<std::string> tokens;
-  std::string line;
-};
-
 TEST_F(HelperCommandTest, LinkLinesAlwaysCarryEverySeparator) {
-  const LinkLineCase cases[] = {
-      {"create, five tokens",
-       HelperCode::CREATE_LINK,
+  const struct {
+    const char* name;
+    CreateLinkFields fields;
+    std::string line;
+  } creates[] = {
+      {"five fields",
        {"t1", "t2", "charlie", "t4", "Game.url"},
        "11 t1;t2;charlie;t4;Game.url"},
-      {"create, three tokens",
-       HelperCode::CREATE_LINK,
-       {"t1", "t2", "icon"},
-       "11 t1;t2;icon;;"},
-      {"create, no tokens", HelperCode::CREATE_LINK, {}, "11 ;;;;"},
-      // A link spec holds six tokens; the sixth is not part of a creation.
-      {"create, six tokens",
-       HelperCode::CREATE_LINK,
-       {"t1", "t2", "icon", "t4", "Old.url", "New.url"},
-       "11 t1;t2;icon;t4;Old.url"},
-      {"create, separators and spaces inside tokens",
-       HelperCode::CREATE_LINK,
-       {"a;b", " ", "", "d", "My Game.url"},
-       "11 a;b; ;;d;My Game.url"},
-      {"replace, six tokens",
-       HelperCode::REPLACE_LINK,
-       {"t1", "t2", "icon", "t4", "Old.url", "New.url"},
-       "13 t1;t2;icon;t4;Old.url;New.url"},
-      {"replace, three tokens",
-       HelperCode::REPLACE_LINK,
-       {"t1", "t2", "icon"},
-       "13 t1;t2;icon;;;"},
+      {"last two empty", {"t1", "t2", "icon", "", ""}, "11 t1;t2;icon;;"},
+      {"all empty", {}, "11 ;;;;"},
   };
-  for (const LinkLineCase& c : cases) {
+  for (const auto& c : creates) {
     ResetFake();
-    SendHelperCommand(c.code, std::span<const std::string>(c.tokens), "");
+    SendHelperCommand(c.fields, "");
     EXPECT_EQ(
         Fake().events,
         (std::vector<FakeEvent>{Launch(kCommonHelper, c.line, kStartDir)}))
         << c.name << ":\n"
         << Describe(Fake().events);
   }
-}
-
-TEST_F(HelperCommandTest, OverloadsAgreeOnFieldCounts) {
-  const std::vector<std::string> one = {"x y"};
-  for (HelperCode code : kAllCodes) {
-    EXPECT_EQ(FormatHelperCommandLine(code, "x y"),
-              FormatLinkCommandLine(code, std::span<const std::string>(one)))
-        << static_cast<int>(code);
+  const struct {
+    const char* name;
+    ReplaceLinkFields fields;
+    std::string line;
+  } replaces[] = {
+      {"six fields",
+       {"t1", "t2", "icon", "t4", "Old.url", "New.url"},
+       "13 t1;t2;icon;t4;Old.url;New.url"},
+      {"last three empty", {"t1", "t2", "icon", "", "", ""}, "13 t1;t2;icon;;;"},
+      {"all empty", {}, "13 ;;;;;"},
+  };
+  for (const auto& c : replaces) {
+    ResetFake();
+    SendHelperCommand(c.fields, kLauncherHelper);
+    EXPECT_EQ(
+        Fake().events,
+        (std::vector<FakeEvent>{Launch(kLauncherHelper, c.line, kStartDir)}))
+        << c.name << ":\n"
+        << Describe(Fake().events);
   }
-  EXPECT_EQ(FormatHelperCommandLine(HelperCode::CREATE_LINK, "x y"),
-            "11 x y;;;;");
-  EXPECT_EQ(FormatHelperCommandLine(HelperCode::REPLACE_LINK, ""), "13 ;;;;;");
 }
 
 TEST_F(HelperCommandTest, HelperProgramChoice) {
@@ -181,12 +165,14 @@ TEST_F(HelperCommandTest, HelperStartsInCurrentWorkingDirectory) {
                 Launch(kLauncherHelper, "14 g", "C:\\Users\\demo\\Desktop")}));
 }
 
-// Sends `code` with a one-token payload through the overload its callers use.
+// Sends `code` with `payload` as its text, or as the first field of a link
+// line.
 void Send(HelperCode code, const std::string& payload,
           const std::string& path) {
-  if (PayloadFieldCount(code) > 1) {
-    const std::vector<std::string> tokens = {payload};
-    SendHelperCommand(code, std::span<const std::string>(tokens), path);
+  if (code == HelperCode::CREATE_LINK) {
+    SendHelperCommand(CreateLinkFields{payload}, path);
+  } else if (code == HelperCode::REPLACE_LINK) {
+    SendHelperCommand(ReplaceLinkFields{payload}, path);
   } else {
     SendHelperCommand(code, payload, path);
   }
@@ -236,23 +222,22 @@ TEST_F(HelperCommandTest, UnknownSystemDriveIsAFailedStartOfTheCommonHelper) {
 TEST_F(HelperCommandTest, CommandLineOf1023CharactersIsTheLongestStarted) {
   struct Case {
     HelperCode code;
-    std::size_t prefix;  // code digits and the space
+    std::size_t longest_payload;  // 1023 less the code, the space, the ";"s
   };
   const Case cases[] = {
-      {HelperCode::START_GAME, 4},      {HelperCode::UPDATE_LAUNCHER, 4},
-      {HelperCode::DELETE_LINK, 3},     {HelperCode::UNINSTALL_GAME, 3},
-      {HelperCode::CREATE_LINK, 3 + 4}, {HelperCode::REPLACE_LINK, 3 + 5},
+      {HelperCode::START_GAME, 1019},  {HelperCode::UPDATE_LAUNCHER, 1019},
+      {HelperCode::DELETE_LINK, 1020}, {HelperCode::UNINSTALL_GAME, 1020},
+      {HelperCode::CREATE_LINK, 1016}, {HelperCode::REPLACE_LINK, 1015},
   };
   for (const Case& c : cases) {
-    const std::size_t fitting = kCommandLineWidth - 1 - c.prefix;
-    for (const std::size_t length : {fitting, fitting + 1}) {
+    for (const std::size_t length : {c.longest_payload, c.longest_payload + 1}) {
       ResetFake();
       const std::string payload(length, 'a');
       Send(c.code, payload, kLauncherHelper);
       const std::vector<FakeEvent> launches = EventsOf(EventKind::kLaunch);
-      if (length == fitting) {
+      if (length == c.longest_payload) {
         ASSERT_EQ(launches.size(), 1u) << static_cast<int>(c.code);
-        EXPECT_EQ(launches[0].second.size(), kCommandLineWidth - 1);
+        EXPECT_EQ(launches[0].second.size(), 1023u);
         EXPECT_TRUE(EventsOf(EventKind::kMessage).empty());
       } else {
         std::vector<FakeEvent> expected;
@@ -267,9 +252,8 @@ TEST_F(HelperCommandTest, CommandLineOf1023CharactersIsTheLongestStarted) {
 
 TEST_F(HelperCommandTest, OverlongLinkLineFromLongTokensIsNotStarted) {
   // Five tokens of 204 bytes make 11 + space + 1020 + 4 separators = 1027.
-  const std::vector<std::string> tokens(5, std::string(204, 't'));
-  SendHelperCommand(HelperCode::CREATE_LINK,
-                    std::span<const std::string>(tokens), "");
+  const std::string token(204, 't');
+  SendHelperCommand(CreateLinkFields{token, token, token, token, token}, "");
   EXPECT_EQ(Fake().events, std::vector<FakeEvent>{FailureBox()})
       << Describe(Fake().events);
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/handle_request.h"
-#include "app/messages.h"
+#include "messages/messages.h"
 #include "fake/fake_platform.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The message texts are kept as code page 949 bytes; this proves each one
 // decodes to the Korean wording the user is meant to read.
 
-#include "app/messages.h"
+#include "messages/messages.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
