@@ -28,13 +28,16 @@ void StartGame(const RequestFields& fields, const std::string& helper_path) {
 }
 
 void DeleteLink(const std::string& link_name, const std::string& helper_path) {
-  if (link_name.size() >= kLinkNameWidth || !IsConfinedLinkName(link_name)) {
+  if (link_name.size() >= kLinkNameWidth ||
+      !IsConfinedDeleteLinkName(link_name)) {
     ShowRefusedLink();
     return;
   }
   const std::optional<std::string> desktop = DesktopFolder();
   if (!desktop) return;
-  SetWorkingDirectory(*desktop);
+  // Looked up, and deleted by the helper, in whatever folder the handler
+  // happens to be in otherwise.
+  if (!SetWorkingDirectory(*desktop)) return;
   // The name is a plain file name, so it is looked up in the working
   // directory, the Desktop; an empty name matches nothing.
   if (FileExists(link_name)) {

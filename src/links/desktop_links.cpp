@@ -9,7 +9,13 @@
 
 namespace {
 
-bool LinkNamesAreConfined(const LinkSpec& spec) {
+// The helper splits its link line at ";", so a stored token that holds one
+// would shift every field after it; and a shortcut's name must stay one
+// file name on the Desktop.
+bool IsSafeLinkSpec(const LinkSpec& spec) {
+  for (const std::string& token : ReplaceLinkTokens(spec)) {
+    if (token.find(';') != std::string::npos) return false;
+  }
   for (const std::string* name : {&spec.link_name, &spec.new_link_name}) {
     if (!name->empty() && !IsConfinedLinkName(*name)) return false;
   }
@@ -19,7 +25,8 @@ bool LinkNamesAreConfined(const LinkSpec& spec) {
 enum class DesktopCheck {
   kFound,
   kNotFound,
-  kNoDesktop,  // no Desktop folder: nothing is looked up or sent
+  kNoDesktop,  // no Desktop folder, or it can't be made the working
+               // directory: nothing is looked up or sent
   kRefused,    // the shortcut path does not fit; the box has been shown
 };
 
@@ -33,7 +40,9 @@ DesktopCheck CheckDesktop(const std::string& name, std::string& shortcut_path) {
     ShowRefusedLink();
     return DesktopCheck::kRefused;
   }
-  SetWorkingDirectory(*desktop);
+  // A relative look-up, and the helper, would land in whatever folder the
+  // handler happens to be in.
+  if (!SetWorkingDirectory(*desktop)) return DesktopCheck::kNoDesktop;
   return FileExists(shortcut_path) ? DesktopCheck::kFound
                                    : DesktopCheck::kNotFound;
 }
@@ -51,7 +60,7 @@ bool IsCurrent(const std::string& shortcut_path, const std::string& icon_key) {
 void ReconcileDesktopLink(const std::string& link_spec,
                           const std::string& helper_path) {
   const std::optional<LinkSpec> spec = SplitLinkSpec(link_spec);
-  if (!spec || !LinkNamesAreConfined(*spec)) {
+  if (!spec || !IsSafeLinkSpec(*spec)) {
     ShowRefusedLink();
     return;
   }

@@ -22,8 +22,11 @@ inline constexpr char kIconFileKey[] = "IconFile";
 // only when its IconFile value holds `icon_key`; else REPLACE_LINK.
 // Replace mode with different names: REPLACE_LINK, with no Desktop check.
 //
-// A link name that would leave the Desktop folder, a token too long for its
-// slot, or a shortcut path too long for its buffer shows the wrong-access
-// box and does nothing else. Without a Desktop folder nothing is done.
+// A link name that would leave the Desktop folder or that the file system
+// would read as another name, a stored token that holds ";" (the helper's
+// field separator), a token too long for its slot, or a shortcut path too
+// long for its buffer shows the wrong-access box and does nothing else.
+// Without a Desktop folder, or when it can't be made the working directory,
+// nothing is done.
 void ReconcileDesktopLink(const std::string& link_spec,
                           const std::string& helper_path);

@@ -24,7 +24,9 @@ void InitialiseProcess();
 std::optional<std::string> SystemDrivePrefix();
 
 // The user's Desktop folder from the registry's Shell Folders key, with one
-// trailing backslash removed, or nothing when the key or value can't be read.
+// trailing backslash removed (a backslash character of its own, never the
+// second byte of a double-byte character), or nothing when the key or value
+// can't be read.
 std::optional<std::string> DesktopFolder();
 
 // Reads `section` / `key` of the INI file at `path` into `value`, with the
@@ -40,8 +42,9 @@ std::size_t ReadIniString(const std::string& section, const std::string& key,
 // directory.
 bool FileExists(const std::string& path);
 
-// Makes `path` the working directory; the result is not reported.
-void SetWorkingDirectory(const std::string& path);
+// Makes `path` the working directory. False when it could not (a missing
+// folder, a file): the working directory then stays as it was.
+bool SetWorkingDirectory(const std::string& path);
 
 // Starts `program` with the "open" verb and `parameters` as its parameter
 // string, in the current working directory, without waiting for it. True when
@@ -57,3 +60,11 @@ void PauseMs(unsigned milliseconds);
 // True when `byte` is a lead byte of a double-byte character in the ANSI
 // code page, so that the byte after it belongs to the same character.
 bool IsLeadByte(unsigned char byte);
+
+// True when the system takes `text` as valid text of the ANSI code page:
+// every byte a character of its own, or a lead byte whose next byte is a
+// trail byte that the code page maps with it. False for a lead byte at the
+// end, a lead byte before a byte that is no trail byte of it, and a byte or
+// pair that the code page leaves unmapped; the system would turn any of these
+// into a default character ("?"), which is not what the text said.
+bool IsValidAnsiText(const std::string& text);

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <climits>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -44,7 +45,13 @@ std::optional<std::string> DesktopFolder() {
   RegCloseKey(key);
   if (status != ERROR_SUCCESS) return std::nullopt;
   std::string folder(value);
-  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  // The last character, as the code page steps: under 932 the backslash
+  // byte can be the second byte of a double-byte character.
+  if (!folder.empty()) {
+    const char* end = folder.c_str() + folder.size();
+    const char* last = CharPrevA(folder.c_str(), end);
+    if (last == end - 1 && *last == '\\') folder.pop_back();
+  }
   return folder;
 }
 
@@ -69,8 +76,8 @@ bool FileExists(const std::string& path) {
   return true;
 }
 
-void SetWorkingDirectory(const std::string& path) {
-  SetCurrentDirectoryA(path.c_str());
+bool SetWorkingDirectory(const std::string& path) {
+  return SetCurrentDirectoryA(path.c_str()) != FALSE;
 }
 
 bool LaunchProgram(const std::string& program, const std::string& parameters) {
@@ -87,3 +94,10 @@ void ShowMessage(const std::string& text, const std::string& caption) {
 void PauseMs(unsigned milliseconds) { Sleep(milliseconds); }
 
 bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
+bool IsValidAnsiText(const std::string& text) {
+  if (text.empty()) return true;
+  if (text.size() > static_cast<std::size_t>(INT_MAX)) return false;
+  return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(),
+                             static_cast<int>(text.size()), nullptr, 0) > 0;
+}

@@ -15,7 +15,22 @@ unsigned HexValue(unsigned char c) {
 
 void RefuseRequest() { ShowMessage(kRefusedUrlText, kRefusedUrlCaption); }
 
+// Control bytes and '"' change how a helper's command line is split (a tab
+// separates arguments, a quote joins them); no honest request holds one.
+bool IsRefusedByte(unsigned char byte) {
+  return (byte >= 0x01 && byte <= 0x1F) || byte == 0x7F || byte == '"';
+}
+
 }  // namespace
+
+bool IsHonestRequestText(const std::string& decoded) {
+  for (const char c : decoded) {
+    if (IsRefusedByte(static_cast<unsigned char>(c))) return false;
+  }
+  // A byte the code page cannot take as written would reach file names and
+  // helpers as a default character ("?", a wildcard) instead.
+  return IsValidAnsiText(decoded);
+}
 
 DecodeStatus PercentDecode(std::string_view encoded, std::string& decoded) {
   decoded.clear();
@@ -62,7 +77,8 @@ bool ParseRequestUrl(const std::string& url, RequestFields& fields) {
 
   std::string decoded;
   if (PercentDecode(std::string_view(url).substr(kRequestPrefix.size()),
-                    decoded) != DecodeStatus::kDecoded) {
+                    decoded) != DecodeStatus::kDecoded ||
+      !IsHonestRequestText(decoded)) {
     RefuseRequest();
     return false;
   }

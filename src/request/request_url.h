@@ -52,6 +52,11 @@ enum class FieldStatus {
 FieldStatus NextField(std::string& field, std::string_view text,
                       std::size_t& cursor, std::size_t width);
 
+// False when the decoded text holds a byte 0x01 to 0x1F, 0x7F or '"', or is
+// not valid text of the ANSI code page (a lead byte last, or before a byte
+// that is no trail byte of it): such a request is refused whole.
+bool IsHonestRequestText(const std::string& decoded);
+
 // Checks, decodes and splits the request URL into `fields`. False when the
 // request was refused (with a box) or is incomplete (silently).
 bool ParseRequestUrl(const std::string& url, RequestFields& fields);

@@ -1,6 +1,10 @@
-// The platform contract against the Win32 implementation: runs every case (or
-// those named on the command line) and prints each failure and a summary.
-// Exits with 0 only when every case passed.
+// The platform contract against the Win32 implementation: runs every case of
+// the process's ANSI code page (or those of them named on the command line)
+// and prints each failure and a summary. Exits with 0 only when every case
+// passed. The code page belongs to the system, so the cases that need 932
+// run in a second process started under the Japanese locale.
+
+#include <windows.h>
 
 #include <cstdio>
 #include <cstring>
@@ -21,7 +25,9 @@ void ContractFailure(const char* file, int line, const std::string& message) {
 int main(int argc, char** argv) {
   int passed = 0;
   int failed = 0;
+  const unsigned code_page = GetACP();
   for (const ContractCase& c : PlatformContractCases()) {
+    if (c.code_page != code_page) continue;
     bool chosen = argc < 2;
     for (int i = 1; i < argc; ++i)
       chosen = chosen || std::strcmp(argv[i], c.name) == 0;
@@ -36,6 +42,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     (g_case_failures == 0 ? passed : failed) += 1;
   }
-  std::printf("%d passed, %d failed\n", passed, failed);
+  std::printf("code page %u\n%d passed, %d failed\n", code_page, passed,
+              failed);
   return failed == 0 && passed > 0 ? 0 : 1;
 }

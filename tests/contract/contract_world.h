@@ -40,3 +40,7 @@ void WorldSetDesktop(DesktopEntry entry, const std::string& value = "");
 // Makes the world's ANSI code page 949 (Korean). On Windows the code page
 // belongs to the system: this only confirms it and fails the case otherwise.
 void WorldUseKoreanCodePage();
+
+// Makes the world's ANSI code page 932 (Japanese), where a trail byte can be
+// 0x5C, the backslash; on Windows it only confirms it, like the Korean one.
+void WorldUseJapaneseCodePage();

@@ -1,5 +1,8 @@
 #include "platform_contract_cases.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "contract_check.h"
@@ -438,16 +441,22 @@ void FileExistsRelativeToWorkingDirectory() {
 void WorkingDirectorySpellingsAndFailures() {
   WorldAddFile(Under("a\\b\\f.url"), "");
   WorldAddFile(Under("a\\g.url"), "");
-  SetWorkingDirectory(Under("a\\"));
+  CONTRACT_EXPECT_EQ(SetWorkingDirectory(Under("a\\")), true,
+                     "folder given with a backslash: result");
   CONTRACT_EXPECT_EQ(FileExists("g.url"), true,
                      "folder given with a backslash");
-  SetWorkingDirectory("b");
+  CONTRACT_EXPECT_EQ(SetWorkingDirectory("b"), true, "relative folder: result");
   CONTRACT_EXPECT_EQ(FileExists("f.url"), true, "relative folder");
-  SetWorkingDirectory(Under("missing"));
+  CONTRACT_EXPECT_EQ(SetWorkingDirectory(Under("missing")), false,
+                     "missing folder: result");
   CONTRACT_EXPECT_EQ(FileExists("f.url"), true, "missing folder: unchanged");
-  SetWorkingDirectory(Under("a\\g.url"));
+  CONTRACT_EXPECT_EQ(SetWorkingDirectory(Under("a\\g.url")), false,
+                     "a file: result");
   CONTRACT_EXPECT_EQ(FileExists("f.url"), true, "a file: unchanged");
-  SetWorkingDirectory(Under("A/B/.."));
+  CONTRACT_EXPECT_EQ(SetWorkingDirectory(""), false, "empty path: result");
+  CONTRACT_EXPECT_EQ(FileExists("f.url"), true, "empty path: unchanged");
+  CONTRACT_EXPECT_EQ(SetWorkingDirectory(Under("A/B/..")), true,
+                     "forward slashes and ..: result");
   CONTRACT_EXPECT_EQ(FileExists("g.url"), true, "forward slashes and ..");
 }
 
@@ -488,6 +497,29 @@ void DesktopFolderFromTheRegistry() {
   }
 }
 
+void DesktopFolderTrailByteBackslash() {
+  // Under 932, "\x83\x5C" is one character whose second byte is the
+  // backslash byte; only a backslash character of its own is removed.
+  WorldUseJapaneseCodePage();
+  const struct {
+    const char* name;
+    std::string value;
+    std::string folder;
+  } cases[] = {
+      {"trail byte 0x5C kept", "C:\\Users\\\x83\x5C", "C:\\Users\\\x83\x5C"},
+      {"backslash after it removed", "C:\\Users\\\x83\x5C\\",
+       "C:\\Users\\\x83\x5C"},
+      {"single-byte katakana, then backslash", "C:\\Users\\\xB1\\",
+       "C:\\Users\\\xB1"},
+      {"plain backslash removed", "C:\\Users\\a\\", "C:\\Users\\a"},
+  };
+  for (const auto& c : cases) {
+    WorldSetDesktop(DesktopEntry::kString, c.value);
+    CONTRACT_EXPECT_EQ(DesktopFolder(), std::optional<std::string>(c.folder),
+                       c.name);
+  }
+}
+
 // --- LaunchProgram ---------------------------------------------------------
 
 void LaunchProgramResult() {
@@ -524,6 +556,117 @@ void LeadBytesOfCodePage949() {
   }
 }
 
+void LeadBytesOfCodePage932() {
+  WorldUseJapaneseCodePage();
+  for (int byte = 0; byte < 256; ++byte) {
+    CONTRACT_EXPECT_EQ(
+        IsLeadByte(static_cast<unsigned char>(byte)),
+        (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC),
+        "byte " + std::to_string(byte));
+  }
+}
+
+// --- IsValidAnsiText -------------------------------------------------------
+
+struct TextCase {
+  std::string bytes;
+  bool valid;
+  const char* what;
+};
+
+void ExpectValidity(const TextCase* cases, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    CONTRACT_EXPECT_EQ(
+        IsValidAnsiText(cases[i].bytes), cases[i].valid,
+        std::string(cases[i].what) + " " + ContractShow(cases[i].bytes));
+  }
+}
+
+// Every byte alone and every two-byte text that starts at 0x80 or above, as
+// counts of the valid ones and an FNV-1a hash of the answers in that order:
+// one figure that holds the code page's whole table.
+struct Fingerprint {
+  std::size_t valid_bytes = 0;
+  std::size_t valid_pairs = 0;
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  bool operator==(const Fingerprint&) const = default;
+};
+
+std::string ContractShow(const Fingerprint& f) {
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx",
+                static_cast<unsigned long long>(f.hash));
+  return std::to_string(f.valid_bytes) + " bytes, " +
+         std::to_string(f.valid_pairs) + " pairs, hash " + hash;
+}
+
+Fingerprint TextFingerprint() {
+  Fingerprint f;
+  const auto add = [&f](bool valid) {
+    f.hash = (f.hash ^ (valid ? 1u : 0u)) * 0x100000001b3u;
+  };
+  for (int byte = 0; byte < 256; ++byte) {
+    const bool valid = IsValidAnsiText(std::string(1, static_cast<char>(byte)));
+    f.valid_bytes += valid ? 1 : 0;
+    add(valid);
+  }
+  for (int first = 0x80; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      const std::string pair = {static_cast<char>(first),
+                                static_cast<char>(second)};
+      const bool valid = IsValidAnsiText(pair);
+      f.valid_pairs += valid ? 1 : 0;
+      add(valid);
+    }
+  }
+  return f;
+}
+
+void AnsiTextOfCodePage949() {
+  WorldUseKoreanCodePage();
+  const TextCase cases[] = {
+      {"", true, "empty"},
+      {"Example.url", true, "ASCII"},
+      {"\x01\x1F\x7F", true, "control bytes are characters too"},
+      {"\xB0\xA1", true, "a Hangul syllable"},
+      {"\xB0\xA1\xB3\xAA.url", true, "Hangul before ASCII"},
+      {"\x81\x41", true, "an extension syllable"},
+      {"\x80", true, "0x80 alone"},
+      {"\x81\x5C", false, "lead byte before a backslash"},
+      {"\x81\x20", false, "lead byte before a space"},
+      {"E\x81 ample.url", false, "lead byte before a space, inside"},
+      {"\xB0", false, "lead byte alone"},
+      {"Example.url\xB0", false, "lead byte last"},
+      {"\xB0\xA1\xB0", false, "lead byte after a syllable, last"},
+      {"\xFF", false, "0xFF"},
+      {"\xA2\xE8", false, "an unmapped pair"},
+      {"\xC9\xA1", true, "user-defined area"},
+  };
+  ExpectValidity(cases, std::size(cases));
+  CONTRACT_EXPECT_EQ(TextFingerprint(),
+                     (Fingerprint{129, 17365, 0x596d37724337968du}),
+                     "the whole table");
+}
+
+void AnsiTextOfCodePage932() {
+  WorldUseJapaneseCodePage();
+  const TextCase cases[] = {
+      {"Example.url", true, "ASCII"},
+      {"\x83\x5C", true, "a trail byte 0x5C"},
+      {"\x83\x5C.url", true, "before ASCII"},
+      {"\xB1", true, "single-byte katakana"},
+      {"\x83\x20", false, "lead byte before a space"},
+      {"\x83", false, "lead byte alone"},
+      {"\xA0", false, "0xA0"},
+      {"\xFD", false, "0xFD"},
+      {"\x85\x40", false, "an unmapped pair"},
+  };
+  ExpectValidity(cases, std::size(cases));
+  CONTRACT_EXPECT_EQ(TextFingerprint(),
+                     (Fingerprint{192, 21892, 0xa18bc15bdd23a699u}),
+                     "the whole table");
+}
+
 }  // namespace
 
 const std::vector<ContractCase>& PlatformContractCases() {
@@ -556,6 +699,10 @@ const std::vector<ContractCase>& PlatformContractCases() {
       {"SystemDrivePrefixIsALetterAndColon",
        SystemDrivePrefixIsALetterAndColon},
       {"LeadBytesOfCodePage949", LeadBytesOfCodePage949},
+      {"AnsiTextOfCodePage949", AnsiTextOfCodePage949},
+      {"LeadBytesOfCodePage932", LeadBytesOfCodePage932, 932},
+      {"AnsiTextOfCodePage932", AnsiTextOfCodePage932, 932},
+      {"DesktopFolderTrailByteBackslash", DesktopFolderTrailByteBackslash, 932},
   };
   return cases;
 }

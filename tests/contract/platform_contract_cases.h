@@ -10,6 +10,11 @@
 struct ContractCase {
   const char* name;
   void (*run)();
+  // The ANSI code page the case needs on Windows, where it belongs to the
+  // system: 949 for the cases that run under the Korean code page (most of
+  // them need none in particular), 932 for those that need the Japanese one.
+  // The Windows runner is started once under each; the fake takes either.
+  unsigned code_page = 949;
 };
 
 const std::vector<ContractCase>& PlatformContractCases();

@@ -42,3 +42,5 @@ void WorldSetDesktop(DesktopEntry entry, const std::string& value) {
 }
 
 void WorldUseKoreanCodePage() { Fake().code_page = FakeCodePage::k949; }
+
+void WorldUseJapaneseCodePage() { Fake().code_page = FakeCodePage::k932; }

@@ -219,3 +219,10 @@ void WorldUseKoreanCodePage() {
          ", not 949 (run with LC_ALL=ko_KR.UTF-8)");
   }
 }
+
+void WorldUseJapaneseCodePage() {
+  if (GetACP() != 932) {
+    Fail("the ANSI code page is " + std::to_string(GetACP()) +
+         ", not 932 (run with LC_ALL=ja_JP.UTF-8)");
+  }
+}

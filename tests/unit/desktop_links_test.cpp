@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "messages/messages.h"
 #include "fake/default_world_paths.h"
 #include "fake/fake_platform.h"
+#include "messages/messages.h"
 
 namespace {
 
@@ -138,13 +138,6 @@ TEST_F(DesktopLinksTest, Outcomes) {
        {Launch(kCommonHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url",
                kStart)},
        {}},
-      {"semicolon in a token goes out unchanged",
-       "al;pha bravo charlie delta Example.url",
-       {},
-       {SetDir(kDesktop),
-        Launch(kCommonHelper, "11 al;pha;bravo;charlie;delta;Example.url",
-               kDesktop)},
-       {"desktop", FindQuery(path)}},
   };
   for (const ReconcileCase& c : cases) {
     ResetFake();
@@ -249,6 +242,23 @@ TEST_F(DesktopLinksTest, LinkNamesThatLeaveTheDesktopAreRefused) {
       {"backslash after a Hangul syllable", FakeCodePage::k949,
        head + "\xc7\xd1\\x.url"},
       {"a 260-byte token", single, std::string(260, 'a') + " bravo"},
+      // The helper splits its line at ";": the first token would push the
+      // rest one field on, so that field 5 names a file out of the Desktop.
+      {"semicolons in token 1", single,
+       "a;b;c;d;..\\..\\Startup\\evil.lnk bravo charlie delta Example.url"},
+      {"semicolon in token 2", single,
+       "alpha br;avo charlie delta Example.url"},
+      {"semicolon in icon_key", single, "alpha bravo ;;; delta Example.url"},
+      {"semicolon in token 4", single,
+       "alpha bravo charlie de;lta Example.url"},
+      {"semicolon in link_name", single, head + "Exa;mple.url"},
+      {"semicolon in new_link_name", single, head + "Old.url N;ew.url"},
+      {"semicolon in a replacement with different names", single,
+       "a;b bravo charlie delta Old.url New.url"},
+      {"trailing dot", single, head + "Example.url."},
+      {"trailing blank before the next token", single, head + "x.url. New.url"},
+      {"device name", single, head + "nul.url"},
+      {"device name as new_link_name", single, head + "Old.url CON"},
       {"a 260-byte link_name", single, head + std::string(256, 'n') + ".url"},
   };
   for (const RefusalCase& c : cases) {
@@ -260,6 +270,50 @@ TEST_F(DesktopLinksTest, LinkNamesThatLeaveTheDesktopAreRefused) {
         << c.name << ":\n"
         << Describe(Fake().events);
     EXPECT_TRUE(Fake().queries.empty()) << c.name;
+  }
+}
+
+// Beside the refusals: tokens with the characters around ";" and names that
+// only look like refused ones go out.
+TEST_F(DesktopLinksTest, NearRefusedLinkSpecsGoOut) {
+  const struct {
+    const char* name;
+    std::string link_spec;
+    std::string line;
+  } cases[] = {
+      {"colon and comma-free punctuation in tokens",
+       "al:pha br+avo charlie de[lta] Example.url",
+       "11 al:pha;br+avo;charlie;de[lta];Example.url"},
+      {"device name inside a longer name", "alpha bravo charlie delta Con1.url",
+       "11 alpha;bravo;charlie;delta;Con1.url"},
+      {"dot inside the name", "alpha bravo charlie delta Example.v2.url",
+       "11 alpha;bravo;charlie;delta;Example.v2.url"},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    ReconcileDesktopLink(c.link_spec, "");
+    EXPECT_EQ(Fake().events,
+              (std::vector<FakeEvent>{SetDir(kDesktop),
+                                      Launch(kCommonHelper, c.line, kDesktop)}))
+        << c.name << ":\n"
+        << Describe(Fake().events);
+  }
+}
+
+// A Desktop value that names no folder can't become the working directory:
+// a relative look-up would search, and the helper would start in, the
+// folder the handler was started in. Nothing is looked up or sent.
+TEST_F(DesktopLinksTest, DesktopFolderThatIsNoFolderChecksAndSendsNothing) {
+  const std::string gone = "C:\\Users\\demo\\Gone";
+  for (const std::string& spec : {kCreate, kReplaceSame}) {
+    ResetFake();
+    Fake().desktop_value = gone;
+    AddFile(kStart + "\\Example.url", Shortcut("C:\\charlie.ico"));
+    ReconcileDesktopLink(spec, kLauncherHelper);
+    EXPECT_EQ(Fake().events, std::vector<FakeEvent>{SetDir(gone)})
+        << spec << ":\n"
+        << Describe(Fake().events);
+    EXPECT_EQ(Fake().queries, (std::vector<std::string>{"desktop"})) << spec;
   }
 }
 

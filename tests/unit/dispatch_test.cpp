@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/handle_request.h"
-#include "messages/messages.h"
 #include "fake/default_world_paths.h"
 #include "fake/fake_platform.h"
+#include "messages/messages.h"
 
 namespace {
 
@@ -69,9 +69,9 @@ TEST_F(DispatchTest, CommandWordsMatchWholeWithoutLetterCase) {
       {"CREATELINK", create},
       {"ReplaceLink", create},
       {"replacelink", create},
-      // The argument names no file on the Desktop.
-      {"DeleteLink", {SetDir(kDesktop)}},
-      {"deletelink", {SetDir(kDesktop)}},
+      // A link spec holds blanks, which no "DeleteLink" name does.
+      {"DeleteLink", {Refused()}},
+      {"deletelink", {Refused()}},
       {" startgame", none},
       {"startgame ", none},
       {"start game", none},
@@ -302,7 +302,7 @@ struct DeleteCase {
 TEST_F(DispatchTest, DeleteLink) {
   const auto single = FakeCodePage::kSingleByte;
   const std::string hangul =
-      "\xc7\xd1\xb1\xdb \xb0\xd4\xc0\xd3.url";  // 한글 게임.url
+      "\xc7\xd1\xb1\xdb\xb0\xd4\xc0\xd3.url";  // 한글게임.url
   const std::string longest = std::string(255, 'n') + ".url";  // 259 bytes
   const DeleteCase cases[] = {
       {"found",
@@ -329,12 +329,48 @@ TEST_F(DispatchTest, DeleteLink) {
        {"Example.url"},
        {SetDir(kDesktop)},
        {"desktop", "find "}},
-      {"name with spaces goes out unquoted",
+      // The helper would take the blank for the end of its argument.
+      {"name with a blank",
        single,
        "My Game.url",
        {"My Game.url"},
-       {SetDir(kDesktop), Launch(kLauncherHelper, "12 My Game.url", kDesktop)},
-       {"desktop", "find My Game.url"}},
+       {Refused()},
+       {}},
+      {"blank and dots after the name",
+       single,
+       "Example.url ..",
+       {"Example.url"},
+       {Refused()},
+       {}},
+      {"Hangul name with a blank",
+       FakeCodePage::k949,
+       "\xc7\xd1\xb1\xdb \xb0\xd4\xc0\xd3.url",
+       {"\xc7\xd1\xb1\xdb \xb0\xd4\xc0\xd3.url"},
+       {Refused()},
+       {}},
+      // The file system finds Example.url under these names.
+      {"trailing dot",
+       single,
+       "Example.url.",
+       {"Example.url"},
+       {Refused()},
+       {}},
+      {"trailing blank",
+       single,
+       "Example.url ",
+       {"Example.url"},
+       {Refused()},
+       {}},
+      // Devices "exist" in every folder.
+      {"device NUL", single, "NUL", {}, {Refused()}, {}},
+      {"device con.url", single, "con.url", {}, {Refused()}, {}},
+      {"device COM1", single, "COM1", {}, {Refused()}, {}},
+      {"device-like longer name",
+       single,
+       "Console.url",
+       {"Console.url"},
+       {SetDir(kDesktop), Launch(kLauncherHelper, "12 Console.url", kDesktop)},
+       {"desktop", "find Console.url"}},
       {"Hangul name",
        FakeCodePage::k949,
        hangul,
@@ -404,6 +440,16 @@ TEST_F(DispatchTest, DeleteLinkWithoutDesktopFolderDoesNothing) {
   AddFile(kStart + "\\Example.url", "");
   DispatchCommand(Request("DeleteLink", "Example.url"), kLauncherHelper);
   ExpectEvents({});
+  EXPECT_EQ(Fake().queries, std::vector<std::string>{"desktop"});
+}
+
+TEST_F(DispatchTest, DeleteLinkWhenTheDesktopIsNoFolderDoesNothing) {
+  // Otherwise the name would be looked up, and deleted, in the folder the
+  // handler was started in.
+  Fake().desktop_value = "C:\\Users\\demo\\Gone";
+  AddFile(kStart + "\\Example.url", "");
+  DispatchCommand(Request("DeleteLink", "Example.url"), kLauncherHelper);
+  ExpectEvents({SetDir("C:\\Users\\demo\\Gone")});
   EXPECT_EQ(Fake().queries, std::vector<std::string>{"desktop"});
 }
 

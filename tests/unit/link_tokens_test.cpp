@@ -172,7 +172,36 @@ TEST_F(LinkSpecTest, LinkNamesStayInTheDesktopFolder) {
        false},
       {"backslash after a CP932 character", japanese, "\x95\x5c\\x.url", false},
       {"star after a CP932 character", japanese, "\x95\x5c*.url", false},
+      // The request refuses a lead byte at the end; the name check steps
+      // over it as one character of its own.
       {"lead byte at the very end", korean, "x.url\xb0", true},
+      // The file system drops dots and blanks at the end of a name.
+      {"trailing dot", single, "Example.url.", false},
+      {"trailing blank", single, "Example.url ", false},
+      {"trailing blank and dots", single, "Example.url ..", false},
+      {"dot inside", single, "Example.v2.url", true},
+      {"blank inside", single, "My Game.url", true},
+      {"dot after a CP949 character", korean, "\xb0\xa1.", false},
+      {"CP949 character last", korean, "x.\xb0\xa1", true},
+      // Device names, alone or before an extension, in any letter case.
+      {"CON", single, "CON", false},
+      {"nul.url", single, "nul.url", false},
+      {"Aux with two extensions", single, "Aux.tar.url", false},
+      {"PRN with a blank before the extension", single, "prn .url", false},
+      {"COM0", single, "COM0.url", false},
+      {"com9", single, "com9", false},
+      {"LPT1", single, "LPT1.url", false},
+      {"lpt0", single, "lpt0.url", false},
+      {"CONIN$", single, "CONIN$", false},
+      {"conout$.url", single, "conout$.url", false},
+      {"COM with a superscript one, CP949", korean, "COM\xa9\xf6.url", false},
+      {"LPT with a superscript three, CP949", korean, "lpt\xa9\xf8", false},
+      {"device name inside a longer name", single, "Console.url", true},
+      {"device name after other letters", single, "MyCON.url", true},
+      {"COM10", single, "COM10.url", true},
+      {"COM without a digit", single, "COM.url", true},
+      {"LPT and a letter", single, "LPTx.url", true},
+      {"NUL as an extension", single, "game.nul", true},
   };
   for (const NameCase& c : cases) {
     ResetFake();
