@@ -14,8 +14,13 @@
 //      this part the Desktop holds no shortcut;
 //   4. world settings: in byte 0, bits 0-1 pick the code page (single-byte,
 //      949, 932), bit 2 takes away the Desktop value, bit 3 the Windows
-//      directory, bit 4 gives the Desktop value a trailing backslash; the
-//      bits of byte 1 say which of the first eight helper starts fail.
+//      directory, bit 4 gives the Desktop value a trailing backslash, bit 5
+//      makes it name a folder that does not exist; the bits of byte 1 say
+//      which of the first eight helper starts fail.
+//
+// Every helper command line is also judged by what the helper sees: its
+// arguments as the system splits them (blanks and tabs outside quotes,
+// backslashes before quotes) and, for the link lines, its fields at ";".
 
 #include <array>
 #include <cstddef>
@@ -29,11 +34,12 @@
 #include <vector>
 
 #include "app/handle_request.h"
-#include "messages/messages.h"
 #include "fake/fake_platform.h"
 #include "helper/helper_command.h"
 #include "links/link_name.h"
 #include "links/link_tokens.h"
+#include "messages/messages.h"
+#include "platform/platform.h"
 #include "request/request_url.h"
 
 namespace {
@@ -45,6 +51,8 @@ constexpr char kDefaultInfoText[] =
 constexpr std::size_t kShortcutNamesPerSpec = 8;
 // "startgame" starts at most two shortcut helpers and the game.
 constexpr std::size_t kMostLaunchesPerRequest = 3;
+constexpr char kDesktopFolder[] = "C:\\Users\\demo\\Desktop";
+constexpr char kMissingDesktopFolder[] = "C:\\Users\\demo\\Gone";
 
 struct FuzzInput {
   std::string url;
@@ -112,6 +120,7 @@ std::optional<RequestFields> SetUpWorld(const FuzzInput& input) {
       world.code_page = FakeCodePage::kSingleByte;
       break;
   }
+  if ((flags & 0x20) != 0) world.desktop_value = kMissingDesktopFolder;
   if ((flags & 0x10) != 0) *world.desktop_value += "\\";
   if ((flags & 0x04) != 0) world.desktop_value.reset();
   if ((flags & 0x08) != 0) world.windows_directory.reset();
@@ -128,7 +137,7 @@ std::optional<RequestFields> SetUpWorld(const FuzzInput& input) {
   AddFile("C:" + fields.launcher_dir + "\\" + fields.info_file,
           input.info_text.value_or(kDefaultInfoText));
   if (input.shortcut_text) {
-    const std::string desktop = "C:\\Users\\demo\\Desktop\\";
+    const std::string desktop = std::string(kDesktopFolder) + "\\";
     for (const std::string* spec :
          {&fields.argument, &fields.link_spec_1, &fields.link_spec_2}) {
       for (const std::string& name : CandidateNames(*spec)) {
@@ -193,6 +202,8 @@ std::vector<LinkLine> PossibleLinkLines(const RequestFields& fields) {
     if (!spec) continue;
     const bool confined = IsConfinedLinkName(spec->link_name) &&
                           IsConfinedLinkName(spec->new_link_name);
+    // What the helper reads: the line split at ";" must give back the
+    // spec's own slots, which the check of the helper's view does below.
     if (IsReplaceMode(*spec)) {
       lines.push_back(
           {JoinLinkLine(HelperCode::REPLACE_LINK, ReplaceLinkTokens(*spec)),
@@ -214,6 +225,147 @@ bool StartsWith(const std::string& text, std::string_view prefix) {
   std::fprintf(stderr, "broken: %s\nurl: %s\nevents:\n%s", broken,
                input.url.c_str(), Describe(Fake().events).c_str());
   std::abort();
+}
+
+// The arguments after the program's own, as the system splits a command
+// line for the program it starts: runs of blanks and tabs outside double
+// quotes separate; 2n backslashes before a quote give n and the quote
+// toggles quoting, 2n+1 give n and a quote; "" inside quotes gives one
+// quote. The text is stepped by characters of the code page, so the second
+// byte of a double-byte character (a 0x5C under 932) is no backslash.
+std::vector<std::string> ArgumentsAsHelperSees(const std::string& line) {
+  std::vector<std::string> arguments;
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  const auto blank = [&](std::size_t at) {
+    return line[at] == ' ' || line[at] == '\t';
+  };
+  while (true) {
+    while (i < n && blank(i)) ++i;
+    if (i == n) break;
+    std::string argument;
+    bool quoted = false;
+    while (i < n && (quoted || !blank(i))) {
+      const char c = line[i];
+      if (IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < n) {
+        argument += line.substr(i, 2);
+        i += 2;
+      } else if (c == '\\') {
+        std::size_t run = 0;
+        while (i < n && line[i] == '\\') ++run, ++i;
+        if (i < n && line[i] == '"') {
+          argument.append(run / 2, '\\');
+          if (run % 2 == 1) {
+            argument += '"';
+            ++i;
+          }
+        } else {
+          argument.append(run, '\\');
+        }
+      } else if (c == '"') {
+        if (quoted && i + 1 < n && line[i + 1] == '"') {
+          argument += '"';
+          i += 2;
+        } else {
+          quoted = !quoted;
+          ++i;
+        }
+      } else {
+        argument += c;
+        ++i;
+      }
+    }
+    arguments.push_back(std::move(argument));
+  }
+  return arguments;
+}
+
+std::vector<std::string> SplitAtSemicolons(const std::string& text) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t semicolon = text.find(';', start);
+    fields.push_back(text.substr(start, semicolon - start));
+    if (semicolon == std::string::npos) return fields;
+    start = semicolon + 1;
+  }
+}
+
+bool HasSplittingByte(const std::string& text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || byte == '"') return true;
+  }
+  return false;
+}
+
+// What every helper reads from its line. "100", "11", "12" and "13" reach it
+// as exactly two arguments, the code and the payload ("14" keeps the
+// argument's blanks, as it always has); the link lines split at ";" into
+// exactly their five or six fields (a game started with an empty argument
+// sees its code alone), and each field that names a shortcut is
+// one the confinement lets through. No line but "110", which carries the
+// info file's own SetupUrl unchanged, holds a control byte or a quote, and
+// every line is text the code page takes as written.
+void CheckHelperView(const FuzzInput& input,
+                     const std::optional<RequestFields>& fields,
+                     const std::vector<FakeEvent>& launches) {
+  for (const FakeEvent& launch : launches) {
+    const std::string& line = launch.second;
+    if (StartsWith(line, "110 ")) {
+      std::string setup_url;
+      if (fields) {
+        ReadIniString("INFO", "SetupUrl", 260,
+                      "C:" + fields->launcher_dir + "\\" + fields->info_file,
+                      setup_url);
+      }
+      if (line.substr(4) != setup_url) {
+        Fail("UPDATE_LAUNCHER without the info file's SetupUrl", input);
+      }
+      continue;
+    }
+    if (HasSplittingByte(line)) {
+      Fail("a control byte or a quote in a helper command line", input);
+    }
+    if (!IsValidAnsiText(line)) {
+      Fail("a helper command line the code page cannot take", input);
+    }
+    if (StartsWith(line, "14 ")) continue;
+    const std::vector<std::string> arguments = ArgumentsAsHelperSees(line);
+    // A game started with an empty argument gets its code alone.
+    if (line == "100 " && arguments.size() == 1) continue;
+    if (arguments.size() != 2) {
+      Fail("a helper that sees other than two arguments", input);
+    }
+    const std::string& payload = arguments[1];
+    if (arguments[0] == "12") {
+      if (!IsConfinedDeleteLinkName(payload)) {
+        Fail("DELETE_LINK of a name the confinement refuses", input);
+      }
+    } else if (arguments[0] == "11" || arguments[0] == "13") {
+      const std::vector<std::string> link_fields = SplitAtSemicolons(payload);
+      const std::size_t expected = arguments[0] == "11" ? 5 : 6;
+      if (link_fields.size() != expected) {
+        Fail("a link helper that reads other than its five or six fields",
+             input);
+      }
+      for (std::size_t field = 4; field < expected; ++field) {
+        if (!IsConfinedLinkName(link_fields[field])) {
+          Fail("a link helper that reads a name the confinement refuses",
+               input);
+        }
+      }
+      // Creation and deletion act in the working directory: the Desktop.
+      if (arguments[0] == "11" && launch.third != kDesktopFolder) {
+        Fail("CREATE_LINK started outside the Desktop folder", input);
+      }
+    } else if (arguments[0] != "100") {
+      Fail("a helper line with a code the program does not send", input);
+    }
+    if (arguments[0] == "12" && launch.third != kDesktopFolder) {
+      Fail("DELETE_LINK started outside the Desktop folder", input);
+    }
+  }
 }
 
 // Every link helper gets a line of one of the request's own link specs, and
@@ -244,7 +396,7 @@ void CheckLinkLaunches(const FuzzInput& input,
       }
     } else if (StartsWith(line, "12 ")) {
       const std::string name = line.substr(3);
-      if (name.size() >= kLinkNameWidth || !IsConfinedLinkName(name)) {
+      if (name.size() >= kLinkNameWidth || !IsConfinedDeleteLinkName(name)) {
         Fail("DELETE_LINK with a name the confinement refuses", input);
       }
     }
@@ -276,6 +428,7 @@ void CheckRun(const FuzzInput& input,
     Fail("more helper starts than any command makes", input);
   }
   CheckLinkLaunches(input, fields, launches);
+  CheckHelperView(input, fields, launches);
 }
 
 }  // namespace

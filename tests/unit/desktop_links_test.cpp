@@ -163,15 +163,20 @@ TEST_F(DesktopLinksTest, FolderNamedLikeTheShortcutIsFoundButUnreadable) {
 // The IconFile value is read into 260 bytes: an icon_key that only the cut-off
 // part holds is not found.
 TEST_F(DesktopLinksTest, IconFileValueIsCutAt259Bytes) {
-  for (const std::size_t padding : {252u, 253u}) {
+  const struct {
+    std::size_t padding;
+    bool current;
+  } cases[] = {
+      {252, true},   // "charlie" ends at byte 259 of the value
+      {253, false},  // its last byte is byte 260, cut off
+  };
+  for (const auto& c : cases) {
     ResetFake();
-    // "charlie" then ends at byte 259 or 260 of the value.
     AddFile(OnDesktop("Example.url"),
-            Shortcut(std::string(padding, 'x') + "charlie"));
+            Shortcut(std::string(c.padding, 'x') + "charlie"));
     ReconcileDesktopLink(kReplaceSame, "");
-    const bool current = padding + 7 <= kIconFileWidth - 1;
-    EXPECT_EQ(EventsOf(EventKind::kLaunch).size(), current ? 0u : 1u)
-        << padding;
+    EXPECT_EQ(EventsOf(EventKind::kLaunch).size(), c.current ? 0u : 1u)
+        << c.padding;
   }
 }
 
@@ -368,6 +373,29 @@ TEST_F(DesktopLinksTest, ShortcutPathWidthIs259Bytes) {
                 (std::vector<std::string>{"desktop",
                                           FindQuery(desktop + "\\" + name)}));
     }
+  }
+}
+
+// Replace mode with equal names checks the same 259-byte path.
+TEST_F(DesktopLinksTest, ShortcutPathWidthInReplaceModeWithEqualNames) {
+  const std::string name = "Example.url";
+  const std::string folder =
+      "C:\\" + std::string(259 - 3 - 1 - name.size(), 'd');
+  const std::string spec = "alpha bravo charlie delta " + name + " " + name;
+  const std::string line =
+      "13 alpha;bravo;charlie;delta;Example.url;Example.url";
+  for (const bool too_long : {false, true}) {
+    ResetFake();
+    const std::string desktop = too_long ? folder + "e" : folder;
+    Fake().desktop_value = desktop;
+    AddFolder(desktop);
+    ReconcileDesktopLink(spec, "");
+    const std::vector<FakeEvent> expected =
+        too_long ? std::vector<FakeEvent>{Refused()}
+                 : std::vector<FakeEvent>{SetDir(desktop),
+                                          Launch(kCommonHelper, line, desktop)};
+    EXPECT_EQ(Fake().events, expected) << too_long << ":\n"
+                                       << Describe(Fake().events);
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "messages/messages.h"
 #include "fake/fake_platform.h"
+#include "messages/messages.h"
 
 namespace {
 

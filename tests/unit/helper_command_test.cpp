@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "messages/messages.h"
 #include "fake/fake_platform.h"
+#include "messages/messages.h"
 
 namespace {
 
@@ -108,7 +108,9 @@ TEST_F(HelperCommandTest, LinkLinesAlwaysCarryEverySeparator) {
       {"six fields",
        {"t1", "t2", "icon", "t4", "Old.url", "New.url"},
        "13 t1;t2;icon;t4;Old.url;New.url"},
-      {"last three empty", {"t1", "t2", "icon", "", "", ""}, "13 t1;t2;icon;;;"},
+      {"last three empty",
+       {"t1", "t2", "icon", "", "", ""},
+       "13 t1;t2;icon;;;"},
       {"all empty", {}, "13 ;;;;;"},
   };
   for (const auto& c : replaces) {
@@ -230,7 +232,8 @@ TEST_F(HelperCommandTest, CommandLineOf1023CharactersIsTheLongestStarted) {
       {HelperCode::CREATE_LINK, 1016}, {HelperCode::REPLACE_LINK, 1015},
   };
   for (const Case& c : cases) {
-    for (const std::size_t length : {c.longest_payload, c.longest_payload + 1}) {
+    for (const std::size_t length :
+         {c.longest_payload, c.longest_payload + 1}) {
       ResetFake();
       const std::string payload(length, 'a');
       Send(c.code, payload, kLauncherHelper);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/handle_request.h"
-#include "messages/messages.h"
 #include "fake/fake_platform.h"
+#include "messages/messages.h"
 
 namespace {
 

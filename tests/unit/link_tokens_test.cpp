@@ -81,6 +81,9 @@ TEST_F(LinkSpecTest, SplittingRules) {
       {"the same bytes in a single-byte code page", single, "ab\xb0 cd efg",
        Filled({"ab\xb0"})},
       {"lead byte at the very end", korean, "abc\xb0", Filled({"abc\xb0"})},
+      // It is one byte of its own there: the token is two bytes long.
+      {"lead byte ending a two-byte last token", korean, "alpha a\xb0",
+       Filled({"alpha"})},
       {"code page 932 lead byte takes a space", japanese, "xy\x81 z next",
        Filled({"xy\x81 z", "next"})},
       {"byte that is a lead byte only in 949", japanese, "xy\xa1 z next",

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "messages/messages.h"
 #include "fake/fake_platform.h"
+#include "messages/messages.h"
 
 namespace {
 
@@ -99,6 +99,12 @@ TEST_F(RequestUrlTest, PercentDecodingFollowsTheByteArithmetic) {
       {"a+b", "a b"},
       {"%+,", "\xAC"},  // v('+') = -5, v(',') = -4: 16 * -5 - 4 wraps to 0xAC
       {"\x80\xFF%80%ff", "\x80\xFF\x80\xFF"},
+      // The edges of each range of v, seen as the second character.
+      {"%2A", "*"},     // 'A' is the first capital letter: 10
+      {"%0@", "\xE9"},  // '@' just below it: 0x40 - 87 wraps
+      {"%0Z", "#"},     // 'Z' is the last capital letter: 35
+      {"%0[", "\x04"},  // '[' just above it: 0x5B - 87
+      {"%:0", "0"},     // ':' just above the digits: 16 * -29 wraps to 0x30
   };
   for (const DecodeCase& c : cases) {
     std::string decoded;
@@ -198,6 +204,66 @@ TEST_F(RequestUrlTest, OversizedOrCutInputIsRefused) {
     EXPECT_EQ(Fake().events,
               c.accepted ? std::vector<FakeEvent>{} : RefusedBox())
         << c.name;
+  }
+}
+
+// Bytes that change how a helper splits its command line (control bytes,
+// '"') and text that the code page cannot take as written are refused whole,
+// wherever in the request they stand.
+TEST_F(RequestUrlTest, BytesNoHonestRequestCarriesAreRefused) {
+  const auto single = FakeCodePage::kSingleByte;
+  const auto korean = FakeCodePage::k949;
+  const auto japanese = FakeCodePage::k932;
+  const struct {
+    const char* name;
+    FakeCodePage code_page;
+    std::string encoded;
+    bool accepted;
+  } cases[] = {
+      {"honest startgame", single, ",,,,startgame,level+7", true},
+      {"tab in the argument", single,
+       ",,,,startgame,level%097%09--config%3DC%3A%5Cevil.cfg", false},
+      {"raw tab", single, ",,,,startgame,a\tb", false},
+      {"byte 0x01", single, ",,,,startgame,a%01", false},
+      {"line feed", single, ",,,,startgame,a%0Ab", false},
+      {"byte 0x1F", single, ",,,,startgame,a%1F", false},
+      {"byte 0x20 is a space", single, ",,,,startgame,a%20b", true},
+      {"byte 0x7F", single, ",,,,startgame,a%7F", false},
+      {"byte 0x7E", single, ",,,,startgame,a%7E", true},
+      {"double quote", single, ",,,,startgame,a%22b", false},
+      {"raw double quote", single, ",,,,startgame,\"a b\"", false},
+      {"single quote", single, ",,,,startgame,it's", true},
+      {"control byte in launcher_dir", single, "%5Ca%0D,,,,startgame,x", false},
+      {"control byte in a link spec", single, ",,,,startgame,x,a%09b", false},
+      {"control byte after a zero byte", single, ",,,,startgame,x%00%09", true},
+      {"Hangul argument, 949", korean, ",,,,startgame,%B0%A1+%B3%AA", true},
+      {"lead byte before a space, 949", korean,
+       ",,,,DeleteLink,E%81%20ample.url", false},
+      {"lead byte before a backslash, 949", korean, "%81%5C,,,,startgame,x",
+       false},
+      {"lead byte last, 949", korean, ",,,,DeleteLink,Example.url%81", false},
+      {"lead byte before the comma, 949", korean, ",,,,startgame,%B0,x", false},
+      {"lead byte alone in a field, 949", korean, ",,,,startgame,x,%B0", false},
+      {"unmapped pair, 949", korean, ",,,,startgame,%A2%E8", false},
+      {"0xFF, 949", korean, ",,,,startgame,%FF", false},
+      {"0x80, 949", korean, ",,,,startgame,%80", true},
+      {"the same 0xFF, single-byte", single, ",,,,startgame,%FF", true},
+      {"trail byte 0x5C, 932", japanese, ",,,,DeleteLink,%83%5C.url", true},
+      {"lead byte before a space, 932", japanese, ",,,,startgame,%83%20",
+       false},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    Fake().code_page = c.code_page;
+    RequestFields fields;
+    EXPECT_EQ(ParseRequestUrl(kPrefix + c.encoded, fields), c.accepted)
+        << c.name;
+    EXPECT_EQ(Fake().events,
+              c.accepted ? std::vector<FakeEvent>{} : RefusedBox())
+        << c.name;
+    if (!c.accepted) {
+      EXPECT_EQ(AsList(fields), std::vector<std::string>(8)) << c.name;
+    }
   }
 }
 
