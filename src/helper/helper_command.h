@@ -42,7 +42,8 @@ std::optional<std::string> FormatHelperCommandLine(HelperCode code,
 // "11 " and the five CREATE_LINK fields, or "13 " and the six REPLACE_LINK
 // fields, joined by ";": every separator is always there, an empty field is
 // sent empty. Nothing when the line would not fit in 1023 characters.
-std::optional<std::string> FormatLinkCommandLine(const CreateLinkFields& fields);
+std::optional<std::string> FormatLinkCommandLine(
+    const CreateLinkFields& fields);
 std::optional<std::string> FormatLinkCommandLine(
     const ReplaceLinkFields& fields);
 

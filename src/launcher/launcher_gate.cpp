@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "messages/messages.h"
 #include "helper/helper_command.h"
+#include "messages/messages.h"
 #include "platform/platform.h"
 
 namespace {
