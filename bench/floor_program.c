@@ -7,7 +7,12 @@
 
 #define INFO_FILE "C:\\Games\\Launcher\\info.ini"
 
+#define DECODED_REQUEST "\\Games\\Launcher,205,info.ini,,uninstgame,x,,"
+
 int main(void) {
+  /* The decoded request is asked whether the code page takes it. */
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, DECODED_REQUEST,
+                      (int)(sizeof DECODED_REQUEST - 1), NULL, 0);
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(INFO_FILE, &found);
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
