@@ -209,6 +209,15 @@ TEST_F(DispatchTest, StartGameOrder) {
        {},
        {Refused(), Pause(500), Refused(), Pause(500),
         Launch(kLauncherHelper, "100 x", kStart)}},
+      {"semicolons in the first spec's token: box, then the rest",
+       "x",
+       "a;b;c;d;..\\..\\Startup\\evil.lnk bravo charlie delta A.url",
+       spec_b,
+       {},
+       {},
+       {Refused(), Pause(500), SetDir(kDesktop),
+        Launch(kCommonHelper, line_b, kDesktop), Pause(500),
+        Launch(kLauncherHelper, "100 x", kDesktop)}},
   };
   for (const StartGameCase& c : cases) {
     ResetFake();
@@ -220,6 +229,18 @@ TEST_F(DispatchTest, StartGameOrder) {
         kLauncherHelper);
     ExpectEvents(c.events, c.name);
   }
+}
+
+// The shortcuts are not made when the Desktop can't become the working
+// directory; the game still starts, where the handler was started.
+TEST_F(DispatchTest, StartGameWithADesktopThatIsNoFolderGoesOn) {
+  Fake().desktop_value = "C:\\Users\\demo\\Gone";
+  DispatchCommand(Request("startgame", "x", "alpha bravo charlie delta A.url",
+                          "golf hotel india juliet B.url"),
+                  kLauncherHelper);
+  ExpectEvents({SetDir("C:\\Users\\demo\\Gone"), Pause(500),
+                SetDir("C:\\Users\\demo\\Gone"), Pause(500),
+                Launch(kLauncherHelper, "100 x", kStart)});
 }
 
 TEST_F(DispatchTest, StartGameSpacesAfterLeadBytesStay) {
