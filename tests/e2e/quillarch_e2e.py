@@ -56,10 +56,14 @@ class Box:
 @dataclasses.dataclass(frozen=True)
 class Start:
     """A helper start: the program the handler named, the parameter string
-    the helper received, and the helper's working directory."""
+    the helper received, and the helper's working directory. `args`, when
+    given, are the arguments after the program's own as the system splits
+    the command line for the helper (CommandLineToArgvW): str as the Unicode
+    text, bytes as code page 949 text."""
     program: str | bytes
     params: str | bytes
     cwd: str | bytes
+    args: tuple | list | None = None
 
 
 @dataclasses.dataclass(frozen=True)
@@ -236,13 +240,31 @@ def show(data: bytes) -> str:
     """Bytes decoded from code page 949 for reading, in double quotes; bytes
     that do not decode, control characters and quotes are shown as escapes
     (a backslash stays itself, as paths are full of them)."""
-    text = data.decode(CODE_PAGE, errors="backslashreplace")
+    return show_text(data.decode(CODE_PAGE, errors="backslashreplace"),
+                     "%d bytes" % len(data))
+
+
+def show_text(text: str, size: str | None = None) -> str:
+    """Text for reading, in double quotes, escaped as show() does."""
+    whole = len(text)
     text = (text.replace('"', '\\"').replace("\n", "\\n").replace("\r", "\\r").replace("\t", "\\t"))
     text = "".join(c if c.isprintable() or c == " " else "\\x%02x" % ord(c)
                    for c in text)
     if len(text) > 160:
-        text = "%s...%s (%d bytes)" % (text[:100], text[-40:], len(data))
+        text = "%s...%s (%s)" % (text[:100], text[-40:],
+                                 size or "%d characters" % whole)
     return '"' + text + '"'
+
+
+def show_args(args: list | None) -> str:
+    if args is None:
+        return "none recorded"
+    return "%d: [%s]" % (len(args), ", ".join(show_text(a) for a in args))
+
+
+def arg_text(arg: str | bytes) -> str:
+    """An expected argument as the Unicode text the helper is given."""
+    return arg if isinstance(arg, str) else arg.decode(CODE_PAGE)
 
 
 # ---------------------------------------------------------------------------
@@ -257,6 +279,9 @@ class SeenStart:
     module: bytes         # GetModuleFileNameA
     created: int          # process creation, 100 ns units
     pid: int
+    # The arguments after the program's own, as CommandLineToArgvW split the
+    # helper's command line; None when the helper recorded none.
+    args: list | None = None
 
 
 @dataclasses.dataclass
@@ -292,6 +317,19 @@ def program_token(command_line: bytes) -> bytes:
     return command_line
 
 
+def parse_arguments(fields: list[str]) -> list[str]:
+    """The helper's argument fields: a count, then each argument as hex of
+    its UTF-16 code units (little-endian)."""
+    if fields and fields[0] == "?":
+        raise ValueError("the helper could not split its command line")
+    count = int(fields[0])
+    if len(fields) != 1 + count:
+        raise ValueError("%d argument fields for %d arguments" %
+                         (len(fields) - 1, count))
+    return [_unhex(f).decode("utf-16-le", errors="surrogatepass")
+            for f in fields[1:]]
+
+
 def parse_records(lines: list[str], outcome: Outcome) -> None:
     for line in lines:
         fields = line.split()
@@ -309,7 +347,7 @@ def parse_records(lines: list[str], outcome: Outcome) -> None:
                     program=program_token(command_line),
                     params=_unhex(fields[4]), cwd=_unhex(fields[5]),
                     module=_unhex(fields[3]), created=int(fields[1]),
-                    pid=int(fields[6])))
+                    pid=int(fields[6]), args=parse_arguments(fields[8:])))
             elif kind == "handler":
                 outcome.handler_created = int(fields[1])
                 outcome.handler_ms = float(fields[3])
@@ -322,8 +360,8 @@ def parse_records(lines: list[str], outcome: Outcome) -> None:
                 outcome.timed_out = True
             elif kind == "error":
                 outcome.errors.append(_unhex(fields[1]).decode("latin-1"))
-        except (IndexError, ValueError):
-            outcome.errors.append("unreadable record: " + line)
+        except (IndexError, ValueError) as problem:
+            outcome.errors.append("unreadable record (%s): %s" % (problem, line))
     # Helpers write their records as they come up, which need not be the order
     # in which they were started; the creation time gives that order.
     outcome.starts.sort(key=lambda s: s.created)
@@ -729,14 +767,56 @@ def describe_start(index: int, start, since: int | None = None) -> list[str]:
     if isinstance(start, Start):
         program, params, cwd = (to_bytes(start.program), to_bytes(start.params),
                                 to_bytes(start.cwd))
+        args = None if start.args is None else \
+            [arg_text(a) for a in start.args]
         when = ""
     else:
-        program, params, cwd = start.program, start.params, start.cwd
+        program, params, cwd, args = (start.program, start.params, start.cwd,
+                                      start.args)
         when = "" if since is None else \
             " (+%d ms)" % round((start.created - since) / 10000)
-    return ["start %d%s: %s" % (index, when, show(program)),
-            "    parameters:  %s" % show(params),
-            "    working dir: %s" % show(cwd)]
+    lines = ["start %d%s: %s" % (index, when, show(program)),
+             "    parameters:  %s" % show(params),
+             "    working dir: %s" % show(cwd)]
+    if args is not None or not isinstance(start, Start):
+        lines.append("    arguments:   %s" % show_args(args))
+    return lines
+
+
+# The helper codes whose line is "<code> <payload>" with a payload that holds
+# no blank, so that the helper finds the payload as one argument; and for the
+# link codes, how many ";" fields that payload has. (14 sends the argument
+# with its blanks, and 110 the info file's SetupUrl as it is.)
+SPLIT_CODES = {b"100": None, b"11": 5, b"12": None, b"13": 6}
+
+
+def split_problems(index: int, start: SeenStart) -> list[str]:
+    """What is wrong with how the helper of start `index` split its command
+    line: a line of one of SPLIT_CODES must reach it as the code and the
+    payload, two arguments (the code alone when the payload is empty, as an
+    empty unquoted argument is no argument), and a link payload must have
+    its number of ";" fields."""
+    code, blank, payload = start.params.partition(b" ")
+    if not blank or code not in SPLIT_CODES:
+        return []
+    if start.args is None:
+        return ["start %d: the helper recorded no arguments" % index]
+    expected = [code.decode("ascii")]
+    if payload:
+        expected.append(payload.decode(CODE_PAGE, errors="replace"))
+    problems = []
+    if start.args != expected:
+        problems.append("start %d: the line %s reached the helper as %s, not "
+                        "as the code and the payload" %
+                        (index, show(start.params), show_args(start.args)))
+    fields = SPLIT_CODES[code]
+    if fields is not None and len(start.args) == 2:
+        found = len(start.args[1].split(";"))
+        if found != fields:
+            problems.append("start %d: the link payload %s splits into %d "
+                            "';' fields, not %d" %
+                            (index, show_text(start.args[1]), found, fields))
+    return problems
 
 
 def transcript(outcome: Outcome) -> list[str]:
@@ -780,7 +860,13 @@ def check(scenario: Scenario, outcome: Outcome) -> list[str]:
     expected_starts = [(to_bytes(s.program), to_bytes(s.params),
                         to_bytes(s.cwd)) for s in scenario.starts]
     seen_starts = [(s.program, s.params, s.cwd) for s in outcome.starts]
-    if expected_starts != seen_starts:
+    # Arguments are compared only where the scenario gives them.
+    args_differ = any(
+        s.args is not None and (i >= len(outcome.starts) or
+                                [arg_text(a) for a in s.args] !=
+                                outcome.starts[i].args)
+        for i, s in enumerate(scenario.starts))
+    if expected_starts != seen_starts or args_differ:
         problems.append("helper starts differ:")
         expected_lines = []
         for i, s in enumerate(scenario.starts, 1):
@@ -792,6 +878,11 @@ def check(scenario: Scenario, outcome: Outcome) -> list[str]:
             ["  expected no helper start"]
         problems += ["  got      " + l for l in seen_lines] or \
             ["  got no helper start"]
+
+    # However a scenario names its starts, every helper must find its code
+    # and payload as the handler meant them.
+    for i, start in enumerate(outcome.starts, 1):
+        problems += split_problems(i, start)
 
     for gap in scenario.gaps:
         if max(gap.first, gap.second) > len(outcome.starts):

@@ -1,8 +1,15 @@
 // Stands in for a launcher helper or the common helper. It records how it
-// was started (its own path, its parameter string, its working directory and
-// when it was started) as one "start" record, and exits.
+// was started (its own path, its parameter string, its working directory,
+// when it was started, and its arguments as the system splits them) as one
+// "start" record, and exits.
+//
+// Record: "start <created> <ms> <module> <params> <dir> <pid> <command line>
+// <argument count> <argument>...", byte strings hex-encoded; the arguments
+// are those after the program's own, each as its UTF-16 code units
+// (little-endian), so that nothing the split made of them is lost.
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 
@@ -26,6 +33,25 @@ std::string ParameterString(const char* command_line) {
   return p;
 }
 
+// The arguments after the program's own, as CommandLineToArgvW splits the
+// command line: what a helper reading its argv is given.
+std::string ArgumentFields(const wchar_t* command_line) {
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(command_line, &count);
+  if (arguments == nullptr) return "?";
+  std::string fields = FormatU64(count > 0 ? count - 1 : 0);
+  for (int i = 1; i < count; ++i) {
+    std::string units;
+    for (const wchar_t* c = arguments[i]; *c != L'\0'; ++c) {
+      units.push_back(static_cast<char>(*c & 0xFF));
+      units.push_back(static_cast<char>((*c >> 8) & 0xFF));
+    }
+    fields += " " + HexField(units);
+  }
+  LocalFree(arguments);
+  return fields;
+}
+
 }  // namespace
 
 int main() {
@@ -44,6 +70,7 @@ int main() {
       HexField(std::string(module, module_length)) + " " +
       HexField(ParameterString(GetCommandLineA())) + " " +
       HexField(std::string(directory, directory_length)) + " " +
-      FormatU64(GetCurrentProcessId()) + " " + HexField(GetCommandLineA());
+      FormatU64(GetCurrentProcessId()) + " " + HexField(GetCommandLineA()) +
+      " " + ArgumentFields(GetCommandLineW());
   return AppendRecord(LogPath(), line) ? 0 : 3;
 }
