@@ -18,6 +18,9 @@ import time
 from pathlib import Path, PureWindowsPath
 
 CODE_PAGE = "cp949"
+# The other locales a scenario can run the handler in, with the ANSI code
+# page Wine gives each.
+LOCALE_CODE_PAGES = {"ja_JP.UTF-8": "cp932"}
 
 # Where a scenario's world lives unless it says otherwise.
 DEFAULT_DESKTOP = r"C:\e2e\Desktop"
@@ -181,6 +184,12 @@ class Scenario:
     command_tail: str | bytes | None = None
     browser: bool = False
     desktop: str | None = DEFAULT_DESKTOP   # None: no Desktop value at all
+    # False: the Desktop folder is not made, so that the value names a
+    # folder that is not there (or whatever `files` put at that path).
+    desktop_made: bool = True
+    # Another locale for the run (a key of LOCALE_CODE_PAGES), and so another
+    # ANSI code page; None: ko_KR.UTF-8, code page 949.
+    locale: str | None = None
     start_dir: str = DEFAULT_START_DIR
     files: tuple | list = ()
     exit_code: int = 1
@@ -262,9 +271,19 @@ def show_args(args: list | None) -> str:
     return "%d: [%s]" % (len(args), ", ".join(show_text(a) for a in args))
 
 
-def arg_text(arg: str | bytes) -> str:
+def arg_text(arg: str | bytes, code_page: str = CODE_PAGE) -> str:
     """An expected argument as the Unicode text the helper is given."""
-    return arg if isinstance(arg, str) else arg.decode(CODE_PAGE)
+    return arg if isinstance(arg, str) else arg.decode(code_page)
+
+
+def code_page_of(scenario: Scenario) -> str:
+    return LOCALE_CODE_PAGES[scenario.locale] if scenario.locale else CODE_PAGE
+
+
+def path_bytes(scenario: Scenario, path: str | None) -> bytes | None:
+    """A path laid out on drive C (the Desktop value, the start directory)
+    as the handler reads it: in the scenario's code page."""
+    return None if path is None else path.encode(code_page_of(scenario))
 
 
 # ---------------------------------------------------------------------------
@@ -678,10 +697,39 @@ class Session:
             outcome = self._run_once(scenario, timeout_s)
         return outcome
 
+    def _env_for(self, scenario: Scenario) -> dict:
+        """The environment of the run: another locale is given to the
+        request starter, and the handler and its helpers inherit it (Wine
+        takes the ANSI code page from the locale, process by process). A
+        locale the system lacks is compiled once under --work, not into the
+        system."""
+        if scenario.locale is None:
+            return self.env
+        if scenario.locale not in LOCALE_CODE_PAGES:
+            raise SessionError("no code page known for locale %s" %
+                               scenario.locale)
+        env = dict(self.env, LC_ALL=scenario.locale)
+        charmap = subprocess.run(["locale", "charmap"], env=env,
+                                 capture_output=True, text=True)
+        if charmap.stdout.strip() != "UTF-8" or charmap.stderr:
+            locales = self.work / "locales"
+            if not (locales / scenario.locale).is_dir():
+                locales.mkdir(exist_ok=True)
+                made = subprocess.run(
+                    ["localedef", "-i", scenario.locale.split(".")[0], "-f",
+                     "UTF-8", str(locales / scenario.locale)],
+                    capture_output=True, text=True)
+                if made.returncode != 0:
+                    raise SessionError("localedef %s failed: %s" %
+                                       (scenario.locale, made.stderr[-300:]))
+            env["LOCPATH"] = str(locales)
+        return env
+
     def _run_once(self, scenario: Scenario, timeout_s: float) -> Outcome:
         self.clear()
         folders = [Folder(scenario.start_dir)]
-        if scenario.desktop is not None and scenario.desktop[:2].upper() == "C:":
+        if scenario.desktop is not None and scenario.desktop_made and \
+                scenario.desktop[:2].upper() == "C:":
             folders.append(Folder(scenario.desktop))
         self.lay_out(folders)
         self.lay_out(scenario.files)
@@ -691,9 +739,9 @@ class Session:
         hexed = lambda data: to_bytes(data).hex() or "-"
         command = ["wine", str(self.tools / "request-starter.exe"),
                    "--handler", hexed(HANDLER_PATH),
-                   "--dir", hexed(scenario.start_dir),
+                   "--dir", hexed(path_bytes(scenario, scenario.start_dir)),
                    "--desktop", "-" if scenario.desktop is None
-                   else hexed(scenario.desktop),
+                   else hexed(path_bytes(scenario, scenario.desktop)),
                    "--timeout-ms", str(int(timeout_s * 1000))]
         if scenario.browser:
             command += ["--register-scheme", "--url",
@@ -702,7 +750,8 @@ class Session:
             command += ["--tail", hexed(command_tail(scenario))]
         outcome = Outcome()
         try:
-            done = subprocess.run(command, env=self.env, timeout=timeout_s + 30,
+            done = subprocess.run(command, env=self._env_for(scenario),
+                                  timeout=timeout_s + 30,
                                   stdout=subprocess.DEVNULL,
                                   stderr=subprocess.PIPE)
             outcome.starter_status = done.returncode
@@ -763,12 +812,13 @@ def describe_box(index: int, box) -> str:
     return "box %d: caption %s, text %s" % (index, show(caption), show(text))
 
 
-def describe_start(index: int, start, since: int | None = None) -> list[str]:
+def describe_start(index: int, start, since: int | None = None,
+                   code_page: str = CODE_PAGE) -> list[str]:
     if isinstance(start, Start):
         program, params, cwd = (to_bytes(start.program), to_bytes(start.params),
                                 to_bytes(start.cwd))
         args = None if start.args is None else \
-            [arg_text(a) for a in start.args]
+            [arg_text(a, code_page) for a in start.args]
         when = ""
     else:
         program, params, cwd, args = (start.program, start.params, start.cwd,
@@ -790,7 +840,8 @@ def describe_start(index: int, start, since: int | None = None) -> list[str]:
 SPLIT_CODES = {b"100": None, b"11": 5, b"12": None, b"13": 6}
 
 
-def split_problems(index: int, start: SeenStart) -> list[str]:
+def split_problems(index: int, start: SeenStart,
+                   code_page: str = CODE_PAGE) -> list[str]:
     """What is wrong with how the helper of start `index` split its command
     line: a line of one of SPLIT_CODES must reach it as the code and the
     payload, two arguments (the code alone when the payload is empty, as an
@@ -803,7 +854,7 @@ def split_problems(index: int, start: SeenStart) -> list[str]:
         return ["start %d: the helper recorded no arguments" % index]
     expected = [code.decode("ascii")]
     if payload:
-        expected.append(payload.decode(CODE_PAGE, errors="replace"))
+        expected.append(payload.decode(code_page, errors="replace"))
     problems = []
     if start.args != expected:
         problems.append("start %d: the line %s reached the helper as %s, not "
@@ -830,14 +881,14 @@ def transcript(outcome: Outcome) -> list[str]:
 
 
 def desktop_changed(scenario: Scenario, outcome: Outcome) -> bool:
-    expected = None if scenario.desktop is None else to_bytes(scenario.desktop)
-    return outcome.desktop_after != expected
+    return outcome.desktop_after != path_bytes(scenario, scenario.desktop)
 
 
 def check(scenario: Scenario, outcome: Outcome) -> list[str]:
     """Every difference between what the scenario expects and what happened,
     as readable lines; empty when the run matched."""
     problems = []
+    code_page = code_page_of(scenario)
     if outcome.timed_out:
         problems.append("the run did not end in time (a box left unanswered, "
                         "or a helper that did not end)")
@@ -863,14 +914,14 @@ def check(scenario: Scenario, outcome: Outcome) -> list[str]:
     # Arguments are compared only where the scenario gives them.
     args_differ = any(
         s.args is not None and (i >= len(outcome.starts) or
-                                [arg_text(a) for a in s.args] !=
+                                [arg_text(a, code_page) for a in s.args] !=
                                 outcome.starts[i].args)
         for i, s in enumerate(scenario.starts))
     if expected_starts != seen_starts or args_differ:
         problems.append("helper starts differ:")
         expected_lines = []
         for i, s in enumerate(scenario.starts, 1):
-            expected_lines += describe_start(i, s)
+            expected_lines += describe_start(i, s, code_page=code_page)
         seen_lines = []
         for i, s in enumerate(outcome.starts, 1):
             seen_lines += describe_start(i, s, outcome.handler_created)
@@ -882,7 +933,7 @@ def check(scenario: Scenario, outcome: Outcome) -> list[str]:
     # However a scenario names its starts, every helper must find its code
     # and payload as the handler meant them.
     for i, start in enumerate(outcome.starts, 1):
-        problems += split_problems(i, start)
+        problems += split_problems(i, start, code_page)
 
     for gap in scenario.gaps:
         if max(gap.first, gap.second) > len(outcome.starts):
@@ -912,8 +963,7 @@ def check(scenario: Scenario, outcome: Outcome) -> list[str]:
     # The handler reads the Desktop value; if Wine rewrote it during the run,
     # the run did not test what the scenario says.
     if desktop_changed(scenario, outcome):
-        expected_desktop = None if scenario.desktop is None else \
-            to_bytes(scenario.desktop)
+        expected_desktop = path_bytes(scenario, scenario.desktop)
         problems.append("the Desktop value was %s after the run, not %s" % (
             "absent" if outcome.desktop_after is None else
             show(outcome.desktop_after),
