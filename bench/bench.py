@@ -18,7 +18,7 @@ import time
 PLATFORM_FUNCTIONS = {
     "InitialiseProcess", "SystemDrivePrefix", "DesktopFolder", "ReadIniString",
     "FileExists", "SetWorkingDirectory", "LaunchProgram", "ShowMessage",
-    "PauseMs", "IsLeadByte",
+    "PauseMs", "IsLeadByte", "IsValidAnsiText",
 }
 CORE_TARGET = 100_000
 RATIO_TARGET = 1.05

@@ -1,5 +1,7 @@
 #include "request/request_url.h"
 
+#include <array>
+
 #include "messages/messages.h"
 #include "platform/platform.h"
 
@@ -17,15 +19,20 @@ void RefuseRequest() { ShowMessage(kRefusedUrlText, kRefusedUrlCaption); }
 
 // Control bytes and '"' change how a helper's command line is split (a tab
 // separates arguments, a quote joins them); no honest request holds one.
-bool IsRefusedByte(unsigned char byte) {
-  return (byte >= 0x01 && byte <= 0x1F) || byte == 0x7F || byte == '"';
-}
+// A table, since every decoded byte is looked up.
+constexpr std::array<bool, 256> kRefusedBytes = [] {
+  std::array<bool, 256> refused{};
+  for (std::size_t byte = 0x01; byte <= 0x1F; ++byte) refused[byte] = true;
+  refused[0x7F] = true;
+  refused['"'] = true;
+  return refused;
+}();
 
 }  // namespace
 
 bool IsHonestRequestText(const std::string& decoded) {
   for (const char c : decoded) {
-    if (IsRefusedByte(static_cast<unsigned char>(c))) return false;
+    if (kRefusedBytes[static_cast<unsigned char>(c)]) return false;
   }
   // A byte the code page cannot take as written would reach file names and
   // helpers as a default character ("?", a wildcard) instead.
