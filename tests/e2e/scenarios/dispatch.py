@@ -1,7 +1,7 @@
 """Command dispatch: the five command words, "uninstgame", "DeleteLink" with
-names that are and are not on the Desktop and names that would leave it, a
-Hangul argument, and a whole "startgame" link opened through the registered
-scheme as a browser does.
+names that are and are not on the Desktop, names that would leave it and
+names with a blank, a Hangul argument, and a whole "startgame" link opened
+through the registered scheme as a browser does.
 """
 
 from quillarch_e2e import (COMMON_HELPER, DEFAULT_DESKTOP, DEFAULT_START_DIR,
@@ -61,11 +61,14 @@ SCENARIOS = [
     delete("a file of that name in the start directory only is not found",
            "Example.url", files=[TextFile(START + "\\Example.url", "")]),
     delete("an empty name: nothing", "", files=[Shortcut("Example.url")]),
-    delete("a name with spaces goes out unquoted", "My Game.url",
-           files=[Shortcut("My Game.url")],
-           starts=[Start(HELPER, "12 My Game.url", DESKTOP)]),
-    delete("a Hangul name", "한글 게임.url", files=[Shortcut("한글 게임.url")],
-           starts=[Start(HELPER, "12 한글 게임.url", DESKTOP)]),
+    # The helper would take the name apart at a blank: refused, even for a
+    # shortcut that is there.
+    delete("a name with a blank is refused", "My Game.url",
+           files=[Shortcut("My Game.url")], boxes=[REFUSED_LINK]),
+    delete("a Hangul name", "한글게임.url", files=[Shortcut("한글게임.url")],
+           starts=[Start(HELPER, "12 한글게임.url", DESKTOP)]),
+    delete("a Hangul name with a blank is refused", "한글 게임.url",
+           files=[Shortcut("한글 게임.url")], boxes=[REFUSED_LINK]),
     delete("no Desktop value: nothing", "Example.url",
            files=[TextFile(START + "\\Example.url", "")], desktop=None),
     Scenario("a failed delete start is reported",

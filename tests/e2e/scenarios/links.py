@@ -5,14 +5,15 @@ what each scenario shows is the helper command line, the program that got
 it, the working directory it started in and the time between starts.
 
 Link names stay inside the Desktop folder: a name with a folder part, a
-drive, a wildcard or a control byte, a token too long for its slot, and a
-shortcut path too long for its buffer are refused with the wrong-access box.
+drive or a wildcard, a token too long for its slot, and a shortcut path too
+long for its buffer are refused with the wrong-access box; a control byte
+refuses the whole request with the refused-URL box.
 """
 
 from quillarch_e2e import (COMMON_HELPER, DEFAULT_DESKTOP, DEFAULT_START_DIR,
-                           LAUNCH_FAILED, Box, Folder, Gap, Scenario, Shortcut,
-                           Start, TextFile, common_helper, launcher,
-                           launcher_helper, request)
+                           LAUNCH_FAILED, REFUSED_URL, Box, Folder, Gap,
+                           Scenario, Shortcut, Start, TextFile, common_helper,
+                           launcher, launcher_helper, request)
 
 DESKTOP = DEFAULT_DESKTOP
 START = DEFAULT_START_DIR
@@ -224,8 +225,10 @@ SCENARIOS = [
              url=request(command="CreateLink", argument=CREATE),
              files=[launcher(helper=False), common_helper()],
              boxes=[LAUNCH_FAILED]),
-    link_command("a link name with a control byte is refused",
-                 "alpha bravo charlie delta a\tb.url", boxes=[REFUSED_LINK]),
+    # No honest link carries a control byte: the whole request is refused
+    # before anything is read.
+    link_command("a link name with a control byte refuses the request",
+                 "alpha bravo charlie delta a\tb.url", boxes=[REFUSED_URL]),
     link_command("a shortcut path of 259 bytes is checked", CREATE,
                  desktop=LONG_DESKTOP,
                  starts=[Start(HELPER, CREATE_LINE, LONG_DESKTOP)]),
