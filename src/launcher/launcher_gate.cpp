@@ -5,6 +5,7 @@
 
 #include "helper/helper_command.h"
 #include "messages/messages.h"
+#include "names/file_names.h"
 #include "platform/platform.h"
 
 namespace {
@@ -57,6 +58,13 @@ bool ReadRequiredInfoValue(const char* key, const char* missing_format,
   return false;
 }
 
+// PatchExec names the program the launcher's helper runs as: a program file
+// inside the launcher's folder, which the shell starts rather than opens.
+bool IsLauncherProgram(const std::string& patch_exec) {
+  return IsValidAnsiText(patch_exec) && IsPlainRelativePath(patch_exec) &&
+         HasExeExtension(patch_exec);
+}
+
 GateResult LauncherMissing() {
   ShowMessage(WithNumber(kLauncherMissingFormat, kLauncherMissingNumber),
               kLauncherMissingCaption);
@@ -102,6 +110,13 @@ GateResult RunLauncherGate(const RequestFields& fields) {
   // is no info file to look for: the launcher counts as not installed.
   const std::optional<std::string> drive = SystemDrivePrefix();
   if (!drive) return LauncherMissing();
+  // The request chooses the folder and the file: only a folder below the
+  // drive's root and one file name in it, never a path relative to wherever
+  // the browser was started.
+  if (!IsPlainFolderPath(fields.launcher_dir) ||
+      !IsPlainName(fields.info_file)) {
+    return LauncherMissing();
+  }
   const std::optional<std::string> info_path =
       InfoFilePath(*drive, fields.launcher_dir, fields.info_file);
   if (!info_path) return LauncherMissing();
@@ -114,6 +129,12 @@ GateResult RunLauncherGate(const RequestFields& fields) {
                              version) ||
       !ReadRequiredInfoValue(kPatchExecKey, kPatchExecMissingFormat, *info_path,
                              patch_exec)) {
+    return EndRun();
+  }
+  // Any other PatchExec counts as missing.
+  if (!IsLauncherProgram(patch_exec)) {
+    ShowMessage(WithNumber(kPatchExecMissingFormat, kKeyMissingNumber),
+                kKeyMissingCaption);
     return EndRun();
   }
   const std::string launcher_helper =

@@ -14,9 +14,11 @@ inline constexpr std::size_t kWindowsDirectoryWidth = 1024;
 // Width of the buffer the registry's Desktop value is read into.
 inline constexpr std::size_t kDesktopValueWidth = 260;
 
-// Marks the process so that the system shows no critical-error or
-// open-file-error boxes; a file probe on an empty drive then simply fails.
-// Flags that were already set stay set.
+// Takes the working directory and the program's folder out of the library
+// search, so that libraries load from the system folder only; and marks the
+// process so that the system shows no critical-error or open-file-error
+// boxes (a file probe on an empty drive then simply fails), the flags that
+// were already set staying set.
 void InitialiseProcess();
 
 // The first two characters of the Windows directory ("C:"), or nothing when

@@ -18,6 +18,11 @@ constexpr char kDesktopValueName[] = "Desktop";
 }  // namespace
 
 void InitialiseProcess() {
+  // Libraries come from the system folder only: the working directory (the
+  // browser's folder, later the Desktop) and the program's own folder could
+  // hold a planted library that a later load would pick up.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  SetDllDirectoryA("");
   const UINT previous = SetErrorMode(0);
   SetErrorMode(previous | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }

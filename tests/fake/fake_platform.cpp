@@ -348,6 +348,8 @@ void AddFile(const std::string& path, const std::string& text) {
 }
 void AddFolder(const std::string& path) { g_world.folders.push_back(path); }
 
+std::string ResolvedPath(const std::string& path) { return FullPath(path); }
+
 std::vector<FakeEvent> EventsOf(EventKind kind) {
   std::vector<FakeEvent> out;
   for (const FakeEvent& e : g_world.events) {

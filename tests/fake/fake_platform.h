@@ -80,5 +80,10 @@ void ResetFake();
 void AddFile(const std::string& path, const std::string& text = "");
 void AddFolder(const std::string& path);
 
+// The full path that `path` names, as the fake world resolves it: from the
+// working directory, "." and ".." and repeated separators resolved, dots
+// and blanks at the end dropped.
+std::string ResolvedPath(const std::string& path);
+
 // Only the events of one kind, in order.
 std::vector<FakeEvent> EventsOf(EventKind kind);

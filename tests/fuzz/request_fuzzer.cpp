@@ -403,6 +403,46 @@ void CheckLinkLaunches(const FuzzInput& input,
   }
 }
 
+bool SameAsciiText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) {
+      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// Every program started is the common helper, or an ".exe" that lies
+// inside the launcher's folder: a folder below the system drive's root, as
+// the system resolves both paths.
+void CheckStartedPrograms(const FuzzInput& input,
+                          const std::optional<RequestFields>& fields,
+                          const std::vector<FakeEvent>& launches) {
+  for (const FakeEvent& launch : launches) {
+    const std::string& program = launch.first;
+    if (program == "C:\\TORVA\\COMMON\\launchaid_v3019.exe") continue;
+    if (!fields || fields->launcher_dir.empty() ||
+        (fields->launcher_dir[0] != '\\' && fields->launcher_dir[0] != '/')) {
+      Fail("a program started from a folder that is not below the root", input);
+    }
+    const std::string folder = ResolvedPath("C:" + fields->launcher_dir);
+    const std::string resolved = ResolvedPath(program);
+    if (resolved.size() <= folder.size() + 1 ||
+        !SameAsciiText(std::string_view(resolved).substr(0, folder.size()),
+                       folder) ||
+        resolved[folder.size()] != '\\') {
+      Fail("a program started outside the launcher's folder", input);
+    }
+    if (program.size() < 4 ||
+        !SameAsciiText(std::string_view(program).substr(program.size() - 4),
+                       ".exe")) {
+      Fail("a program started that is not an .exe", input);
+    }
+  }
+}
+
 void CheckRun(const FuzzInput& input,
               const std::optional<RequestFields>& fields) {
   const std::vector<FakeEvent>& events = Fake().events;
@@ -429,6 +469,7 @@ void CheckRun(const FuzzInput& input,
   }
   CheckLinkLaunches(input, fields, launches);
   CheckHelperView(input, fields, launches);
+  CheckStartedPrograms(input, fields, launches);
 }
 
 }  // namespace

@@ -250,13 +250,167 @@ TEST_F(LauncherGateTest, FolderAtInfoPathGivesVersionBox) {
 
 TEST_F(LauncherGateTest, PathsJoinDriveAndLauncherDirWithoutSeparator) {
   Fake().windows_directory = "D:\\Windows";
-  AddFile("D:Apps\\launcher.ini", Info("1", "PatchExec=tools\\up date.exe\n"));
+  AddFile("D:\\Apps\\launcher.ini",
+          Info("1", "PatchExec=tools\\up date.exe\n"));
   const GateResult result =
-      RunLauncherGate(Request("Apps", "1", "launcher.ini"));
-  EXPECT_EQ(Fake().queries.front(), "find D:Apps\\launcher.ini");
+      RunLauncherGate(Request("\\Apps", "1", "launcher.ini"));
+  EXPECT_EQ(Fake().queries.front(), "find D:\\Apps\\launcher.ini");
   EXPECT_TRUE(result.proceed);
-  EXPECT_EQ(result.helper_path, "D:Apps\\tools\\up date.exe");
+  EXPECT_EQ(result.helper_path, "D:\\Apps\\tools\\up date.exe");
   EXPECT_TRUE(Fake().events.empty()) << Describe(Fake().events);
+}
+
+struct PlacementCase {
+  const char* name;
+  FakeCodePage code_page;
+  std::string launcher_dir;
+  std::string info_file;
+};
+
+// The request chooses where the info file is. Only a folder below the
+// drive's root and one file name in it are looked for; anything else is a
+// launcher that is not installed, and nothing is searched or read, even
+// when a file lies where the path would lead.
+TEST_F(LauncherGateTest, InfoFileOnlyInAPlainFolderBelowTheRoot) {
+  const auto single = FakeCodePage::kSingleByte;
+  const auto korean = FakeCodePage::k949;
+  const PlacementCase honest[] = {
+      {"the demo's folder", single, "\\Quillarch\\Launcher", "launcher.ini"},
+      {"trailing backslash", single, "\\Quillarch\\Launcher\\", "launcher.ini"},
+      {"slashes", single, "\\Quillarch/Launcher", "launcher.ini"},
+      {"Hangul folder and file", korean, "\\\xb0\xd4\xc0\xd3\\\xb7\xb1\xc3\xb3",
+       "\xb7\xb1\xc3\xb3.ini"},
+      {"blanks and symbols", single, "\\Program Files (x86)\\Quill & Arch",
+       "info.ini"},
+  };
+  for (const PlacementCase& c : honest) {
+    ResetFake();
+    Fake().code_page = c.code_page;
+    const std::string path = "C:" + c.launcher_dir + "\\" + c.info_file;
+    AddFile(path, Info("3"));
+    const GateResult result =
+        RunLauncherGate(Request(c.launcher_dir, "3", c.info_file));
+    EXPECT_TRUE(result.proceed) << c.name;
+    EXPECT_EQ(result.helper_path, "C:" + c.launcher_dir + "\\bin\\patch.exe")
+        << c.name;
+    EXPECT_EQ(Fake().queries.front(), "find " + path) << c.name;
+    EXPECT_TRUE(Fake().events.empty()) << c.name << ":\n"
+                                       << Describe(Fake().events);
+  }
+  const PlacementCase refused[] = {
+      {"no leading backslash", single, "Apps", "launcher.ini"},
+      {"relative to the browser's folder", single, "..\\Downloads", "info.ini"},
+      {"up and out of a folder", single,
+       "\\Games\\..\\Users\\Public\\Downloads", "info.ini"},
+      {"leading slash", single, "/Users/Public/Downloads", "info.ini"},
+      {"the root", single, "\\", "info.ini"},
+      {"current folder inside", single, "\\Games\\.\\Launcher", "info.ini"},
+      {"folder ending in a dot", single, "\\Games.\\Launcher", "info.ini"},
+      {"network path", single, "\\\\server\\share", "info.ini"},
+      {"stream name", single, "\\Games:x", "info.ini"},
+      {"wildcard folder", single, "\\G*", "info.ini"},
+      {"info file in a sub-folder", single, "\\Games", "sub\\info.ini"},
+      {"info file up a folder", single, "\\Games\\Launcher", "..\\info.ini"},
+      {"info file with a drive", single, "\\Games", "C:info.ini"},
+      {"info file ending in a dot", single, "\\Games", "info.ini."},
+      {"info file ending in a blank", single, "\\Games", "info.ini "},
+      {"info file wildcard", single, "\\Games", "*.ini"},
+      {"info file a device", single, "\\Games", "CON"},
+      {"info file a device with an extension", single, "\\Games", "nul.ini"},
+      {"empty info file", single, "\\Games", ""},
+  };
+  for (const PlacementCase& c : refused) {
+    ResetFake();
+    Fake().code_page = c.code_page;
+    // Files where a permissive join would find something.
+    for (const char* path :
+         {"C:\\start\\..\\Downloads\\info.ini", "C:\\Downloads\\info.ini",
+          "C:\\Users\\Public\\Downloads\\info.ini", "C:\\Games\\info.ini",
+          "C:\\Games\\sub\\info.ini", "C:\\info.ini", "C:\\Apps\\launcher.ini",
+          "C:\\Appslauncher.ini", "C:\\Games\\Launcher\\info.ini"}) {
+      AddFile(path, Info("9"));
+    }
+    const GateResult result =
+        RunLauncherGate(Request(c.launcher_dir, "3", c.info_file));
+    EXPECT_FALSE(result.proceed) << c.name;
+    EXPECT_TRUE(Fake().queries.empty()) << c.name;
+    EXPECT_EQ(Fake().events, std::vector<FakeEvent>{LauncherMissingBox()})
+        << c.name << ":\n"
+        << Describe(Fake().events);
+  }
+}
+
+// PatchExec chooses the program that receives the request's argument. Only
+// an ".exe" inside the launcher's folder is started; any other value counts
+// as missing.
+TEST_F(LauncherGateTest, PatchExecOnlyAProgramInsideTheLauncherFolder) {
+  const auto single = FakeCodePage::kSingleByte;
+  const auto korean = FakeCodePage::k949;
+  const struct {
+    const char* name;
+    FakeCodePage code_page;
+    std::string patch_exec;
+    bool started;
+  } cases[] = {
+      {"in a sub-folder", single, "bin\\patcher.exe", true},
+      {"beside the info file", single, "patcher.exe", true},
+      {"upper-case extension", single, "bin\\PATCHER.EXE", true},
+      {"slashes", single, "bin/tools/p.exe", true},
+      {"Hangul", korean, "\xb5\xb5\xb1\xb8\\\xc6\xd0\xc4\xa1.exe", true},
+      {"blank inside", single, "tools\\up date.exe", true},
+      {"out of the folder", single, "..\\..\\..\\Tools\\lolbin.exe", false},
+      {"rooted", single, "\\Tools\\lolbin.exe", false},
+      {"rooted with a slash", single, "/Tools/lolbin.exe", false},
+      {"absolute", single, "C:\\Tools\\lolbin.exe", false},
+      {"drive-relative", single, "C:lolbin.exe", false},
+      {"a script the shell opens", single, "bin\\patch.cmd", false},
+      {"a batch file", single, "patch.bat", false},
+      {"no extension", single, "bin\\patcher", false},
+      {"dot after the extension", single, "bin\\patcher.exe.", false},
+      {"wildcard", single, "bin\\*.exe", false},
+      {"current folder", single, ".\\patcher.exe", false},
+      {"two backslashes", single, "bin\\\\patcher.exe", false},
+      {"device name", single, "nul.exe", false},
+      {"text the code page cannot take, 949", korean, "p\xff.exe", false},
+      {"lead byte before the dot, 949", korean, "p\xb0.exe", false},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    Fake().code_page = c.code_page;
+    AddFile(kInfoPath, Info("3", "PatchExec=" + c.patch_exec + "\n"));
+    const GateResult result =
+        RunLauncherGate(Request("\\Apps\\Launcher", "3", "launcher.ini"));
+    EXPECT_EQ(result.proceed, c.started) << c.name;
+    if (c.started) {
+      EXPECT_EQ(result.helper_path, "C:\\Apps\\Launcher\\" + c.patch_exec)
+          << c.name;
+      EXPECT_TRUE(Fake().events.empty()) << c.name;
+    } else {
+      EXPECT_EQ(Fake().events, std::vector<FakeEvent>{PatchExecMissingBox()})
+          << c.name << ":\n"
+          << Describe(Fake().events);
+    }
+  }
+}
+
+// A planted info file in a folder the request can reach does not run a
+// program that is already on the machine.
+TEST_F(LauncherGateTest, PlantedInfoFileRunsNothing) {
+  AddFile("C:\\Users\\Public\\Downloads\\info.ini",
+          Info("9", "PatchExec=..\\..\\..\\Tools\\lolbin.exe\n"));
+  AddFile("C:\\Tools\\lolbin.exe", "");
+  for (const char* url :
+       {"quillarch:/?%5CUsers%5CPublic%5CDownloads,1,info.ini,,uninstgame,"
+        "-NoProfile+-Command+Start-Process+calc",
+        "quillarch:/?..%5C..%5CUsers%5CPublic%5CDownloads,1,info.ini,,"
+        "uninstgame,x"}) {
+    ResetFake();
+    AddFile("C:\\Users\\Public\\Downloads\\info.ini",
+            Info("9", "PatchExec=..\\..\\..\\Tools\\lolbin.exe\n"));
+    HandleRequest(url);
+    EXPECT_TRUE(EventsOf(EventKind::kLaunch).empty()) << url;
+    EXPECT_EQ(EventsOf(EventKind::kMessage).size(), 1u) << url;
+  }
 }
 
 TEST_F(LauncherGateTest, ReinstallGoesToCommonHelperOnSystemDrive) {
@@ -315,14 +469,21 @@ TEST_F(LauncherGateTest, UnknownSystemDriveCountsAsMissingLauncher) {
   EXPECT_EQ(Fake().events, std::vector<FakeEvent>{LauncherMissingBox()});
 }
 
+// The cut helper name is what the dispatch gets: 259 characters of it. Cut,
+// a longer name loses its ".exe" and counts as missing.
 TEST_F(LauncherGateTest, ValuesAreCutAt259Characters) {
-  // The cut helper name is what the dispatch gets: 259 characters of it.
-  const std::string long_name(300, 'p');
-  AddFile(kInfoPath, Info("3", "PatchExec=" + long_name + "\n"));
-  const GateResult result =
+  const std::string longest = std::string(255, 'p') + ".exe";  // 259
+  AddFile(kInfoPath, Info("3", "PatchExec=" + longest + "\n"));
+  GateResult result =
       RunLauncherGate(Request("\\Apps\\Launcher", "3", "launcher.ini"));
   ASSERT_TRUE(result.proceed);
-  EXPECT_EQ(result.helper_path, "C:\\Apps\\Launcher\\" + std::string(259, 'p'));
+  EXPECT_EQ(result.helper_path, "C:\\Apps\\Launcher\\" + longest);
+
+  ResetFake();
+  AddFile(kInfoPath, Info("3", "PatchExec=p" + longest + "\n"));
+  result = RunLauncherGate(Request("\\Apps\\Launcher", "3", "launcher.ini"));
+  EXPECT_FALSE(result.proceed);
+  EXPECT_EQ(Fake().events, std::vector<FakeEvent>{PatchExecMissingBox()});
 }
 
 // Whatever the command, an outdated launcher runs none of it: no desktop

@@ -3,6 +3,9 @@ PatchExec keys, the launcher helper in its sub-folder, the version
 comparison, and the reinstallation of an outdated launcher through the
 common helper.
 
+Which folders, info file names and PatchExec programs count at all is
+shown in confinement.py.
+
 A request that passes the gate asks for "uninstgame", so the launcher helper
 receiving "14 <argument>" shows that the gate let it through to that helper.
 """
@@ -72,12 +75,14 @@ SCENARIOS = [
                          argument="x"),
              files=[launcher(launcher_dir=r"\게임\런처")],
              starts=[Start(launcher_helper(r"\게임\런처"), "14 x", START)]),
-    # "C:Games\Sample\info.ini" is relative to the current folder of drive C.
-    Scenario("a launcher folder without a leading backslash joins the colon",
+    # "C:Games\Sample\info.ini" would be relative to the current folder of
+    # drive C, the start directory; a launcher laid out there is not used.
+    Scenario("a launcher folder without a leading backslash: Err 6, even where "
+             "the colon would join it",
              url=request(launcher_dir=r"Games\Sample", command="uninstgame",
                          argument="x"),
              files=[launcher(launcher_dir=START[2:] + r"\Games\Sample")],
-             starts=[Start(r"C:Games\Sample\bin\patch.exe", "14 x", START)]),
+             boxes=[LAUNCHER_MISSING]),
 
     # -- the launcher is missing or incomplete --------------------------------
     stopped("no info file: Err 6, nothing started",
