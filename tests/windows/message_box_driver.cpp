@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
   GetDesktopWindow();
 
   std::vector<Box> open_boxes;  // recorded and pressed, not yet gone
+  std::set<HWND> recorded;      // every box recorded, each only once
   // With the ANSI code page, so that the runner can tell a machine without
   // the Korean locale from a handler fault.
   AppendRecord(log,
@@ -99,9 +100,6 @@ int main(int argc, char** argv) {
     // Seen once more after the stop file appears, so that a box that came up
     // at the last moment is still answered.
     const bool last_round = stopping;
-    std::vector<HWND> found;
-    EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&found));
-
     std::vector<Box> still_open;
     for (const Box& box : open_boxes) {
       if (IsWindow(box.window) && IsWindowVisible(box.window)) {
@@ -112,12 +110,19 @@ int main(int argc, char** argv) {
     }
     open_boxes.swap(still_open);
 
+    // Looked for only after the closed boxes are gone from the list: a box
+    // that closes in between is not found again as a new one, whose text
+    // would already be gone.
+    std::vector<HWND> found;
+    EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&found));
+
     const ULONGLONG now = GetTickCount64();
     for (HWND window : found) {
       Box* known = nullptr;
       for (Box& box : open_boxes) {
         if (box.window == window) known = &box;
       }
+      if (known == nullptr && recorded.count(window) != 0) continue;
       if (known != nullptr) {
         if (now - known->pressed_at >= kRepressMs) {
           PressOk(window);
@@ -136,6 +141,7 @@ int main(int argc, char** argv) {
                             FormatU64(SystemTimeNow()));
       PressOk(window);
       open_boxes.push_back({window, now});
+      recorded.insert(window);
     }
 
     if (last_round) break;
