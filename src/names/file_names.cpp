@@ -1,7 +1,6 @@
 #include "names/file_names.h"
 
 #include <string_view>
-#include <vector>
 
 #include "platform/platform.h"
 
@@ -20,34 +19,32 @@ constexpr std::string_view kNumberedDevices[] = {"COM", "LPT"};
 constexpr std::string_view kSuperscriptDigits[] = {"\xA9\xF6", "\xA9\xF7",
                                                    "\xA9\xF8"};
 
-// The text cut into characters of the code page: a lead byte and the byte
-// after it make one.
-std::vector<std::string_view> Characters(std::string_view text) {
-  std::vector<std::string_view> out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool pair =
-        IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
-    out.push_back(text.substr(i, pair ? 2 : 1));
-    if (pair) ++i;
-  }
-  return out;
+// The length of the character that starts at `at`: 2 for a lead byte with a
+// byte after it, else 1.
+std::size_t CharacterLength(std::string_view text, std::size_t at) {
+  return IsLeadByte(static_cast<unsigned char>(text[at])) &&
+                 at + 1 < text.size()
+             ? 2
+             : 1;
 }
 
-bool IsSeparator(std::string_view character) {
-  return character == "\\" || character == "/";
-}
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The names between separators, in order: "\a\b" gives "", "a", "b".
-std::vector<std::string> Components(const std::string& path) {
-  std::vector<std::string> components(1);
-  for (const std::string_view character : Characters(path)) {
-    if (IsSeparator(character)) {
-      components.emplace_back();
-    } else {
-      components.back() += character;
+// Calls `name` with each name between separators, in order ("\a\b" gives
+// "", "a", "b"), a separator found only as a character of its own; stops at
+// the first for which it returns false, and tells whether it got so far.
+template <typename Visit>
+bool EachComponent(std::string_view path, Visit name) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size();) {
+    const std::size_t length = CharacterLength(path, i);
+    if (length == 1 && IsSeparator(path[i])) {
+      if (!name(path.substr(start, i - start), false)) return false;
+      start = i + 1;
     }
+    i += length;
   }
-  return components;
+  return name(path.substr(start), true);
 }
 
 char UpperAscii(char c) {
@@ -64,8 +61,8 @@ bool SameLetters(std::string_view text, std::string_view upper) {
 
 // True when `name` before its first dot, blanks at the end of that part
 // dropped, is a device name in any letter case.
-bool IsDeviceName(const std::string& name) {
-  std::string_view base = std::string_view(name).substr(0, name.find('.'));
+bool IsDeviceName(std::string_view name) {
+  std::string_view base = name.substr(0, name.find('.'));
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
   for (const std::string_view device : kDeviceNames) {
     if (SameLetters(base, device)) return true;
@@ -84,57 +81,59 @@ bool IsDeviceName(const std::string& name) {
   return false;
 }
 
-}  // namespace
-
-bool IsPlainName(const std::string& name) {
-  const std::vector<std::string_view> characters = Characters(name);
-  if (characters.empty()) return false;
-  for (const std::string_view character : characters) {
-    if (character.size() != 1) continue;
-    const auto byte = static_cast<unsigned char>(character[0]);
-    if (byte < kFirstPrintable || IsSeparator(character) ||
-        kRefusedCharacters.find(character[0]) != std::string_view::npos) {
-      return false;
+// One name: no character refused, none last that the file system drops,
+// and no device.
+bool IsPlainNameView(std::string_view name) {
+  if (name.empty()) return false;
+  bool last_dropped = false;
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t length = CharacterLength(name, i);
+    last_dropped = false;
+    if (length == 1) {
+      const char c = name[i];
+      if (static_cast<unsigned char>(c) < kFirstPrintable || IsSeparator(c) ||
+          kRefusedCharacters.find(c) != std::string_view::npos) {
+        return false;
+      }
+      // The file system drops dots and blanks at the end of a name, so the
+      // entry found would not be the one the name spells.
+      last_dropped = c == '.' || c == ' ';
     }
+    i += length;
   }
-  // The file system drops dots and blanks at the end of a name, so the entry
-  // found would not be the one the name spells.
-  const std::string_view last = characters.back();
-  if (last == "." || last == " ") return false;
-  return !IsDeviceName(name);
+  return !last_dropped && !IsDeviceName(name);
 }
 
+}  // namespace
+
+bool IsPlainName(const std::string& name) { return IsPlainNameView(name); }
+
 bool IsPlainFolderPath(const std::string& path) {
-  const std::vector<std::string> components = Components(path);
-  // The text before the leading backslash is empty, and it must be a
-  // backslash, not a slash; and there is at least one folder name: the
+  // A leading backslash, not a slash, and at least one folder name: the
   // folder is below the drive's root, not the root itself.
-  if (components.size() < 2 || !components.front().empty() ||
-      path.front() != '\\' || components[1].empty()) {
-    return false;
-  }
-  for (std::size_t i = 1; i < components.size(); ++i) {
-    const bool last = i + 1 == components.size();
-    if (last && components[i].empty()) return true;  // a trailing separator
-    if (!IsPlainName(components[i])) return false;
-  }
-  return true;
+  if (path.size() < 2 || path[0] != '\\') return false;
+  bool first = true;
+  return EachComponent(path, [&first](std::string_view name, bool last) {
+    if (first) {  // the empty text before the leading backslash
+      first = false;
+      return true;
+    }
+    return IsPlainNameView(name) || (last && name.empty());
+  });
 }
 
 bool IsPlainRelativePath(const std::string& path) {
-  for (const std::string& component : Components(path)) {
-    if (!IsPlainName(component)) return false;
-  }
-  return true;
+  return EachComponent(
+      path, [](std::string_view name, bool) { return IsPlainNameView(name); });
 }
 
 bool HasExeExtension(const std::string& path) {
-  const std::vector<std::string_view> characters = Characters(path);
-  if (characters.size() < 4) return false;
-  std::string tail;
-  for (std::size_t i = characters.size() - 4; i < characters.size(); ++i) {
-    if (characters[i].size() != 1) return false;
-    tail += characters[i];
-  }
-  return SameLetters(tail, ".EXE");
+  constexpr std::string_view kExtension = ".EXE";
+  if (path.size() < kExtension.size()) return false;
+  // The dot must start a character of its own.
+  const std::size_t dot = path.size() - kExtension.size();
+  std::size_t i = 0;
+  while (i < dot) i += CharacterLength(path, i);
+  return i == dot &&
+         SameLetters(std::string_view(path).substr(dot), kExtension);
 }
