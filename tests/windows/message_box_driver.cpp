@@ -99,9 +99,9 @@ int main(int argc, char** argv) {
     // Seen once more after the stop file appears, so that a box that came up
     // at the last moment is still answered.
     const bool last_round = stopping;
-    std::vector<HWND> found;
-    EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&found));
-
+    // Boxes that went away are let go before the search: a box found
+    // visible by the search and gone a moment later would otherwise be
+    // taken for a new one and recorded twice.
     std::vector<Box> still_open;
     for (const Box& box : open_boxes) {
       if (IsWindow(box.window) && IsWindowVisible(box.window)) {
@@ -111,6 +111,9 @@ int main(int argc, char** argv) {
       }
     }
     open_boxes.swap(still_open);
+
+    std::vector<HWND> found;
+    EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&found));
 
     const ULONGLONG now = GetTickCount64();
     for (HWND window : found) {
