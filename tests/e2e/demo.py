@@ -65,6 +65,15 @@ def request_fields(url: str) -> list[bytes] | None:
     return (pieces + [b""] * 8)[:8]
 
 
+def demo_scenario(url: str) -> e2e.Scenario:
+    """The sample installation, and the URL opened as a browser does."""
+    return e2e.Scenario(
+        "demo", url=url, browser=True, desktop=DESKTOP, start_dir=START_DIR,
+        files=[e2e.Ini("C:" + LAUNCHER_DIR + "\\" + INFO_FILE, {"INFO": INFO}),
+               e2e.Helper(e2e.launcher_helper(LAUNCHER_DIR, PATCH_EXEC)),
+               e2e.common_helper()])
+
+
 def text(data: bytes) -> str:
     return data.decode(e2e.CODE_PAGE, errors="backslashreplace")
 
@@ -80,11 +89,7 @@ def main() -> int:
 
     launcher_helper = e2e.launcher_helper(LAUNCHER_DIR, PATCH_EXEC)
     info_path = "C:" + LAUNCHER_DIR + "\\" + INFO_FILE
-    scenario = e2e.Scenario(
-        "demo", url=options.url, browser=True, desktop=DESKTOP,
-        start_dir=START_DIR,
-        files=[e2e.Ini(info_path, {"INFO": INFO}),
-               e2e.Helper(launcher_helper), e2e.common_helper()])
+    scenario = demo_scenario(options.url)
 
     print("Preparing Wine (the first run makes a prefix: about 15 s) ...",
           flush=True)
