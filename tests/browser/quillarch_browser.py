@@ -388,8 +388,13 @@ class Route:
         run_id = self.run_id
         self._write_run({"id": run_id, "mode": mode, "command": command,
                          "env": env, "timeout_s": timeout_s})
-        browser.open(page)
-        handed.click = browser.click(link_id)
+        try:
+            browser.open(page)
+            handed.click = browser.click(link_id)
+        except (RouteError, OSError, ValueError) as problem:
+            # This case fails; the next ones try the browser again.
+            handed.errors.append("the click failed: %s" % problem)
+            return
 
         record = self._wait_for("handed-%d.json" % run_id, wait_s)
         if record is None:
