@@ -1,7 +1,9 @@
 """The benchmark table of the handler: instructions per request of the core
 (callgrind on the native request driver with the fake platform), the
 whole-process time of the Windows program under Wine against a floor program
-and an empty program, and the executable's size and imported DLLs.
+and an empty program, the time from a click in a real browser to the first
+helper start against the same click starting a trivial program, and the
+executable's size and imported DLLs.
 Run through scripts/bench.sh, which builds what this needs."""
 
 import argparse
@@ -12,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from pathlib import Path
 
 # The platform operations: in the driver they are the fake's, so their cost is
 # shown apart from the core's.
@@ -210,6 +213,93 @@ def timing_table(times):
     return lines, handler_floor, len(times["handler"])
 
 
+# ------------------------------------------------ click to helper, browsers
+
+# The route through a real browser (tests/browser): a trusted click on the
+# demo's link, the browser's hand-over to the desktop's quillarch: entry,
+# the request starter under Wine, the handler, and its first helper start
+# (the common helper, whose process creation time the system records).
+EPOCH_1601_S = 11644473600
+
+
+def click_to_helper(windows_dir, node_modules, pairs):
+    """For each browser: (handler, trivial, route) milliseconds of every
+    pair. The handler run's time is from the click to the first helper's
+    process creation; the trivial run's, the same click on the same link
+    starting the .desktop entry's program, which only records its start;
+    route, of the handler run, from the click to that program's start."""
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    sys.dont_write_bytecode = True  # nothing of the run in the source tree
+    sys.path.insert(0, os.path.join(root, "tests", "browser"))
+    sys.path.insert(0, os.path.join(root, "tests", "e2e"))
+    import cases
+    import demo
+    import quillarch_browser as browser_tier
+    import quillarch_e2e as e2e
+
+    work = Path(windows_dir) / "browser-bench"
+    # The browser tier's case for this link: what the handler must do.
+    scenario = cases.DEMO_CASE.scenario
+    results = {}
+    with e2e.Session(work / "wine", Path(windows_dir) / "test-tools",
+                     Path(windows_dir) / "quillarch-url-handler.exe",
+                     quiet=True) as session, \
+            browser_tier.Route(work / "route", Path(node_modules),
+                               session.env["DISPLAY"]) as route:
+        route.serve("/bench.html", [browser_tier.Link("demo", demo.SAMPLE_URL)])
+        for kind in sorted(browser_tier.BROWSERS):
+            with route.browser(kind) as browser:
+                def once(name):
+                    handed = browser_tier.HandOver()
+                    if name == "trivial":
+                        route.click_only(browser, "/bench.html", "demo", handed)
+                        if handed.handed_time is None:
+                            sys.exit("%s: the trivial program did not start"
+                                     % kind)
+                        return (handed.handed_time * 1000 -
+                                handed.click["time"], None)
+                    outcome = session.run(scenario, start=route.start_by_click(
+                        browser, "/bench.html", "demo", handed))
+                    if not outcome.starts or e2e.check(scenario, outcome):
+                        sys.exit("%s: the demo's link did not run as in the "
+                                 "browser tier: %s" % (kind, "; ".join(
+                                     e2e.check(scenario, outcome))))
+                    helper_ms = (outcome.starts[0].created / 1e4 -
+                                 EPOCH_1601_S * 1000)
+                    return (helper_ms - handed.click["time"],
+                            handed.handed_time * 1000 - handed.click["time"])
+
+                once("handler")  # warm the browser, the page and the prefix
+                once("trivial")
+                times = {"handler": [], "trivial": [], "route": [],
+                         "version": browser.version}
+                for i in range(pairs):
+                    order = ("handler", "trivial") if i % 2 == 0 \
+                        else ("trivial", "handler")
+                    for name in order:
+                        ms, route_ms = once(name)
+                        times[name].append(ms)
+                        if route_ms is not None:
+                            times["route"].append(route_ms)
+                results[kind] = times
+    return results
+
+
+def click_table(results):
+    lines = ["| browser | click to first helper start | of it, click to the "
+             ".desktop program | click to the trivial program | median "
+             "per-pair ratio |", "|---|--:|--:|--:|--:|"]
+    for kind, t in results.items():
+        ratio = statistics.median(h / r for h, r in zip(t["handler"],
+                                                        t["trivial"]))
+        lines.append("| %s (%s) | %.0f ms | %.0f ms | %.0f ms | handler/trivial "
+                     "%.2f |" % (kind, t["version"],
+                                 statistics.median(t["handler"]),
+                                 statistics.median(t["route"]),
+                                 statistics.median(t["trivial"]), ratio))
+    return lines
+
+
 # ------------------------------------------------------------ executable
 
 def executable_table(exe):
@@ -232,9 +322,13 @@ def main():
     parser.add_argument("--driver", required=True)
     parser.add_argument("--windows-dir", required=True)
     parser.add_argument("--runs", type=int, default=31)
+    parser.add_argument("--node-modules", required=True)
+    parser.add_argument("--browser-pairs", type=int, default=21)
     args = parser.parse_args()
     if args.runs < 20:
         sys.exit("at least 20 alternating runs")
+    if args.browser_pairs < 10:
+        sys.exit("at least 10 pairs of browser runs")
 
     wine = run(["wine", "--version"]).stdout.strip()
     out = ["Measured %s with %s on %d cores." % (
@@ -249,6 +343,16 @@ def main():
     out += ["Whole-process time under Wine (%d alternating runs each, "
             "WINEDEBUG=-all, LC_ALL=ko_KR.UTF-8, no display): \"uninstgame\" "
             "whose helper is missing:" % n, ""] + lines + [""]
+    results = click_to_helper(args.windows_dir, args.node_modules,
+                              args.browser_pairs)
+    out += ["Click to the first helper start through a real browser (%d "
+            "alternating pairs per browser, headless, the demo's link on a "
+            "page on 127.0.0.1): a trusted click, the browser's hand-over to "
+            "the desktop's quillarch: entry (xdg-open for Chromium, GIO for "
+            "Firefox), the request starter under Wine, the handler, the "
+            "common helper's process creation; against the same click "
+            "starting the entry's program alone, which only records its "
+            "start:" % args.browser_pairs, ""] + click_table(results) + [""]
     lines, size, only_system = executable_table(
         os.path.join(args.windows_dir, "quillarch-url-handler.exe"))
     out += lines + [""]

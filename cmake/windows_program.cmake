@@ -20,10 +20,11 @@ set_target_properties(quillarch-url-handler PROPERTIES
 set_source_files_properties(resources/quillarch-url-handler.rc PROPERTIES
   OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/resources/quillarch-url-handler.manifest)
 
-# The Windows test tools and the end-to-end scenarios under Wine
-# (ctest --preset windows).
+# The Windows test tools, the end-to-end scenarios under Wine and the same
+# handler reached through real browsers (ctest --preset windows).
 enable_testing()
 add_subdirectory(tests/windows)
 add_subdirectory(tests/e2e)
+add_subdirectory(tests/browser)
 # The platform contract against the Win32 implementation, under Wine.
 add_subdirectory(tests/contract)

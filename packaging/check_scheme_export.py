@@ -40,6 +40,8 @@ def parse(path):
             if data.startswith('"'):
                 value, _ = read_quoted(data, 0)
                 current[name] = ("REG_SZ", value)
+            elif data.startswith("dword:"):
+                current[name] = ("REG_DWORD", int(data[len("dword:"):], 16))
             else:
                 current[name] = ("other", data)
     return keys
@@ -67,4 +69,5 @@ def main():
     sys.exit(0 if ok else 1)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Builds what the benchmarks need and prints their table: instructions per
 # request of the core (callgrind), the Windows program's whole-process time
-# under Wine against a floor program and an empty program, and the
-# executable's size and imported DLLs. Not a test; takes about a minute.
-#   scripts/bench.sh [number of alternating runs, at least 20; default 31]
+# under Wine against a floor program and an empty program, the time from a
+# click in headless Chromium and Firefox to the first helper start against
+# the same click starting a trivial program, and the executable's size and
+# imported DLLs. Not a test; takes about three minutes.
+#   scripts/bench.sh [alternating runs under Wine, at least 20; default 31
+#                    [pairs of browser runs, at least 10; default 21]]
 # Build folders: $QUILLARCH_BENCH_DIR (default build/bench) /host and /windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-31}
+pairs=${2:-21}
 out=${QUILLARCH_BENCH_DIR:-build/bench}
 
 bash scripts/install-deps.sh --bench
@@ -20,7 +24,9 @@ cmake --preset host -B "$out/host" -DCMAKE_BUILD_TYPE=MinSizeRel \
 cmake --build "$out/host" -j8 --target quillarch_request_driver >/dev/null
 cmake --preset windows -B "$out/windows" >/dev/null
 cmake --build "$out/windows" -j8 --target quillarch-url-handler \
-  quillarch-bench-floor quillarch-bench-empty >/dev/null
+  quillarch-bench-floor quillarch-bench-empty recording-helper \
+  message-box-driver request-starter >/dev/null
 
 python3 bench/bench.py --driver "$out/host/bench/quillarch_request_driver" \
-  --windows-dir "$(realpath "$out/windows")" --runs "$runs"
+  --windows-dir "$(realpath "$out/windows")" --runs "$runs" \
+  --node-modules "$(realpath build/node/node_modules)" --browser-pairs "$pairs"

@@ -7,14 +7,30 @@
 # the exit code.
 #   bash scripts/demo.sh                      a sample startgame link
 #   bash scripts/demo.sh 'quillarch:/?...'    your own request URL
+# With --browser [chromium|firefox] first (Chromium when no name follows),
+# the URL is a link on a page served on 127.0.0.1 that a real headless
+# browser clicks; the browser hands it to the desktop's quillarch: handler,
+# which starts the program under Wine (see tests/browser/README.md):
+#   bash scripts/demo.sh --browser [chromium|firefox] ['quillarch:/?...']
 # QUILLARCH_BUILD_DIR chooses another build folder than build/windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${QUILLARCH_BUILD_DIR:-build/windows}
+browser=()
+if [ "${1:-}" = "--browser" ]; then
+  shift
+  name=chromium
+  if [ "${1:-}" = "chromium" ] || [ "${1:-}" = "firefox" ]; then
+    name=$1
+    shift
+  fi
+  browser=(--browser "$name" --browser-work "$build/demo-browser"
+    --node-modules build/node/node_modules)
+fi
 bash scripts/install-deps.sh
 echo "demo: building the Windows program in $build ..."
 cmake --preset windows -B "$build" >/dev/null
 cmake --build "$build" -j8 >/dev/null
 exec python3 tests/e2e/demo.py --handler "$build/quillarch-url-handler.exe" \
-  --tools "$build/test-tools" --work "$build/demo" "$@"
+  --tools "$build/test-tools" --work "$build/demo" "${browser[@]}" "$@"

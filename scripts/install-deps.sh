@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a Debian machine: the MinGW-w64
 # cross compiler, 64-bit Wine, Xvfb, and the Korean locale under which Wine's
-# ANSI code page is 949. Safe to run again; it installs only what is missing.
+# ANSI code page is 949; for the browser tier (tests/browser) Chromium,
+# Firefox ESR, xdg-utils, node and, into build/node, the pinned
+# puppeteer-core. Safe to run again; it installs only what is missing.
 # With --bench it also installs what scripts/bench.sh needs.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 need=()
 command -v x86_64-w64-mingw32-g++ >/dev/null || need+=(g++-mingw-w64-x86-64)
@@ -12,6 +15,8 @@ command -v wine >/dev/null || need+=(wine)
 [ -x /usr/lib/wine/wine64 ] || need+=(wine64)
 command -v Xvfb >/dev/null || need+=(xvfb)
 command -v xauth >/dev/null || need+=(xauth)
+# The per-user installer.
+command -v makensis >/dev/null || need+=(nsis)
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
@@ -24,6 +29,13 @@ compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' \
 command -v clang-tidy >/dev/null || need+=(clang-tidy)
 command -v clang-format >/dev/null || need+=(clang-format)
 command -v cppcheck >/dev/null || need+=(cppcheck)
+# The browser tier: the system's browsers, which hand a quillarch: link to
+# xdg-open (Chromium) or GIO (Firefox), and node for the browser driver.
+command -v chromium >/dev/null || need+=(chromium)
+command -v firefox-esr >/dev/null || need+=(firefox-esr)
+command -v xdg-open >/dev/null || need+=(xdg-utils)
+command -v node >/dev/null || need+=(nodejs)
+command -v npm >/dev/null || need+=(npm)
 # Only the benchmarks (scripts/bench.sh) count instructions with callgrind.
 if [ "${1:-}" = "--bench" ]; then
   command -v valgrind >/dev/null || need+=(valgrind)
@@ -48,4 +60,18 @@ if ! locale -a 2>/dev/null | grep -qi '^ko_KR\.utf-\?8$'; then
   sed -i 's/^# *ko_KR.UTF-8 UTF-8/ko_KR.UTF-8 UTF-8/' /etc/locale.gen
   grep -q '^ko_KR.UTF-8 UTF-8' /etc/locale.gen || echo 'ko_KR.UTF-8 UTF-8' >> /etc/locale.gen
   locale-gen >/dev/null
+fi
+
+# The browser driver's one package, puppeteer-core (it downloads no browser),
+# at the version and with the checksums of tests/browser/package-lock.json,
+# into build/node; npm's cache and logs stay there too.
+node_dir="$root/build/node"
+if ! cmp -s "$root/tests/browser/package-lock.json" "$node_dir/package-lock.json" ||
+    [ ! -f "$node_dir/node_modules/puppeteer-core/package.json" ]; then
+  echo "install-deps: installing puppeteer-core into build/node"
+  mkdir -p "$node_dir"
+  cp "$root/tests/browser/package.json" "$root/tests/browser/package-lock.json" \
+    "$node_dir/"
+  (cd "$node_dir" && npm_config_update_notifier=false npm ci --no-audit \
+    --no-fund --loglevel=error --cache "$node_dir/.npm-cache" >/dev/null)
 fi

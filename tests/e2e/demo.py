@@ -3,12 +3,16 @@
 readable transcript of what it did.
 
   demo.py --handler <exe> --tools <dir> --work <dir> [URL]
+  demo.py ... --browser chromium|firefox --browser-work <dir>
+          --node-modules <dir> [URL]
 
 It lays out a sample launcher (an info file and a recording helper as its
 helper program), the common helper and an empty Desktop folder in a Wine
 prefix of its own, opens the request URL (by default a sample "startgame"
 link with one desktop shortcut) the way a browser does, and prints every
 message box (pressed OK for the user), every helper start and the exit code.
+With --browser, the URL is a link on a page that a real headless browser
+clicks, and the handler gets what the browser hands over.
 """
 
 from __future__ import annotations
@@ -65,6 +69,43 @@ def request_fields(url: str) -> list[bytes] | None:
     return (pieces + [b""] * 8)[:8]
 
 
+def demo_scenario(url: str) -> e2e.Scenario:
+    """The sample installation, and the URL opened as a browser does."""
+    return e2e.Scenario(
+        "demo", url=url, browser=True, desktop=DESKTOP, start_dir=START_DIR,
+        files=[e2e.Ini("C:" + LAUNCHER_DIR + "\\" + INFO_FILE, {"INFO": INFO}),
+               e2e.Helper(e2e.launcher_helper(LAUNCHER_DIR, PATCH_EXEC)),
+               e2e.common_helper()])
+
+
+# What each browser hands an external link to on a Linux desktop.
+HANDED_TO = {"chromium": "xdg-open", "firefox": "GIO"}
+
+
+def click_in_browser(options, session: e2e.Session,
+                     scenario: e2e.Scenario) -> dict:
+    """Serves the URL as a link on a page, clicks it in the browser and lets
+    the browser hand it over; the session runs the handler with what the
+    browser handed over."""
+    sys.path.insert(0, str(HERE.parent / "browser"))
+    import quillarch_browser as browser_tier
+    with browser_tier.Route(options.browser_work, options.node_modules,
+                            session.env["DISPLAY"]) as route:
+        route.serve("/demo.html", [browser_tier.Link("demo", options.url,
+                                                     "the demo's link")])
+        with route.browser(options.browser) as browser:
+            handed = browser_tier.HandOver()
+            outcome = session.run(scenario, start=route.start_by_click(
+                browser, "/demo.html", "demo", handed))
+            version = browser.version
+    for process in route.leftovers:
+        print("demo: left running: " + process)
+    for problem in handed.errors:
+        print("demo: " + problem)
+    return {"outcome": outcome, "handed": handed.url(), "version": version,
+            "page": route.origin + "/demo.html"}
+
+
 def text(data: bytes) -> str:
     return data.decode(e2e.CODE_PAGE, errors="backslashreplace")
 
@@ -74,23 +115,34 @@ def main() -> int:
     parser.add_argument("--handler", required=True, type=Path)
     parser.add_argument("--tools", required=True, type=Path)
     parser.add_argument("--work", required=True, type=Path)
+    parser.add_argument("--browser", choices=("chromium", "firefox"),
+                        help="click the URL as a link in this headless "
+                        "browser (the browser tier's route, tests/browser)")
+    parser.add_argument("--browser-work", type=Path,
+                        help="with --browser: the folder for the browser's "
+                        "private home and profile")
+    parser.add_argument("--node-modules", type=Path,
+                        help="with --browser: puppeteer-core's node_modules")
     parser.add_argument("url", nargs="?", default=SAMPLE_URL,
                         help="the request URL (default: a sample startgame link)")
     options = parser.parse_args()
+    if options.browser and not (options.browser_work and options.node_modules):
+        parser.error("--browser needs --browser-work and --node-modules")
 
     launcher_helper = e2e.launcher_helper(LAUNCHER_DIR, PATCH_EXEC)
     info_path = "C:" + LAUNCHER_DIR + "\\" + INFO_FILE
-    scenario = e2e.Scenario(
-        "demo", url=options.url, browser=True, desktop=DESKTOP,
-        start_dir=START_DIR,
-        files=[e2e.Ini(info_path, {"INFO": INFO}),
-               e2e.Helper(launcher_helper), e2e.common_helper()])
+    scenario = demo_scenario(options.url)
 
     print("Preparing Wine (the first run makes a prefix: about 15 s) ...",
           flush=True)
+    clicked = None
     with e2e.Session(options.work, options.tools, options.handler,
                      quiet=True) as session:
-        outcome = session.run(scenario)
+        if options.browser:
+            clicked = click_in_browser(options, session, scenario)
+            outcome = clicked["outcome"]
+        else:
+            outcome = session.run(scenario)
     for process in session.leftovers:
         print("demo: left running: " + process)
 
@@ -109,10 +161,32 @@ def main() -> int:
     print("  Both helpers are stand-ins that only record how they were "
           "started.")
     print()
-    print("The request URL, opened with ShellExecute(\"open\") through the "
-          "quillarch: scheme, as a browser does, from %s:" % START_DIR)
-    print("  " + options.url)
-    fields = request_fields(options.url)
+    url = options.url
+    if clicked is None:
+        print("The request URL, opened with ShellExecute(\"open\") through "
+              "the quillarch: scheme, as a browser does, from %s:" % START_DIR)
+        print("  " + url)
+    else:
+        print("The request URL, the link of a page served at %s, clicked in "
+              "headless %s (%s) with a trusted click:" %
+              (clicked["page"], options.browser.capitalize(),
+               clicked["version"]))
+        print("  " + url)
+        handed = clicked["handed"]
+        if handed is None:
+            print("The browser handed nothing over.")
+            return 1
+        handed = handed.decode("ascii", errors="backslashreplace")
+        print("The browser handed it to %s, whose quillarch: entry started "
+              "the handler under Wine with it, as the scheme's command "
+              "\"<handler>\" \"%%1\" does, from %s:" %
+              (HANDED_TO[options.browser], START_DIR))
+        if handed != url:
+            print("  " + handed + "   (the browser rewrote the link)")
+        else:
+            print("  the same URL, byte for byte")
+        url = handed
+    fields = request_fields(url)
     if fields is not None:
         print("  which asks, field by field:")
         for name, value in zip(FIELD_NAMES, fields):

@@ -407,6 +407,12 @@ def windows_to_unix(prefix: Path, path: str) -> Path:
     return prefix.joinpath("drive_c", *win.parts[1:])
 
 
+def _hexed(data: str | bytes) -> str:
+    """A text option of the Windows test tools: its bytes in hex, "-" when
+    empty."""
+    return to_bytes(data).hex() or "-"
+
+
 class Session:
     """One Wine prefix, one virtual display and one message-box driver, for
     as many runs as needed. Use as a context manager: on leaving, everything
@@ -686,15 +692,23 @@ class Session:
                 raise SessionError("unknown layout item %r" % (item,))
             self._laid_out.append(target)
 
-    def run(self, scenario: Scenario, timeout_s: float = 30) -> Outcome:
-        outcome = self._run_once(scenario, timeout_s)
+    def run(self, scenario: Scenario, timeout_s: float = 30,
+            start=None) -> Outcome:
+        """Lays out the scenario, starts the handler and reads back what it
+        did. `start`, when given, makes the start in place of this process:
+        start(command, env, timeout_s, outcome) with the request starter's
+        command (handler, start directory, Desktop value, time limit), to
+        which it adds how the handler is to be started (`--tail`), runs it
+        and sets outcome.starter_status, or outcome.timed_out. Another route
+        to the handler (a real browser) uses it."""
+        outcome = self._run_once(scenario, timeout_s, start)
         if desktop_changed(scenario, outcome):
             # The handler writes no registry value; Wine's own processes may
             # (see the driver). Such a run did not test what the scenario
             # says, so it is made once more.
             self._say("e2e: the Desktop value changed under the run of %r; "
                       "running it again" % scenario.name)
-            outcome = self._run_once(scenario, timeout_s)
+            outcome = self._run_once(scenario, timeout_s, start)
         return outcome
 
     def _env_for(self, scenario: Scenario) -> dict:
@@ -725,7 +739,18 @@ class Session:
             env["LOCPATH"] = str(locales)
         return env
 
-    def _run_once(self, scenario: Scenario, timeout_s: float) -> Outcome:
+    def starter_command(self, scenario: Scenario, timeout_s: float) -> list:
+        """The request starter's command for the scenario, before the options
+        that say how the handler is started."""
+        return ["wine", str(self.tools / "request-starter.exe"),
+                "--handler", _hexed(HANDLER_PATH),
+                "--dir", _hexed(path_bytes(scenario, scenario.start_dir)),
+                "--desktop", "-" if scenario.desktop is None
+                else _hexed(path_bytes(scenario, scenario.desktop)),
+                "--timeout-ms", str(int(timeout_s * 1000))]
+
+    def _run_once(self, scenario: Scenario, timeout_s: float,
+                  start=None) -> Outcome:
         self.clear()
         folders = [Folder(scenario.start_dir)]
         if scenario.desktop is not None and scenario.desktop_made and \
@@ -736,29 +761,19 @@ class Session:
 
         if self.driver is None or self.driver.poll() is not None:
             self._start_driver()
-        hexed = lambda data: to_bytes(data).hex() or "-"
-        command = ["wine", str(self.tools / "request-starter.exe"),
-                   "--handler", hexed(HANDLER_PATH),
-                   "--dir", hexed(path_bytes(scenario, scenario.start_dir)),
-                   "--desktop", "-" if scenario.desktop is None
-                   else hexed(path_bytes(scenario, scenario.desktop)),
-                   "--timeout-ms", str(int(timeout_s * 1000))]
-        if scenario.browser:
-            command += ["--register-scheme", "--url",
-                        hexed(scenario.url if scenario.url is not None else "")]
-        else:
-            command += ["--tail", hexed(command_tail(scenario))]
+        command = self.starter_command(scenario, timeout_s)
         outcome = Outcome()
-        try:
-            done = subprocess.run(command, env=self._env_for(scenario),
-                                  timeout=timeout_s + 30,
-                                  stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.PIPE)
-            outcome.starter_status = done.returncode
-            if done.returncode >= 120 and done.stderr:
-                outcome.errors.append(done.stderr.decode(errors="replace").strip())
-        except subprocess.TimeoutExpired:
-            outcome.timed_out = True
+        if start is not None:
+            start(command, self._env_for(scenario), timeout_s, outcome)
+        else:
+            if scenario.browser:
+                command += ["--register-scheme", "--url",
+                            _hexed(scenario.url if scenario.url is not None
+                                   else "")]
+            else:
+                command += ["--tail", _hexed(command_tail(scenario))]
+            self._start_here(command, self._env_for(scenario), timeout_s,
+                             outcome)
         with self.log.open("rb") as f:
             f.seek(self.log_offset)
             data = f.read()
@@ -774,6 +789,19 @@ class Session:
                            stderr=subprocess.DEVNULL)
             self.log_offset = self.log.stat().st_size
         return outcome
+
+    @staticmethod
+    def _start_here(command: list, env: dict, timeout_s: float,
+                    outcome: Outcome) -> None:
+        try:
+            done = subprocess.run(command, env=env, timeout=timeout_s + 30,
+                                  stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE)
+            outcome.starter_status = done.returncode
+            if done.returncode >= 120 and done.stderr:
+                outcome.errors.append(done.stderr.decode(errors="replace").strip())
+        except subprocess.TimeoutExpired:
+            outcome.timed_out = True
 
 
 # Waits for the session's process to end; if it ended without cleaning up,

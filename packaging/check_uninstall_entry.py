@@ -1,0 +1,43 @@
+"""Checks a `reg export` of the installer's uninstall entry,
+HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\quillarch-url-handler:
+  check_uninstall_entry.py <exported .reg file> <install folder> <version>
+              <size of the installed files in bytes>
+Every value, its type and nothing else."""
+
+import sys
+
+from check_scheme_export import parse
+
+ROOT = ("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion"
+        "\\Uninstall\\quillarch-url-handler")
+
+
+def main():
+    export, folder, version, size = sys.argv[1:5]
+    keys = parse(export)
+    uninstaller = folder + "\\uninstall.exe"
+    expected = {
+        "DisplayName": ("REG_SZ", "quillarch URL launch handler"),
+        "DisplayVersion": ("REG_SZ", version),
+        "Publisher": ("REG_SZ", "Quillarch"),
+        "InstallLocation": ("REG_SZ", folder),
+        "UninstallString": ("REG_SZ", '"%s"' % uninstaller),
+        "QuietUninstallString": ("REG_SZ", '"%s" /S' % uninstaller),
+        "NoModify": ("REG_DWORD", 1),
+        "NoRepair": ("REG_DWORD", 1),
+        # Kilobytes, rounded down as the installer's size count does.
+        "EstimatedSize": ("REG_DWORD", int(size) // 1024),
+    }
+    found = keys.get(ROOT)
+    ok = found == expected
+    if not ok:
+        print("%s:\n  expected %r\n  found    %r" % (ROOT, expected, found))
+    for key, values in keys.items():
+        if key != ROOT and values:
+            print("%s: unexpected values %r" % (key, values))
+            ok = False
+    sys.exit(0 if ok else 1)
+
+
+if __name__ == "__main__":
+    main()
