@@ -208,6 +208,12 @@ INSTALLATIONS = [
             RUN_INSTALLER], program=[]),
         values=[command(None)]),
     Installation(
+        "no default value",
+        report(default_value=[
+            "[문제 / PROBLEM] 기본값 / default value: 값이 없습니다 / not "
+            '"URL:quillarch"', RUN_INSTALLER]),
+        values=[Value(USER_SCHEME, "", None)]),
+    Installation(
         "no URL Protocol value",
         report(url_protocol=[
             "[문제 / PROBLEM] URL Protocol 값 / URL Protocol value: 값이 없습니다 / "
