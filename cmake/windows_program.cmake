@@ -29,7 +29,7 @@ add_executable(quillarch-doctor
   resources/quillarch-doctor.rc
 )
 target_compile_options(quillarch-doctor PRIVATE ${QUILLARCH_SIZE_FLAGS})
-target_link_libraries(quillarch-doctor PRIVATE quillarch_doctor shell32 version)
+target_link_libraries(quillarch-doctor PRIVATE quillarch_doctor shell32)
 target_link_options(quillarch-doctor PRIVATE
   -static -static-libgcc -static-libstdc++ -Wl,--gc-sections -s)
 set_target_properties(quillarch-doctor PROPERTIES

@@ -80,9 +80,10 @@ void CheckScheme(Report& report) {
     Ok(kDoctorDefaultValue, "default value",
        std::string("\"") + kSchemeDefaultValue + "\"");
   } else {
-    Problem(report, kDoctorDefaultValue, "default value", kDoctorMissingValue,
-            "not \"URL:quillarch\"", kDoctorRunInstaller,
-            "run the installer again");
+    Problem(report, kDoctorDefaultValue, "default value",
+            scheme->default_value ? kDoctorWrongValue : kDoctorMissingValue,
+            scheme->default_value ? "not \"URL:quillarch\"" : "missing",
+            kDoctorRunInstaller, "run the installer again");
   }
   if (scheme->url_protocol) {
     Ok(kDoctorUrlProtocol, "URL Protocol value", "\"\"");
@@ -135,16 +136,20 @@ void CheckSystem(Report& report) {
   const std::optional<std::string> desktop = DesktopFolder();
   if (!desktop) {
     Problem(report, kDoctorDesktop, "Desktop folder", kDoctorNoDesktopValue,
-            "no value in the registry", nullptr, "");
-  } else if (desktop->empty() || !FileExists(*desktop)) {
+            "no value in the registry", kDoctorFixDesktop,
+            "check where the Desktop folder is");
+    // The handler's own test of the folder: whether it can be its working
+    // directory (a file of that name cannot).
+  } else if (desktop->empty() || !SetWorkingDirectory(*desktop)) {
     Problem(report, kDoctorDesktop, "Desktop folder", kDoctorNoFolder,
             "the folder does not exist: " + Ansi(WithoutUserName(*desktop)),
-            nullptr, "");
+            kDoctorFixDesktop, "check where the Desktop folder is");
   } else {
     Ok(kDoctorDesktop, "Desktop folder", Ansi(WithoutUserName(*desktop)));
   }
   const std::string helper = CommonHelperPath();
-  if (!helper.empty() && FileExists(helper)) {
+  // A file, not a folder: a folder holds at least its "." entry.
+  if (!helper.empty() && FileExists(helper) && !FileExists(helper + "\\*")) {
     Ok(kDoctorCommonHelper, "common helper", Ansi(helper));
   } else {
     Problem(report, kDoctorCommonHelper, "common helper", kDoctorFileMissing,
@@ -172,6 +177,15 @@ void PrintFields(const RequestFields& fields) {
   for (const auto& [name, value] : named) {
     Line(std::string("    ") + name + " = " + Quoted(*value));
   }
+}
+
+// A box's line break shown as "\n", so that each event stays on its line.
+std::string OneLine(std::string text) {
+  for (std::size_t at = text.find('\n'); at != std::string::npos;
+       at = text.find('\n', at + 2)) {
+    text.replace(at, 1, "\\n");
+  }
+  return text;
 }
 
 std::string FoundOrNot(bool found) {
@@ -202,7 +216,8 @@ void PrintEvent(const DryRunEvent& event) {
       return;
     case DryRunEventKind::kLaunch:
       Line(Both(kDoctorStart, "helper start") + ": " + Quoted(event.first));
-      Line("    command line: " + Quoted(event.second));
+      Line("    " + Both(kDoctorCommandLine, "command line") + ": " +
+           Quoted(event.second));
       Line("    " + Both(kDoctorWorkingDir, "working directory") + ": " +
            Quoted(event.third));
       if (!event.result) {
@@ -210,9 +225,9 @@ void PrintEvent(const DryRunEvent& event) {
       }
       return;
     case DryRunEventKind::kMessage:
-      Line(Both(kDoctorBox, "message box") + ": caption " + "\"" +
-           Korean(event.second.c_str()) + "\", text \"" +
-           Korean(event.first.c_str()) + "\"");
+      Line(Both(kDoctorBox, "message box") + ": caption \"" +
+           OneLine(Korean(event.second.c_str())) + "\", text \"" +
+           OneLine(Korean(event.first.c_str())) + "\"");
       return;
     case DryRunEventKind::kPause:
       Line(Both(kDoctorPause, "pause") + ": " +
@@ -262,7 +277,8 @@ void PrintReasons(bool complete, const std::vector<DryRunEvent>& events) {
   };
   bool started = false;
   for (const DryRunEvent& event : events) {
-    started = started || (event.kind == DryRunEventKind::kLaunch);
+    started =
+        started || (event.kind == DryRunEventKind::kLaunch && event.result);
     if (event.kind != DryRunEventKind::kMessage) continue;
     for (const auto& reason : reasons) {
       if (event.first == reason.text && event.second == reason.caption) {
@@ -311,6 +327,7 @@ void DryRunLink(const std::string& link) {
   BeginDryRun(&events);
   // The fields once on their own, then the whole request as the handler
   // runs it, from the same start.
+  Line(Both(kDoctorLink, "link") + ": " + Quoted(link));
   RequestFields fields;
   const bool complete = ParseRequestUrl(link, fields);
   PrintFields(fields);
@@ -323,11 +340,14 @@ void DryRunLink(const std::string& link) {
 }
 
 int RunDoctor(int argc, const char* const* argv) {
+  // As the handler: no system error boxes, libraries from the system folder.
+  InitialiseProcess();
   if (argc == 1) return CheckInstallation();
   if (argc == 2) {
     DryRunLink(argv[1]);
     return kDoctorAllWell;
   }
-  Line("usage: quillarch-doctor [\"<quillarch: link>\"]");
+  Line(Both(kDoctorUsageText, "usage") +
+       ": quillarch-doctor [\"<quillarch: link>\"]");
   return kDoctorUsage;
 }

@@ -51,6 +51,7 @@ std::optional<std::string> DesktopFolder() {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_READ, &key) !=
       ERROR_SUCCESS) {
+    Record(DryRunEventKind::kDesktop, "", "", "", false);
     return std::nullopt;
   }
   // One byte more than the value's width stays zero, so the text is always

@@ -1,7 +1,9 @@
 // The platform operations that only the doctor uses, on Win32: the scheme's
 // registration, a program's version resource, text for a report and the
 // report's output. Kept apart from win32_platform.cpp so that the handler
-// links none of them (nor the version library).
+// links none of them. The version library is loaded from the system folder
+// at run time, never imported: a program's own folder comes first in the
+// search for imported libraries, and a planted one would run there.
 
 #include <windows.h>
 
@@ -30,6 +32,34 @@ std::optional<std::string> RegistryString(HKEY key, const char* name) {
   }
   value.resize(strnlen(value.c_str(), size));
   return value;
+}
+
+using VersionInfoSize = DWORD(WINAPI*)(LPCSTR, LPDWORD);
+using VersionInfo = BOOL(WINAPI*)(LPCSTR, DWORD, DWORD, LPVOID);
+using VersionQuery = BOOL(WINAPI*)(LPCVOID, LPCSTR, LPVOID*, PUINT);
+
+struct VersionLibrary {
+  VersionInfoSize info_size = nullptr;
+  VersionInfo info = nullptr;
+  VersionQuery query = nullptr;
+};
+
+std::optional<VersionLibrary> LoadVersionLibrary() {
+  const HMODULE module =
+      LoadLibraryExA("version.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module == nullptr) return std::nullopt;
+  VersionLibrary library;
+  library.info_size = reinterpret_cast<VersionInfoSize>(reinterpret_cast<void*>(
+      GetProcAddress(module, "GetFileVersionInfoSizeA")));
+  library.info = reinterpret_cast<VersionInfo>(
+      reinterpret_cast<void*>(GetProcAddress(module, "GetFileVersionInfoA")));
+  library.query = reinterpret_cast<VersionQuery>(
+      reinterpret_cast<void*>(GetProcAddress(module, "VerQueryValueA")));
+  if (library.info_size == nullptr || library.info == nullptr ||
+      library.query == nullptr) {
+    return std::nullopt;
+  }
+  return library;
 }
 
 std::wstring Widened(const std::string& text, UINT code_page) {
@@ -68,11 +98,13 @@ std::optional<SchemeRegistration> ReadSchemeRegistration() {
 }
 
 std::optional<ProgramIdentity> ReadProgramIdentity(const std::string& path) {
+  const std::optional<VersionLibrary> version = LoadVersionLibrary();
+  if (!version) return std::nullopt;
   DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+  const DWORD size = version->info_size(path.c_str(), &ignored);
   if (size == 0) return std::nullopt;
   std::string data(size, '\0');
-  if (GetFileVersionInfoA(path.c_str(), 0, size, data.data()) == FALSE) {
+  if (version->info(path.c_str(), 0, size, data.data()) == FALSE) {
     return std::nullopt;
   }
   struct Translation {
@@ -81,7 +113,7 @@ std::optional<ProgramIdentity> ReadProgramIdentity(const std::string& path) {
   };
   Translation* translation = nullptr;
   UINT length = 0;
-  if (VerQueryValueA(data.data(), "\\VarFileInfo\\Translation",
+  if (version->query(data.data(), "\\VarFileInfo\\Translation",
                      reinterpret_cast<void**>(&translation),
                      &length) == FALSE ||
       length < sizeof(Translation)) {
@@ -93,7 +125,7 @@ std::optional<ProgramIdentity> ReadProgramIdentity(const std::string& path) {
   const auto text = [&](const char* name) {
     char* value = nullptr;
     UINT value_length = 0;
-    if (VerQueryValueA(data.data(), (std::string(block) + name).c_str(),
+    if (version->query(data.data(), (std::string(block) + name).c_str(),
                        reinterpret_cast<void**>(&value),
                        &value_length) == FALSE ||
         value == nullptr) {

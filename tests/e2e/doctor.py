@@ -112,6 +112,8 @@ class DryRun:
 
 CHECK_TITLE = "quillarch-doctor: 설치 점검 / installation check"
 RUN_INSTALLER = "    해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again"
+CHECK_DESKTOP = ("    해결 / fix: 바탕 화면 폴더의 위치를 확인하십시오 / check where "
+                 "the Desktop folder is")
 REGISTERED_COMMAND = (r'"C:\Program Files\Quill & Arch\URL handler'
                       r'\quillarch-url-handler.exe" "%1"')
 
@@ -210,8 +212,8 @@ INSTALLATIONS = [
     Installation(
         "no default value",
         report(default_value=[
-            "[문제 / PROBLEM] 기본값 / default value: 값이 없습니다 / not "
-            '"URL:quillarch"', RUN_INSTALLER]),
+            "[문제 / PROBLEM] 기본값 / default value: 값이 없습니다 / missing",
+            RUN_INSTALLER]),
         values=[Value(USER_SCHEME, "", None)]),
     Installation(
         "no URL Protocol value",
@@ -237,14 +239,30 @@ INSTALLATIONS = [
     Installation(
         "no Desktop value",
         report(desktop=["[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: "
-                        "레지스트리에 값이 없습니다 / no value in the registry"]),
+                        "레지스트리에 값이 없습니다 / no value in the registry",
+                        CHECK_DESKTOP]),
         desktop=None),
     Installation(
         "a Desktop value naming a missing folder",
         report(desktop=["[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: "
                         "폴더가 없습니다 / the folder does not exist: "
-                        r"C:\e2e\Desktop"]),
+                        r"C:\e2e\Desktop", CHECK_DESKTOP]),
         desktop_made=False),
+    Installation(
+        "a Desktop value naming a file",
+        report(desktop=["[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: "
+                        "폴더가 없습니다 / the folder does not exist: "
+                        r"C:\e2e\Desktop", CHECK_DESKTOP]),
+        desktop_made=False,
+        files=[common_helper(), TextFile(DEFAULT_DESKTOP, "not a folder")]),
+    Installation(
+        "a folder in the common helper's place",
+        report(common_helper=[
+            "[문제 / PROBLEM] 공용 도우미 / common helper: 파일이 없습니다 / the "
+            r"file is missing: C:\TORVA\COMMON\launchaid_v3019.exe",
+            "    해결 / fix: Quillarch 런처를 다시 설치하십시오 / reinstall the "
+            "Quillarch launcher"]),
+        files=[Folder(COMMON_HELPER)]),
     Installation(
         "the common helper missing",
         report(common_helper=[
@@ -290,7 +308,7 @@ GAME_PAUSES = ["대기 / pause: 500 ms", "대기 / pause: 500 ms"]
 
 def helper_start(program: str, params: str, cwd: str) -> list:
     return ['도우미 시작 / helper start: "%s"' % program,
-            '    command line: "%s"' % params,
+            '    명령줄 / command line: "%s"' % params,
             '    작업 폴더 / working directory: "%s"' % cwd]
 
 
@@ -429,7 +447,8 @@ DRY_RUNS = [
         report=fields(command="uninstgame", argument="game 1") + SAMPLE_GATE +
         helper_start(r"C:\Games\Sample\bin\patch.exe", "14 game 1",
                      r"C:\e2e\start") + [
-            "    시작 실패 (파일 없음) / would fail: no such file"]),
+            "    시작 실패 (파일 없음) / would fail: no such file",
+            NOTHING_STARTS]),
     DryRun(
         "startgame whose helper is missing: the launch-failed box",
         request(command="startgame", argument="x"),
@@ -438,12 +457,12 @@ DRY_RUNS = [
         helper_start(r"C:\Games\Sample\bin\patch.exe", "100 x",
                      r"C:\e2e\start") + [
             "    시작 실패 (파일 없음) / would fail: no such file",
-            # The box's text holds a line break, which the report keeps.
+            # The box's text holds a line break, shown as "\n".
             '메시지 상자 / message box: caption "오류", text "런처파일의 실행에 '
-            '실패하였습니다.',
-            '도우미 홈페이지에서 도움말을 확인 하여 주십시오."',
+            '실패하였습니다.\\n도우미 홈페이지에서 도움말을 확인 하여 주십시오."',
             "이유 / why: 도우미 프로그램이 없어 시작되지 않습니다 / a helper program "
-            "is missing, so it would not start"]),
+            "is missing, so it would not start",
+            NOTHING_STARTS]),
 ]
 
 
@@ -606,7 +625,7 @@ def set_up(session: e2e.Session, case: Installation, register_cmd: Path,
 _BOX = re.compile(r'^메시지 상자 / message box: caption "(.*?)", text "(.*?)"$',
                   re.M | re.S)
 _START = re.compile(r'^도우미 시작 / helper start: "(.*)"\n'
-                    r'    command line: "(.*)"\n'
+                    r'    명령줄 / command line: "(.*)"\n'
                     r'    작업 폴더 / working directory: "(.*)"'
                     r'(\n    시작 실패 \(파일 없음\) / would fail: no such file)?$',
                     re.M)
@@ -628,7 +647,9 @@ def what_the_doctor_printed(case: DryRun, text: str) -> Scenario:
     boxes, starts, after = [], [], []
     for _, kind, match in sorted(events, key=lambda e: e[0]):
         if kind == "box":
-            boxes.append(Box(match.group(1), match.group(2)))
+            # The report shows a box's line break as "\\n".
+            boxes.append(Box(match.group(1),
+                             match.group(2).replace("\\n", "\n")))
         elif match.group(4) is None:
             starts.append(Start(*(as_handler_saw(match.group(i), case.user)
                                   for i in (1, 2, 3))))
@@ -659,7 +680,10 @@ def check_dry_run(session: e2e.Session, case: DryRun, options) -> tuple:
     import_registry(session, world_registry(case.desktop))
     run = run_doctor(session, case.start_dir, [case.url])
     # A dry run always ends well, whatever the handler would have done.
-    problems = doctor_problems(run, case.report, 0)
+    # The link itself comes right after the title.
+    report = case.report[:1] + ['링크 / link: "%s"' % case.url] + \
+        case.report[1:]
+    problems = doctor_problems(run, report, 0)
 
     expected = what_the_doctor_printed(case, run.text)
     outcome = session.run(expected)

@@ -54,8 +54,10 @@ TEST_F(DoctorTest, HealthyInstallationIsAllWell) {
   }
   // The user's own folder name is never shown.
   EXPECT_FALSE(Holds(out, "demo")) << out;
-  // A report reads and changes nothing the handler would.
-  EXPECT_TRUE(Fake().events.empty()) << Describe(Fake().events);
+  // A report changes nothing but the doctor's own working directory, which
+  // tells whether the Desktop folder can be the handler's.
+  EXPECT_EQ(Fake().events, std::vector<FakeEvent>{SetDir(kDesktop)})
+      << Describe(Fake().events);
 }
 
 // Each broken part is named, with what to do, and the exit code says so.
@@ -66,9 +68,8 @@ TEST_F(DoctorTest, BrokenInstallationsAreNamed) {
     const char* named;
   } cases[] = {
       {"no registration", [] { Fake().scheme.reset(); }, "not registered"},
-      {"wrong default value",
-       [] { Fake().scheme->default_value = "URL:other"; },
-       "not \"URL:quillarch\""},
+      {"no default value", [] { Fake().scheme->default_value.reset(); },
+       "default value: 값이 없습니다 / missing"},
       {"no URL Protocol value", [] { Fake().scheme->url_protocol = false; },
        "URL Protocol value: 값이 없습니다 / missing"},
       {"unquoted program path",
@@ -91,6 +92,21 @@ TEST_F(DoctorTest, BrokenInstallationsAreNamed) {
        "the folder does not exist: C:\\Users\\<user>\\Gone"},
       {"missing common helper", [] { Fake().files.erase(kCommonHelper); },
        "common helper: 파일이 없습니다 / the file is missing"},
+      {"a file in the Desktop folder's place",
+       [] {
+         Fake().desktop_value = "C:\\Users\\demo\\Desk.lnk";
+         AddFile("C:\\Users\\demo\\Desk.lnk");
+       },
+       "the folder does not exist: C:\\Users\\<user>\\Desk.lnk"},
+      {"a folder in the common helper's place",
+       [] {
+         Fake().files.erase(kCommonHelper);
+         AddFolder(kCommonHelper);
+       },
+       "common helper: 파일이 없습니다 / the file is missing"},
+      {"a wrong default value",
+       [] { Fake().scheme->default_value = "URL:quillarch Protocol"; },
+       "default value: 값이 다릅니다 / not \"URL:quillarch\""},
   };
   for (const auto& c : cases) {
     ResetFake();
@@ -117,7 +133,7 @@ std::string StartLines(const std::vector<FakeEvent>& launches) {
   std::string out;
   for (const FakeEvent& launch : launches) {
     out += "도우미 시작 / helper start: \"" + WithoutUserName(launch.first) +
-           "\"\n    command line: \"" + launch.second +
+           "\"\n    명령줄 / command line: \"" + launch.second +
            "\"\n    작업 폴더 / working directory: \"" +
            WithoutUserName(launch.third) + "\"\n";
   }

@@ -130,6 +130,12 @@ TEST(Messages, DoctorTextsDecodeFromCp949ToTheirWording) {
        "도우미 프로그램이 없어 시작되지 않습니다"},
       {"kDoctorNothingStarted", kDoctorNothingStarted,
        "시작될 도우미가 없습니다"},
+      {"kDoctorWrongValue", kDoctorWrongValue, "값이 다릅니다"},
+      {"kDoctorCommandLine", kDoctorCommandLine, "명령줄"},
+      {"kDoctorFixDesktop", kDoctorFixDesktop,
+       "바탕 화면 폴더의 위치를 확인하십시오"},
+      {"kDoctorLink", kDoctorLink, "링크"},
+      {"kDoctorUsageText", kDoctorUsageText, "사용법"},
   };
   for (const MessageCase& c : cases) {
     EXPECT_EQ(Cp949ToUtf8(c.bytes), c.wording) << c.name;
