@@ -485,14 +485,24 @@ def run_doctor(session: e2e.Session, start_dir: str, args: list) -> DoctorRun:
     """Runs the doctor with its output in a pipe, from `start_dir`, as a help
     desk runs it with its report redirected."""
     cwd = e2e.windows_to_unix(session.prefix, start_dir)
-    try:
-        done = subprocess.run(["wine", DOCTOR_PATH, *args], cwd=cwd,
-                              env=session.env, stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=60)
-        run = DoctorRun(done.returncode, done.stdout)
-    except subprocess.TimeoutExpired as expired:
-        run = DoctorRun(None, expired.stdout or b"",
-                        problems=["the doctor did not end in time"])
+    # The doctor prints its title first, whatever else happens; a run with no
+    # output at all is Wine not starting the program, which a busy machine
+    # sees now and then, and is made once more.
+    for attempt in (1, 2):
+        try:
+            done = subprocess.run(["wine", DOCTOR_PATH, *args], cwd=cwd,
+                                  env=session.env, stdin=subprocess.DEVNULL,
+                                  capture_output=True, timeout=60)
+            run = DoctorRun(done.returncode, done.stdout)
+        except subprocess.TimeoutExpired as expired:
+            run = DoctorRun(None, expired.stdout or b"",
+                            problems=["the doctor did not end in time"])
+            break
+        if done.stdout or attempt == 2:
+            if not done.stdout:
+                run.problems.append("Wine did not start the doctor: %r"
+                                    % done.stderr[-300:])
+            break
     session.read_records(run.seen)
     if not run.output.startswith(BOM):
         run.problems.append("the output does not begin with a byte order "
