@@ -1,12 +1,14 @@
-"""Checks the release ZIP: one folder with the program, the two scripts and
-the text on installing; Windows text files with CRLF line ends only.
-  check_package.py <zip> <folder name> <the built program>"""
+"""Checks the release ZIP: one folder with the program, the doctor, the two
+scripts and the text on installing; Windows text files with CRLF line ends
+only.
+  check_package.py <zip> <folder name> <the built program> <the built doctor>"""
 
 import sys
 import zipfile
 
-archive, folder, program = sys.argv[1:4]
-expected = {"quillarch-url-handler.exe", "register.cmd", "unregister.cmd", "README.txt"}
+archive, folder, program, doctor = sys.argv[1:5]
+expected = {"quillarch-url-handler.exe", "quillarch-doctor.exe", "register.cmd",
+            "unregister.cmd", "README.txt"}
 ok = True
 
 with zipfile.ZipFile(archive) as z:
@@ -17,6 +19,9 @@ with zipfile.ZipFile(archive) as z:
         sys.exit(1)
     if z.read(folder + "/quillarch-url-handler.exe") != open(program, "rb").read():
         print("the packaged program differs from the built one")
+        ok = False
+    if z.read(folder + "/quillarch-doctor.exe") != open(doctor, "rb").read():
+        print("the packaged doctor differs from the built one")
         ok = False
     for n in ("register.cmd", "unregister.cmd", "README.txt"):
         data = z.read(folder + "/" + n)
@@ -29,7 +34,8 @@ with zipfile.ZipFile(archive) as z:
         print("README.txt: no UTF-8 byte order mark")
         ok = False
     text = readme[3:].decode("utf-8")
-    for needle in ("register.cmd", "unregister.cmd", "설치", "Installing"):
+    for needle in ("register.cmd", "unregister.cmd", "quillarch-doctor",
+                   "설치", "Installing"):
         if needle not in text:
             print("README.txt: %r missing" % needle)
             ok = False

@@ -17,7 +17,7 @@ failed=0
 cmake --preset host -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 
 echo "== clang-tidy"
-win32=src/platform/win32_platform.cpp
+mapfile -t win32 < <(find src/platform -name 'win32_*.cpp' | sort)
 # No host headers: the cross compiler's own C++ library headers (not its
 # compiler headers: clang brings its own), then the Windows headers.
 mingw_args=(--target=x86_64-w64-mingw32 -std=c++20 -nostdlibinc -Isrc)
@@ -28,9 +28,10 @@ done < <(echo | x86_64-w64-mingw32-g++ -xc++ -E -v - 2>&1 |
            sed 's/^ //')
 mingw_args+=(-isystem /usr/x86_64-w64-mingw32/include)
 # windows.h makes this the slowest file: it runs beside the others.
-clang-tidy --quiet "$win32" -- "${mingw_args[@]}" 2>/dev/null &
+clang-tidy --quiet "${win32[@]}" -- "${mingw_args[@]}" 2>/dev/null &
 win32_tidy=$!
-mapfile -t native < <(find src -name '*.cpp' ! -path "$win32" | sort)
+mapfile -t native < <(find src -name '*.cpp' ! -path 'src/platform/win32_*' |
+                        sort)
 if ! printf '%s\n' "${native[@]}" |
     xargs -P "$jobs" -n 1 clang-tidy -p "$build" --quiet 2>/dev/null; then
   failed=1

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Width of the buffer the Windows directory is read into.
 inline constexpr std::size_t kWindowsDirectoryWidth = 1024;
@@ -70,3 +71,62 @@ bool IsLeadByte(unsigned char byte);
 // pair that the code page leaves unmapped; the system would turn any of these
 // into a default character ("?"), which is not what the text said.
 bool IsValidAnsiText(const std::string& text);
+
+// --- For the doctor: dry runs and the installation's own facts -------------
+//
+// The handler calls none of these; the doctor (a console tool for help
+// desks) uses them to run the handler's very code without its effects.
+
+enum class DryRunEventKind {
+  kDesktop,  // DesktopFolder: first = the folder, result = a value was there
+  kFind,     // FileExists: first = path, result = found
+  kIniRead,  // ReadIniString: first = path, second = section/key, third =
+             // the value read
+  kSetDir,   // SetWorkingDirectory: first = folder, result = made
+  kLaunch,   // LaunchProgram: first = program, second = parameters, third =
+             // working directory, result = the program is a file
+  kMessage,  // ShowMessage: first = text, second = caption
+  kPause,    // PauseMs: milliseconds
+};
+
+struct DryRunEvent {
+  DryRunEventKind kind;
+  std::string first;
+  std::string second;
+  std::string third;
+  bool result = false;
+  unsigned milliseconds = 0;
+};
+
+// From now on every read (Desktop value, file search, INI value) and every
+// effect is also recorded into `sink`, and of the effects only the working
+// directory changes, since later look-ups depend on it: no program is
+// started (a launch reports success when its program is a file), no box is
+// shown, no pause is made. Once begun, a dry run lasts for the process.
+void BeginDryRun(std::vector<DryRunEvent>* sink);
+
+// The quillarch: scheme as the shell finds it, from the user's classes or,
+// failing them, the machine's.
+struct SchemeRegistration {
+  bool per_user = false;  // from HKEY_CURRENT_USER\Software\Classes
+  std::optional<std::string> default_value;
+  bool url_protocol = false;                // the "URL Protocol" value is there
+  std::optional<std::string> open_command;  // shell\open\command default
+};
+std::optional<SchemeRegistration> ReadSchemeRegistration();
+
+// The version resource of a program: its internal name and file version.
+struct ProgramIdentity {
+  std::string internal_name;
+  std::string file_version;
+};
+std::optional<ProgramIdentity> ReadProgramIdentity(const std::string& path);
+
+// `text` in code page `code_page` (0: the ANSI code page) as UTF-8; a byte
+// the code page does not map comes out as U+FFFD.
+std::string ToUtf8(const std::string& text, unsigned code_page);
+
+// Writes UTF-8 text to standard output so that it reads right in a console
+// of any code page (as UTF-16 through the console) and in a file that a
+// redirect makes (as UTF-8, a byte order mark first).
+void WriteOutput(const std::string& utf8);

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -14,6 +15,17 @@ namespace {
 constexpr char kShellFoldersKey[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr char kDesktopValueName[] = "Desktop";
+
+// Set by BeginDryRun: reads are recorded here too, effects only here.
+std::vector<DryRunEvent>* g_dry_run = nullptr;
+
+void Record(DryRunEventKind kind, std::string first, std::string second = "",
+            std::string third = "", bool result = false,
+            unsigned milliseconds = 0) {
+  if (g_dry_run == nullptr) return;
+  g_dry_run->push_back({kind, std::move(first), std::move(second),
+                        std::move(third), result, milliseconds});
+}
 
 }  // namespace
 
@@ -39,6 +51,7 @@ std::optional<std::string> DesktopFolder() {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_READ, &key) !=
       ERROR_SUCCESS) {
+    Record(DryRunEventKind::kDesktop, "", "", "", false);
     return std::nullopt;
   }
   // One byte more than the value's width stays zero, so the text is always
@@ -48,7 +61,10 @@ std::optional<std::string> DesktopFolder() {
   const LONG status = RegQueryValueExA(key, kDesktopValueName, nullptr, nullptr,
                                        reinterpret_cast<BYTE*>(value), &size);
   RegCloseKey(key);
-  if (status != ERROR_SUCCESS) return std::nullopt;
+  if (status != ERROR_SUCCESS) {
+    Record(DryRunEventKind::kDesktop, "", "", "", false);
+    return std::nullopt;
+  }
   std::string folder(value);
   // The last character, as the code page steps: under 932 the backslash
   // byte can be the second byte of a double-byte character.
@@ -57,6 +73,7 @@ std::optional<std::string> DesktopFolder() {
     const char* last = CharPrevA(folder.c_str(), end);
     if (last == end - 1 && *last == '\\') folder.pop_back();
   }
+  Record(DryRunEventKind::kDesktop, folder, "", "", true);
   return folder;
 }
 
@@ -70,22 +87,38 @@ std::size_t ReadIniString(const std::string& section, const std::string& key,
   // A double-byte character that would not fit is left out, yet the count
   // still covers its place: the text ends at the first terminator.
   value.resize(strnlen(value.c_str(), count));
+  Record(DryRunEventKind::kIniRead, path, section + "/" + key, value,
+         count != 0);
   return count;
 }
 
 bool FileExists(const std::string& path) {
   WIN32_FIND_DATAA found;
   const HANDLE search = FindFirstFileA(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return true;
+  const bool exists = search != INVALID_HANDLE_VALUE;
+  if (exists) FindClose(search);
+  Record(DryRunEventKind::kFind, path, "", "", exists);
+  return exists;
 }
 
 bool SetWorkingDirectory(const std::string& path) {
-  return SetCurrentDirectoryA(path.c_str()) != FALSE;
+  const bool made = SetCurrentDirectoryA(path.c_str()) != FALSE;
+  Record(DryRunEventKind::kSetDir, path, "", "", made);
+  return made;
 }
 
 bool LaunchProgram(const std::string& program, const std::string& parameters) {
+  if (g_dry_run != nullptr) {
+    char directory[MAX_PATH * 4] = {};
+    const DWORD length = GetCurrentDirectoryA(sizeof directory, directory);
+    const DWORD attributes = GetFileAttributesA(program.c_str());
+    const bool is_file = attributes != INVALID_FILE_ATTRIBUTES &&
+                         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    Record(DryRunEventKind::kLaunch, program, parameters,
+           std::string(directory, length < sizeof directory ? length : 0),
+           is_file);
+    return is_file;
+  }
   const HINSTANCE result =
       ShellExecuteA(nullptr, "open", program.c_str(), parameters.c_str(),
                     nullptr, SW_SHOWNORMAL);
@@ -93,10 +126,20 @@ bool LaunchProgram(const std::string& program, const std::string& parameters) {
 }
 
 void ShowMessage(const std::string& text, const std::string& caption) {
+  if (g_dry_run != nullptr) {
+    Record(DryRunEventKind::kMessage, text, caption);
+    return;
+  }
   MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK);
 }
 
-void PauseMs(unsigned milliseconds) { Sleep(milliseconds); }
+void PauseMs(unsigned milliseconds) {
+  if (g_dry_run != nullptr) {
+    Record(DryRunEventKind::kPause, "", "", "", false, milliseconds);
+    return;
+  }
+  Sleep(milliseconds);
+}
 
 bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
@@ -106,3 +149,5 @@ bool IsValidAnsiText(const std::string& text) {
   return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(),
                              static_cast<int>(text.size()), nullptr, 0) > 0;
 }
+
+void BeginDryRun(std::vector<DryRunEvent>* sink) { g_dry_run = sink; }

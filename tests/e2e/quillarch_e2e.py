@@ -749,8 +749,9 @@ class Session:
                 else _hexed(path_bytes(scenario, scenario.desktop)),
                 "--timeout-ms", str(int(timeout_s * 1000))]
 
-    def _run_once(self, scenario: Scenario, timeout_s: float,
-                  start=None) -> Outcome:
+    def prepare(self, scenario: Scenario) -> None:
+        """Lays out the scenario's world afresh: its start directory, its
+        Desktop folder and its files (the Desktop value is set by the run)."""
         self.clear()
         folders = [Folder(scenario.start_dir)]
         if scenario.desktop is not None and scenario.desktop_made and \
@@ -758,6 +759,21 @@ class Session:
             folders.append(Folder(scenario.desktop))
         self.lay_out(folders)
         self.lay_out(scenario.files)
+
+    def read_records(self, outcome: Outcome) -> None:
+        """Adds the records written since the last read to `outcome` (a line
+        still being written is left for the next read)."""
+        with self.log.open("rb") as f:
+            f.seek(self.log_offset)
+            data = f.read()
+        complete = data[:data.rfind(b"\n") + 1]
+        self.log_offset += len(complete)
+        parse_records(complete.decode("ascii", errors="replace").splitlines(),
+                      outcome)
+
+    def _run_once(self, scenario: Scenario, timeout_s: float,
+                  start=None) -> Outcome:
+        self.prepare(scenario)
 
         if self.driver is None or self.driver.poll() is not None:
             self._start_driver()
@@ -774,13 +790,7 @@ class Session:
                 command += ["--tail", _hexed(command_tail(scenario))]
             self._start_here(command, self._env_for(scenario), timeout_s,
                              outcome)
-        with self.log.open("rb") as f:
-            f.seek(self.log_offset)
-            data = f.read()
-        complete = data[:data.rfind(b"\n") + 1]
-        self.log_offset += len(complete)
-        parse_records(complete.decode("ascii", errors="replace").splitlines(),
-                      outcome)
+        self.read_records(outcome)
         if outcome.timed_out:
             # Whatever is left of the run (a box nobody answered) goes with
             # the Wine server; the driver is started again for the next run.

@@ -1,7 +1,10 @@
 #include "fake/fake_platform.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <optional>
 #include <span>
 #include <vector>
@@ -358,6 +361,18 @@ std::vector<FakeEvent> EventsOf(EventKind kind) {
   return out;
 }
 
+namespace {
+
+void Record(DryRunEventKind kind, std::string first, std::string second = "",
+            std::string third = "", bool result = false,
+            unsigned milliseconds = 0) {
+  if (g_world.dry_run == nullptr) return;
+  g_world.dry_run->push_back({kind, std::move(first), std::move(second),
+                              std::move(third), result, milliseconds});
+}
+
+}  // namespace
+
 // The platform operations, acting on the fake world.
 
 void InitialiseProcess() { g_world.events.push_back(Initialise()); }
@@ -371,21 +386,24 @@ std::optional<std::string> SystemDrivePrefix() {
 
 std::optional<std::string> DesktopFolder() {
   g_world.queries.push_back("desktop");
-  if (!g_world.desktop_value) return std::nullopt;
   // The value and its terminator must fit the buffer, or it can't be read.
-  if (g_world.desktop_value->size() > kDesktopValueWidth - 1) {
+  if (!g_world.desktop_value ||
+      g_world.desktop_value->size() > kDesktopValueWidth - 1) {
+    Record(DryRunEventKind::kDesktop, "", "", "", false);
     return std::nullopt;
   }
   std::string folder = *g_world.desktop_value;
   const std::vector<std::string> chars = Characters(folder);
   if (!chars.empty() && chars.back() == "\\") folder.pop_back();
+  Record(DryRunEventKind::kDesktop, folder, "", "", true);
   return folder;
 }
 
-std::size_t ReadIniString(const std::string& section, const std::string& key,
-                          std::size_t width, const std::string& path,
-                          std::string& value) {
-  g_world.queries.push_back("ini " + section + "/" + key + " " + path);
+namespace {
+
+std::size_t ReadIniValue(const std::string& section, const std::string& key,
+                         std::size_t width, const std::string& path,
+                         std::string& value) {
   value.clear();
   // A bare file name means a file in the Windows folder.
   const bool bare =
@@ -401,8 +419,30 @@ std::size_t ReadIniString(const std::string& section, const std::string& key,
   return CutIniValue(*found, width, value);
 }
 
+bool FindEntry(const std::string& path);
+
+}  // namespace
+
+std::size_t ReadIniString(const std::string& section, const std::string& key,
+                          std::size_t width, const std::string& path,
+                          std::string& value) {
+  g_world.queries.push_back("ini " + section + "/" + key + " " + path);
+  const std::size_t count = ReadIniValue(section, key, width, path, value);
+  Record(DryRunEventKind::kIniRead, path, section + "/" + key, value,
+         count != 0);
+  return count;
+}
+
 bool FileExists(const std::string& path) {
   g_world.queries.push_back("find " + path);
+  const bool exists = FindEntry(path);
+  Record(DryRunEventKind::kFind, path, "", "", exists);
+  return exists;
+}
+
+namespace {
+
+bool FindEntry(const std::string& path) {
   // A path that ends in a backslash, or a drive alone, names no entry.
   const std::string written = Backslashes(path);
   if (written.empty() || written.back() == '\\' ||
@@ -428,16 +468,24 @@ bool FileExists(const std::string& path) {
                      [&](const std::string& n) { return MaskMatch(name, n); });
 }
 
+}  // namespace
+
 bool SetWorkingDirectory(const std::string& path) {
   g_world.events.push_back(SetDir(path));
-  if (path.empty()) return false;
-  const std::string full = FullPath(path);
-  if (!IsFolder(full)) return false;
-  g_world.working_dir = full;
-  return true;
+  const std::string full = path.empty() ? "" : FullPath(path);
+  const bool made = !path.empty() && IsFolder(full);
+  if (made) g_world.working_dir = full;
+  Record(DryRunEventKind::kSetDir, path, "", "", made);
+  return made;
 }
 
 bool LaunchProgram(const std::string& program, const std::string& parameters) {
+  if (g_world.dry_run != nullptr) {
+    const bool is_file = FindFile(FullPath(program)) != nullptr;
+    Record(DryRunEventKind::kLaunch, program, parameters, g_world.working_dir,
+           is_file);
+    return is_file;
+  }
   g_world.events.push_back(Launch(program, parameters, g_world.working_dir));
   if (g_world.launch_results.empty()) {
     return !g_world.launch_needs_program ||
@@ -449,10 +497,18 @@ bool LaunchProgram(const std::string& program, const std::string& parameters) {
 }
 
 void ShowMessage(const std::string& text, const std::string& caption) {
+  if (g_world.dry_run != nullptr) {
+    Record(DryRunEventKind::kMessage, text, caption);
+    return;
+  }
   g_world.events.push_back(Message(text, caption));
 }
 
 void PauseMs(unsigned milliseconds) {
+  if (g_world.dry_run != nullptr) {
+    Record(DryRunEventKind::kPause, "", "", "", false, milliseconds);
+    return;
+  }
   g_world.events.push_back(Pause(milliseconds));
 }
 
@@ -620,3 +676,49 @@ bool IsValidAnsiText(const std::string& text) {
   }
   return true;
 }
+
+void BeginDryRun(std::vector<DryRunEvent>* sink) { g_world.dry_run = sink; }
+
+std::optional<SchemeRegistration> ReadSchemeRegistration() {
+  return g_world.scheme;
+}
+
+std::optional<ProgramIdentity> ReadProgramIdentity(const std::string& path) {
+  for (const auto& [known, identity] : g_world.program_identities) {
+    if (SameText(FullPath(known), FullPath(path))) return identity;
+  }
+  return std::nullopt;
+}
+
+std::string ToUtf8(const std::string& text, unsigned code_page) {
+  const char* from = "ISO-8859-1";
+  const FakeCodePage page = code_page == 949   ? FakeCodePage::k949
+                            : code_page == 932 ? FakeCodePage::k932
+                            : code_page == 0   ? g_world.code_page
+                                               : FakeCodePage::kSingleByte;
+  if (page == FakeCodePage::k949) from = "CP949";
+  if (page == FakeCodePage::k932) from = "CP932";
+  iconv_t converter = iconv_open("UTF-8", from);
+  if (converter == reinterpret_cast<iconv_t>(-1)) return text;
+  std::string out;
+  std::string in = text;
+  char* in_ptr = in.data();
+  std::size_t in_left = in.size();
+  while (in_left > 0) {
+    char buffer[256];
+    char* out_ptr = buffer;
+    std::size_t out_left = sizeof buffer;
+    const std::size_t result =
+        iconv(converter, &in_ptr, &in_left, &out_ptr, &out_left);
+    out.append(buffer, sizeof buffer - out_left);
+    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      out += "\xEF\xBF\xBD";  // U+FFFD for a byte the code page lacks
+      ++in_ptr;
+      --in_left;
+    }
+  }
+  iconv_close(converter);
+  return out;
+}
+
+void WriteOutput(const std::string& utf8) { g_world.output += utf8; }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 enum class FakeCodePage {
   kSingleByte,  // no lead bytes
   k949,         // Korean: lead bytes 0x81 to 0xFE
@@ -64,6 +66,13 @@ struct FakeWorld {
   // When set, a launch with no result left in `launch_results` succeeds
   // only for a program that is a file of the world, as on a real system.
   bool launch_needs_program = false;
+
+  // What the doctor reads of the installation.
+  std::optional<SchemeRegistration> scheme;
+  std::map<std::string, ProgramIdentity> program_identities;  // by path
+  // Set by BeginDryRun; everything WriteOutput wrote.
+  std::vector<DryRunEvent>* dry_run = nullptr;
+  std::string output;
 
   std::vector<FakeEvent> events;
   // Every query that leaves no event: "desktop", "find <path>",

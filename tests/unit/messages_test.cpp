@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "messages/doctor_texts.h"
+
 namespace {
 
 std::string Cp949ToUtf8(const std::string& bytes) {
@@ -60,6 +62,84 @@ TEST(Messages, DecodeFromCp949ToTheirWording) {
   }
   EXPECT_EQ(kLauncherMissingNumber, 6);
   EXPECT_EQ(kKeyMissingNumber, 5);
+}
+
+TEST(Messages, DoctorTextsDecodeFromCp949ToTheirWording) {
+  const MessageCase cases[] = {
+      {"kDoctorCheckTitle", kDoctorCheckTitle, "설치 점검"},
+      {"kDoctorDryRunTitle", kDoctorDryRunTitle,
+       "링크 시험 실행 (아무것도 시작하지 않음)"},
+      {"kDoctorOk", kDoctorOk, "정상"},
+      {"kDoctorProblem", kDoctorProblem, "문제"},
+      {"kDoctorFix", kDoctorFix, "해결"},
+      {"kDoctorScheme", kDoctorScheme, "quillarch: 링크 등록"},
+      {"kDoctorSchemeUser", kDoctorSchemeUser, "현재 사용자"},
+      {"kDoctorSchemeMachine", kDoctorSchemeMachine, "컴퓨터 전체"},
+      {"kDoctorNotRegistered", kDoctorNotRegistered, "등록되어 있지 않습니다"},
+      {"kDoctorRunInstaller", kDoctorRunInstaller,
+       "설치 프로그램을 다시 실행하십시오"},
+      {"kDoctorDefaultValue", kDoctorDefaultValue, "기본값"},
+      {"kDoctorUrlProtocol", kDoctorUrlProtocol, "URL Protocol 값"},
+      {"kDoctorMissingValue", kDoctorMissingValue, "값이 없습니다"},
+      {"kDoctorOpenCommand", kDoctorOpenCommand, "열기 명령"},
+      {"kDoctorUnquoted", kDoctorUnquoted,
+       "프로그램 경로와 %1 이 각각 따옴표로 묶여 있지 않습니다"},
+      {"kDoctorProgram", kDoctorProgram, "프로그램"},
+      {"kDoctorFileMissing", kDoctorFileMissing, "파일이 없습니다"},
+      {"kDoctorNotThisHandler", kDoctorNotThisHandler,
+       "이 링크 처리기가 아닙니다"},
+      {"kDoctorSystemDrive", kDoctorSystemDrive, "시스템 드라이브"},
+      {"kDoctorNotKnown", kDoctorNotKnown, "알 수 없습니다"},
+      {"kDoctorDesktop", kDoctorDesktop, "바탕 화면 폴더"},
+      {"kDoctorNoDesktopValue", kDoctorNoDesktopValue,
+       "레지스트리에 값이 없습니다"},
+      {"kDoctorNoFolder", kDoctorNoFolder, "폴더가 없습니다"},
+      {"kDoctorCommonHelper", kDoctorCommonHelper, "공용 도우미"},
+      {"kDoctorReinstallLauncher", kDoctorReinstallLauncher,
+       "Quillarch 런처를 다시 설치하십시오"},
+      {"kDoctorFields", kDoctorFields, "요청 필드"},
+      {"kDoctorFind", kDoctorFind, "파일 찾기"},
+      {"kDoctorFound", kDoctorFound, "있음"},
+      {"kDoctorNotFound", kDoctorNotFound, "없음"},
+      {"kDoctorRead", kDoctorRead, "값 읽기"},
+      {"kDoctorWorkingDir", kDoctorWorkingDir, "작업 폴더"},
+      {"kDoctorFailed", kDoctorFailed, "실패"},
+      {"kDoctorBox", kDoctorBox, "메시지 상자"},
+      {"kDoctorStart", kDoctorStart, "도우미 시작"},
+      {"kDoctorWouldFail", kDoctorWouldFail, "시작 실패 (파일 없음)"},
+      {"kDoctorPause", kDoctorPause, "대기"},
+      {"kDoctorReason", kDoctorReason, "이유"},
+      {"kDoctorRefusedUrl", kDoctorRefusedUrl,
+       "요청 URL이 거부됩니다: 접두사가 다르거나, 5000바이트 이상이거나, "
+       "잘못된 %xx 가 있거나, 링크에 올 수 없는 바이트(제어 문자, 따옴표)나 "
+       "코드 페이지에 없는 글자가 있습니다"},
+      {"kDoctorIncomplete", kDoctorIncomplete,
+       "필드가 여섯 개보다 적어 아무 표시 없이 끝납니다"},
+      {"kDoctorRefusedLink", kDoctorRefusedLink,
+       "바탕 화면 링크가 거부됩니다: 폴더 경로, 와일드카드, 세미콜론, 장치 "
+       "이름, 끝의 점이나 공백이 있습니다"},
+      {"kDoctorNoLauncher", kDoctorNoLauncher,
+       "런처 정보 파일이 없거나, 런처 폴더나 정보 파일 이름이 올바르지 "
+       "않습니다"},
+      {"kDoctorNoKey", kDoctorNoKey,
+       "정보 파일에 Version 이나 PatchExec 이 없거나, PatchExec 이 런처 폴더 "
+       "안의 .exe 가 아닙니다"},
+      {"kDoctorOutdated", kDoctorOutdated,
+       "설치된 런처의 버전이 링크가 요구하는 버전보다 낮습니다"},
+      {"kDoctorNotStarted", kDoctorNotStarted,
+       "도우미 프로그램이 없어 시작되지 않습니다"},
+      {"kDoctorNothingStarted", kDoctorNothingStarted,
+       "시작될 도우미가 없습니다"},
+      {"kDoctorWrongValue", kDoctorWrongValue, "값이 다릅니다"},
+      {"kDoctorCommandLine", kDoctorCommandLine, "명령줄"},
+      {"kDoctorFixDesktop", kDoctorFixDesktop,
+       "바탕 화면 폴더의 위치를 확인하십시오"},
+      {"kDoctorLink", kDoctorLink, "링크"},
+      {"kDoctorUsageText", kDoctorUsageText, "사용법"},
+  };
+  for (const MessageCase& c : cases) {
+    EXPECT_EQ(Cp949ToUtf8(c.bytes), c.wording) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,173 @@
+// The platform operations that only the doctor uses, on Win32: the scheme's
+// registration, a program's version resource, text for a report and the
+// report's output. Kept apart from win32_platform.cpp so that the handler
+// links none of them. The version library is loaded from the system folder
+// at run time, never imported: a program's own folder comes first in the
+// search for imported libraries, and a planted one would run there.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr char kSchemeKey[] = "Software\\Classes\\quillarch";
+
+std::optional<std::string> RegistryString(HKEY key, const char* name) {
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) !=
+          ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ)) {
+    return std::nullopt;
+  }
+  std::string value(size + 1, '\0');
+  if (RegQueryValueExA(key, name, nullptr, nullptr,
+                       reinterpret_cast<BYTE*>(value.data()),
+                       &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  value.resize(strnlen(value.c_str(), size));
+  return value;
+}
+
+using VersionInfoSize = DWORD(WINAPI*)(LPCSTR, LPDWORD);
+using VersionInfo = BOOL(WINAPI*)(LPCSTR, DWORD, DWORD, LPVOID);
+using VersionQuery = BOOL(WINAPI*)(LPCVOID, LPCSTR, LPVOID*, PUINT);
+
+struct VersionLibrary {
+  VersionInfoSize info_size = nullptr;
+  VersionInfo info = nullptr;
+  VersionQuery query = nullptr;
+};
+
+std::optional<VersionLibrary> LoadVersionLibrary() {
+  const HMODULE module =
+      LoadLibraryExA("version.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module == nullptr) return std::nullopt;
+  VersionLibrary library;
+  library.info_size = reinterpret_cast<VersionInfoSize>(reinterpret_cast<void*>(
+      GetProcAddress(module, "GetFileVersionInfoSizeA")));
+  library.info = reinterpret_cast<VersionInfo>(
+      reinterpret_cast<void*>(GetProcAddress(module, "GetFileVersionInfoA")));
+  library.query = reinterpret_cast<VersionQuery>(
+      reinterpret_cast<void*>(GetProcAddress(module, "VerQueryValueA")));
+  if (library.info_size == nullptr || library.info == nullptr ||
+      library.query == nullptr) {
+    return std::nullopt;
+  }
+  return library;
+}
+
+std::wstring Widened(const std::string& text, UINT code_page) {
+  if (text.empty()) return {};
+  const int length = MultiByteToWideChar(
+      code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+  MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()),
+                      wide.data(), length);
+  return wide;
+}
+
+}  // namespace
+
+std::optional<SchemeRegistration> ReadSchemeRegistration() {
+  SchemeRegistration scheme;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSchemeKey, 0, KEY_READ, &key) ==
+      ERROR_SUCCESS) {
+    scheme.per_user = true;
+  } else if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSchemeKey, 0, KEY_READ, &key) !=
+             ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  scheme.default_value = RegistryString(key, "");
+  scheme.url_protocol = RegQueryValueExA(key, "URL Protocol", nullptr, nullptr,
+                                         nullptr, nullptr) == ERROR_SUCCESS;
+  HKEY command = nullptr;
+  if (RegOpenKeyExA(key, "shell\\open\\command", 0, KEY_READ, &command) ==
+      ERROR_SUCCESS) {
+    scheme.open_command = RegistryString(command, "");
+    RegCloseKey(command);
+  }
+  RegCloseKey(key);
+  return scheme;
+}
+
+std::optional<ProgramIdentity> ReadProgramIdentity(const std::string& path) {
+  const std::optional<VersionLibrary> version = LoadVersionLibrary();
+  if (!version) return std::nullopt;
+  DWORD ignored = 0;
+  const DWORD size = version->info_size(path.c_str(), &ignored);
+  if (size == 0) return std::nullopt;
+  std::string data(size, '\0');
+  if (version->info(path.c_str(), 0, size, data.data()) == FALSE) {
+    return std::nullopt;
+  }
+  struct Translation {
+    WORD language;
+    WORD code_page;
+  };
+  Translation* translation = nullptr;
+  UINT length = 0;
+  if (version->query(data.data(), "\\VarFileInfo\\Translation",
+                     reinterpret_cast<void**>(&translation),
+                     &length) == FALSE ||
+      length < sizeof(Translation)) {
+    return std::nullopt;
+  }
+  char block[64];
+  (void)std::snprintf(block, sizeof block, "\\StringFileInfo\\%04x%04x\\",
+                      translation->language, translation->code_page);
+  const auto text = [&](const char* name) {
+    char* value = nullptr;
+    UINT value_length = 0;
+    if (version->query(data.data(), (std::string(block) + name).c_str(),
+                       reinterpret_cast<void**>(&value),
+                       &value_length) == FALSE ||
+        value == nullptr) {
+      return std::string();
+    }
+    return std::string(value);
+  };
+  return ProgramIdentity{text("InternalName"), text("FileVersion")};
+}
+
+std::string ToUtf8(const std::string& text, unsigned code_page) {
+  const std::wstring wide =
+      Widened(text, code_page == 0 ? CP_ACP : static_cast<UINT>(code_page));
+  if (wide.empty()) return {};
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
+                                         static_cast<int>(wide.size()), nullptr,
+                                         0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                      utf8.data(), length, nullptr, nullptr);
+  return utf8;
+}
+
+void WriteOutput(const std::string& utf8) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
+  DWORD mode = 0;
+  if (GetConsoleMode(out, &mode) != FALSE) {
+    // The console shows UTF-16 whatever its code page.
+    const std::wstring wide = Widened(utf8, CP_UTF8);
+    DWORD written = 0;
+    WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written,
+                  nullptr);
+    return;
+  }
+  // A file or a pipe: UTF-8, marked as such once at its start.
+  static bool marked = false;
+  DWORD written = 0;
+  if (!marked) {
+    WriteFile(out, "\xEF\xBB\xBF", 3, &written, nullptr);
+    marked = true;
+  }
+  WriteFile(out, utf8.data(), static_cast<DWORD>(utf8.size()), &written,
+            nullptr);
+}
