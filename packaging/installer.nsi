@@ -1,8 +1,8 @@
 ﻿; The per-user installer: puts the handler into the user's own programs
 ; folder, registers the quillarch: scheme for the user exactly as
 ; register.cmd does, and adds an uninstall entry. No administrator rights.
-;   makensis -DVERSION=<x.y.z> -DHANDLER=<handler.exe> -DOUTFILE=<setup.exe>
-;            installer.nsi
+;   makensis -DVERSION=<x.y.z> -DHANDLER=<handler.exe> -DDOCTOR=<doctor.exe>
+;            -DOUTFILE=<setup.exe> installer.nsi
 ; "/S" installs and uninstalls silently.
 
 Unicode true
@@ -19,6 +19,7 @@ SetCompressor /SOLID lzma
 !define DISPLAY_NAME "quillarch URL launch handler"
 !define PUBLISHER "Quillarch"
 !define PROGRAM "quillarch-url-handler.exe"
+!define DOCTOR_PROGRAM "quillarch-doctor.exe"
 !define SCHEME_KEY "Software\Classes\quillarch"
 !define UNINSTALL_KEY \
   "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
@@ -57,6 +58,8 @@ LangString FinishText ${LANG_ENGLISH} "quillarch: links now open from the browse
 Section "Install"
   SetOutPath "$INSTDIR"
   File "/oname=${PROGRAM}" "${HANDLER}"
+  ; The help desks' tool, beside the handler.
+  File "/oname=${DOCTOR_PROGRAM}" "${DOCTOR}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   ; The same key and values as register.cmd writes.
@@ -82,6 +85,7 @@ SectionEnd
 
 Section "Uninstall"
   Delete "$INSTDIR\${PROGRAM}"
+  Delete "$INSTDIR\${DOCTOR_PROGRAM}"
   Delete "$INSTDIR\uninstall.exe"
   ; Only an empty folder goes: nothing that is not ours is removed.
   RMDir "$INSTDIR"

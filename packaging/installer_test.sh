@@ -7,17 +7,18 @@
 # It also follows the command the installer registers: a link opened with
 # "wine start", as the shell opens it, must start the installed handler,
 # which then starts the launcher's helper.
-#   installer_test.sh <installer.exe> <handler.exe> <version> <work folder>
-#                     <recording-helper.exe>
+#   installer_test.sh <installer.exe> <handler.exe> <doctor.exe> <version>
+#                     <work folder> <recording-helper.exe>
 # The Wine prefix lives in the work folder and is kept for the next run.
 set -euo pipefail
 
 installer=$(realpath "$1")
 handler=$(realpath "$2")
-version=$3
-mkdir -p "$4"
-work=$(realpath "$4")
-recording_helper=$(realpath "$5")
+doctor=$(realpath "$3")
+version=$4
+mkdir -p "$5"
+work=$(realpath "$5")
+recording_helper=$(realpath "$6")
 scripts=$(cd "$(dirname "$0")" && pwd)
 
 export WINEPREFIX="$work/wine-prefix"
@@ -67,10 +68,13 @@ check_installed() {
   [ -f "$unix_folder/quillarch-url-handler.exe" ] &&
     cmp -s "$handler" "$unix_folder/quillarch-url-handler.exe" ||
     fail "$what: the installed program is not the one built"
+  [ -f "$unix_folder/quillarch-doctor.exe" ] &&
+    cmp -s "$doctor" "$unix_folder/quillarch-doctor.exe" ||
+    fail "$what: the installed doctor is not the one built"
   [ -f "$unix_folder/uninstall.exe" ] || fail "$what: no uninstaller"
   local files
   files=$(cd "$unix_folder" && ls -A | sort | tr '\n' ' ')
-  [ "$files" = "quillarch-url-handler.exe uninstall.exe " ] ||
+  [ "$files" = "quillarch-doctor.exe quillarch-url-handler.exe uninstall.exe " ] ||
     fail "$what: files in the folder: $files"
   if export_key "$scheme_key" "$work/scheme.reg"; then
     python3 "$scripts/check_scheme_export.py" "$work/scheme.reg" \
@@ -81,6 +85,7 @@ check_installed() {
   if export_key "$uninstall_key" "$work/uninstall.reg"; then
     local size
     size=$(($(stat -c %s "$unix_folder/quillarch-url-handler.exe") +
+            $(stat -c %s "$unix_folder/quillarch-doctor.exe") +
             $(stat -c %s "$unix_folder/uninstall.exe")))
     (cd "$scripts" && python3 check_uninstall_entry.py "$work/uninstall.reg" \
       "$folder" "$version" "$size") || fail "$what: uninstall entry"
