@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/handle_request.h"
 #include "fake/fake_platform.h"
+#include "handler/handle_request.h"
 #include "platform/platform.h"
 #include "request/request_url.h"
 

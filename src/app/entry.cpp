@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/handle_request.h"
+#include "handler/handle_request.h"
 #include "messages/messages.h"
 #include "platform/platform.h"
 

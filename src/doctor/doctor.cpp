@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/handle_request.h"
+#include "handler/handle_request.h"
 #include "helper/helper_command.h"
 #include "messages/doctor_texts.h"
 #include "messages/messages.h"

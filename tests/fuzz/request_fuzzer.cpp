@@ -33,7 +33,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/handle_request.h"
+#include "handler/handle_request.h"
 #include "fake/fake_platform.h"
 #include "helper/helper_command.h"
 #include "links/link_name.h"

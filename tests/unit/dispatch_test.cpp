@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/handle_request.h"
 #include "fake/default_world_paths.h"
 #include "fake/fake_platform.h"
+#include "handler/handle_request.h"
 #include "messages/messages.h"
 
 namespace {

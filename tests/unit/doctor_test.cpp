@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/handle_request.h"
 #include "fake/default_world_paths.h"
 #include "fake/fake_platform.h"
+#include "handler/handle_request.h"
 
 namespace {
 

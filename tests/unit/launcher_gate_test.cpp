@@ -6,8 +6,8 @@
 #include <climits>
 #include <vector>
 
-#include "app/handle_request.h"
 #include "fake/fake_platform.h"
+#include "handler/handle_request.h"
 #include "messages/messages.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/handle_request.h"
+#include "handler/handle_request.h"
 
 #include "commands/dispatch.h"
 #include "launcher/launcher_gate.h"
