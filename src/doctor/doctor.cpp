@@ -236,13 +236,6 @@ void PrintEvent(const DryRunEvent& event) {
   }
 }
 
-std::string WithNumber(const char* format, int number) {
-  std::string text = format;
-  const std::size_t at = text.find("%d");
-  if (at != std::string::npos) text.replace(at, 2, std::to_string(number));
-  return text;
-}
-
 // Why the handler stopped or refused, told from the boxes it would show.
 void PrintReasons(bool complete, const std::vector<DryRunEvent>& events) {
   const struct {
@@ -258,15 +251,15 @@ void PrintReasons(bool complete, const std::vector<DryRunEvent>& events) {
       {kWrongAccessText, kWrongAccessCaption, kDoctorRefusedLink,
        "a Desktop link is refused: a folder part, a wildcard, a ';', a device "
        "name, or a dot or blank at the end"},
-      {WithNumber(kLauncherMissingFormat, kLauncherMissingNumber),
+      {MessageWithNumber(kLauncherMissingFormat, kLauncherMissingNumber),
        kLauncherMissingCaption, kDoctorNoLauncher,
        "no launcher info file, or the launcher folder or the info file name is "
        "not a plain one"},
-      {WithNumber(kVersionMissingFormat, kKeyMissingNumber), kKeyMissingCaption,
-       kDoctorNoKey,
+      {MessageWithNumber(kVersionMissingFormat, kKeyMissingNumber),
+       kKeyMissingCaption, kDoctorNoKey,
        "the info file has no Version or PatchExec, or PatchExec is no .exe "
        "inside the launcher folder"},
-      {WithNumber(kPatchExecMissingFormat, kKeyMissingNumber),
+      {MessageWithNumber(kPatchExecMissingFormat, kKeyMissingNumber),
        kKeyMissingCaption, kDoctorNoKey,
        "the info file has no Version or PatchExec, or PatchExec is no .exe "
        "inside the launcher folder"},

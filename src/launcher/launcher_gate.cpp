@@ -1,6 +1,5 @@
 #include "launcher/launcher_gate.h"
 
-#include <cstdio>
 #include <limits>
 
 #include "helper/helper_command.h"
@@ -22,18 +21,6 @@ bool IsWhiteSpace(char c) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A message format with its one "%d" filled in.
-std::string WithNumber(const char* format, int number) {
-  const int length = std::snprintf(nullptr, 0, format, number);
-  if (length <= 0) return "";
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  if (std::snprintf(text.data(), text.size(), format, number) != length) {
-    return "";
-  }
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
-
 GateResult EndRun() { return GateResult{false, ""}; }
 
 // "<drive><launcher_dir>\<name>", the shape of the info file path and of
@@ -53,7 +40,7 @@ bool ReadRequiredInfoValue(const char* key, const char* missing_format,
       0) {
     return true;
   }
-  ShowMessage(WithNumber(missing_format, kKeyMissingNumber),
+  ShowMessage(MessageWithNumber(missing_format, kKeyMissingNumber),
               kKeyMissingCaption);
   return false;
 }
@@ -66,7 +53,7 @@ bool IsLauncherProgram(const std::string& patch_exec) {
 }
 
 GateResult LauncherMissing() {
-  ShowMessage(WithNumber(kLauncherMissingFormat, kLauncherMissingNumber),
+  ShowMessage(MessageWithNumber(kLauncherMissingFormat, kLauncherMissingNumber),
               kLauncherMissingCaption);
   return EndRun();
 }
@@ -133,7 +120,7 @@ GateResult RunLauncherGate(const RequestFields& fields) {
   }
   // Any other PatchExec counts as missing.
   if (!IsLauncherProgram(patch_exec)) {
-    ShowMessage(WithNumber(kPatchExecMissingFormat, kKeyMissingNumber),
+    ShowMessage(MessageWithNumber(kPatchExecMissingFormat, kKeyMissingNumber),
                 kKeyMissingCaption);
     return EndRun();
   }

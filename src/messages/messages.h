@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 // Every text the user can see, as code page 949 bytes. Each carries its
 // Korean wording above it; tests/unit/messages_test.cpp decodes the bytes
 // and compares them with that wording.
@@ -37,3 +40,11 @@ inline constexpr char kLaunchFailedText[] = "\xb7\xb1\xc3\xb3\xc6\xc4\xc0\xcf\xc
 // 오류
 inline constexpr char kLaunchFailedCaption[] = "\xbf\xc0\xb7\xf9";
 // clang-format on
+
+// A message format with its one "%d" filled in.
+inline std::string MessageWithNumber(const char* format, int number) {
+  std::string text = format;
+  const std::size_t at = text.find("%d");
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(number));
+  return text;
+}
