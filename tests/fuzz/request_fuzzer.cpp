@@ -33,8 +33,8 @@
 #include <utility>
 #include <vector>
 
-#include "handler/handle_request.h"
 #include "fake/fake_platform.h"
+#include "handler/handle_request.h"
 #include "helper/helper_command.h"
 #include "links/link_name.h"
 #include "links/link_tokens.h"
@@ -339,8 +339,13 @@ void CheckHelperView(const FuzzInput& input,
     }
     const std::string& payload = arguments[1];
     if (arguments[0] == "12") {
-      if (!IsConfinedDeleteLinkName(payload)) {
+      if (payload.size() >= kLinkNameWidth ||
+          !IsConfinedDeleteLinkName(payload)) {
         Fail("DELETE_LINK of a name the confinement refuses", input);
+      }
+      // Deletion acts in the working directory: the Desktop.
+      if (launch.third != kDesktopFolder) {
+        Fail("DELETE_LINK started outside the Desktop folder", input);
       }
     } else if (arguments[0] == "11" || arguments[0] == "13") {
       const std::vector<std::string> link_fields = SplitAtSemicolons(payload);
@@ -355,23 +360,20 @@ void CheckHelperView(const FuzzInput& input,
                input);
         }
       }
-      // Creation and deletion act in the working directory: the Desktop.
+      // Creation acts in the working directory: the Desktop.
       if (arguments[0] == "11" && launch.third != kDesktopFolder) {
         Fail("CREATE_LINK started outside the Desktop folder", input);
       }
     } else if (arguments[0] != "100") {
       Fail("a helper line with a code the program does not send", input);
     }
-    if (arguments[0] == "12" && launch.third != kDesktopFolder) {
-      Fail("DELETE_LINK started outside the Desktop folder", input);
-    }
   }
 }
 
 // Every link helper gets a line of one of the request's own link specs, and
-// only when the confinement lets its names through; DELETE_LINK only a name
-// the confinement lets through. So no helper ever gets a link name that was
-// refused with the wrong-access box.
+// only when the confinement lets its names through (DELETE_LINK's name is
+// judged with the helper's view below). So no helper ever gets a link name
+// that was refused with the wrong-access box.
 void CheckLinkLaunches(const FuzzInput& input,
                        const std::optional<RequestFields>& fields,
                        const std::vector<FakeEvent>& launches) {
@@ -393,11 +395,6 @@ void CheckLinkLaunches(const FuzzInput& input,
       }
       if (!allowed) {
         Fail("a link helper got a name the confinement refuses", input);
-      }
-    } else if (StartsWith(line, "12 ")) {
-      const std::string name = line.substr(3);
-      if (name.size() >= kLinkNameWidth || !IsConfinedDeleteLinkName(name)) {
-        Fail("DELETE_LINK with a name the confinement refuses", input);
       }
     }
   }
