@@ -11,7 +11,7 @@ add_executable(quillarch-url-handler WIN32
   resources/quillarch-url-handler.rc
 )
 target_compile_options(quillarch-url-handler PRIVATE ${QUILLARCH_SIZE_FLAGS})
-target_link_libraries(quillarch-url-handler PRIVATE quillarch_core shell32)
+target_link_libraries(quillarch-url-handler PRIVATE quillarch_core shell32 ole32)
 target_link_options(quillarch-url-handler PRIVATE
   -static -static-libgcc -static-libstdc++ -Wl,--gc-sections -s)
 set_target_properties(quillarch-url-handler PROPERTIES
@@ -29,7 +29,7 @@ add_executable(quillarch-doctor
   resources/quillarch-doctor.rc
 )
 target_compile_options(quillarch-doctor PRIVATE ${QUILLARCH_SIZE_FLAGS})
-target_link_libraries(quillarch-doctor PRIVATE quillarch_doctor shell32)
+target_link_libraries(quillarch-doctor PRIVATE quillarch_doctor shell32 ole32)
 target_link_options(quillarch-doctor PRIVATE
   -static -static-libgcc -static-libstdc++ -Wl,--gc-sections -s)
 set_target_properties(quillarch-doctor PROPERTIES

@@ -5,6 +5,7 @@
 #include "helper/helper_command.h"
 #include "links/desktop_links.h"
 #include "links/link_name.h"
+#include "places/user_places.h"
 #include "platform/platform.h"
 
 namespace {
@@ -33,16 +34,21 @@ void DeleteLink(const std::string& link_name, const std::string& helper_path) {
     ShowRefusedLink();
     return;
   }
-  const std::optional<std::string> desktop = DesktopFolder();
+  const std::optional<std::string> desktop = UsableDesktopFolder();
   if (!desktop) return;
   // Looked up, and deleted by the helper, in whatever folder the handler
   // happens to be in otherwise.
   if (!SetWorkingDirectory(*desktop)) return;
   // The name is a plain file name, so it is looked up in the working
   // directory, the Desktop; an empty name matches nothing.
-  if (FileExists(link_name)) {
-    SendHelperCommand(HelperCode::DELETE_LINK, link_name, helper_path);
+  const std::optional<std::string> found = FoundEntryName(link_name);
+  if (!found) return;
+  // The helper would delete the entry the short name stands for.
+  if (!IsOwnName(link_name, *found)) {
+    ShowRefusedLink();
+    return;
   }
+  SendHelperCommand(HelperCode::DELETE_LINK, link_name, helper_path);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "launcher/launcher_gate.h"
 
 #include <limits>
+#include <string_view>
 
 #include "helper/helper_command.h"
 #include "messages/messages.h"
 #include "names/file_names.h"
+#include "places/user_places.h"
 #include "platform/platform.h"
 
 namespace {
@@ -48,8 +50,40 @@ bool ReadRequiredInfoValue(const char* key, const char* missing_format,
 // PatchExec names the program the launcher's helper runs as: a program file
 // inside the launcher's folder, which the shell starts rather than opens.
 bool IsLauncherProgram(const std::string& patch_exec) {
-  return IsValidAnsiText(patch_exec) && IsPlainRelativePath(patch_exec) &&
-         HasExeExtension(patch_exec);
+  return IsValidAnsiText(patch_exec) &&
+         IsPlainRelativePathWithLead(patch_exec) && HasExeExtension(patch_exec);
+}
+
+bool StartsWithLetters(const std::string& text, std::string_view upper) {
+  if (text.size() < upper.size()) return false;
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    const char c = text[i];
+    const char folded =
+        (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (folded != upper[i]) return false;
+  }
+  return true;
+}
+
+// SetupUrl is handed to the helper that fetches and runs setups, so it must
+// be one web address and nothing more: "http://" or "https://", then at
+// least one byte, none of them a blank, a control byte or a quote (which
+// would give the helper more arguments), all text of the code page.
+bool IsWebAddress(const std::string& setup_url) {
+  std::size_t scheme = 0;
+  if (StartsWithLetters(setup_url, "HTTP://")) {
+    scheme = 7;
+  } else if (StartsWithLetters(setup_url, "HTTPS://")) {
+    scheme = 8;
+  } else {
+    return false;
+  }
+  if (setup_url.size() == scheme) return false;
+  for (const char c : setup_url) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F || c == '"') return false;
+  }
+  return IsValidAnsiText(setup_url);
 }
 
 GateResult LauncherMissing() {
@@ -107,6 +141,12 @@ GateResult RunLauncherGate(const RequestFields& fields) {
   const std::optional<std::string> info_path =
       InfoFilePath(*drive, fields.launcher_dir, fields.info_file);
   if (!info_path) return LauncherMissing();
+  // A launcher is installed where no download lands: an info file and a
+  // program that a web page had saved into a profile would otherwise steer
+  // the trusted helpers.
+  if (LiesWhereDownloadsGo(drive->substr(0, 2) + fields.launcher_dir)) {
+    return LauncherMissing();
+  }
 
   if (!FileExists(*info_path)) return LauncherMissing();
 
@@ -134,8 +174,10 @@ GateResult RunLauncherGate(const RequestFields& fields) {
   ShowMessage(kLauncherOutdatedText, kLauncherOutdatedCaption);
   const std::string common_helper = CommonHelperPath();
   std::string setup_url;
+  // Anything but one web address counts as no address.
   if (ReadIniString(kInfoSection, kSetupUrlKey, kInfoValueWidth, *info_path,
-                    setup_url) == 0) {
+                    setup_url) == 0 ||
+      !IsWebAddress(setup_url)) {
     return EndRun();
   }
   SendHelperCommand(HelperCode::UPDATE_LAUNCHER, setup_url, common_helper);

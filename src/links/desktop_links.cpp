@@ -1,10 +1,12 @@
 #include "links/desktop_links.h"
 
 #include <optional>
+#include <vector>
 
 #include "helper/helper_command.h"
 #include "links/link_name.h"
 #include "links/link_tokens.h"
+#include "places/user_places.h"
 #include "platform/platform.h"
 
 namespace {
@@ -22,29 +24,23 @@ bool IsSafeLinkSpec(const LinkSpec& spec) {
   return true;
 }
 
-enum class DesktopCheck {
+enum class Lookup {
   kFound,
   kNotFound,
-  kNoDesktop,  // no Desktop folder, or it can't be made the working
-               // directory: nothing is looked up or sent
-  kRefused,    // the shortcut path does not fit; the box has been shown
+  kRefused,  // another entry answered to the name; the box has been shown
 };
 
-// Looks for `name` in the Desktop folder, which becomes and stays the working
-// directory. `shortcut_path` receives the full path of the shortcut.
-DesktopCheck CheckDesktop(const std::string& name, std::string& shortcut_path) {
-  const std::optional<std::string> desktop = DesktopFolder();
-  if (!desktop) return DesktopCheck::kNoDesktop;
-  shortcut_path = *desktop + "\\" + name;
-  if (shortcut_path.size() >= kShortcutPathWidth) {
+// Looks the shortcut up in the Desktop folder. An entry that answers to the
+// name but has another name of its own (the name is its short name) is
+// refused: the helper would act on that other file.
+Lookup LookUp(const std::string& shortcut_path, const std::string& name) {
+  const std::optional<std::string> found = FoundEntryName(shortcut_path);
+  if (!found) return Lookup::kNotFound;
+  if (!IsOwnName(name, *found)) {
     ShowRefusedLink();
-    return DesktopCheck::kRefused;
+    return Lookup::kRefused;
   }
-  // A relative look-up, and the helper, would land in whatever folder the
-  // handler happens to be in.
-  if (!SetWorkingDirectory(*desktop)) return DesktopCheck::kNoDesktop;
-  return FileExists(shortcut_path) ? DesktopCheck::kFound
-                                   : DesktopCheck::kNotFound;
+  return Lookup::kFound;
 }
 
 bool IsCurrent(const std::string& shortcut_path, const std::string& icon_key) {
@@ -53,6 +49,47 @@ bool IsCurrent(const std::string& shortcut_path, const std::string& icon_key) {
                 icon_file);
   // Bytes with case, regardless of character boundaries.
   return icon_file.find(icon_key) != std::string::npos;
+}
+
+// What the Desktop holds of the names a link spec works on.
+struct DesktopState {
+  bool usable = false;   // a Desktop folder that is now the working directory
+  bool refused = false;  // a name was refused; the box has been shown
+  bool first_found = false;  // the first name is on the Desktop
+  std::string first_path;    // the first name's shortcut path
+};
+
+// Makes the Desktop folder the working directory (where the helper then
+// works and stays) and looks each name up there. Without a usable Desktop
+// folder nothing is looked up; a shortcut path too long for its buffer is
+// refused before anything is done.
+DesktopState CheckDesktop(const std::vector<const std::string*>& names) {
+  DesktopState state;
+  const std::optional<std::string> desktop = UsableDesktopFolder();
+  if (!desktop) return state;
+  std::vector<std::string> paths;
+  for (const std::string* name : names) {
+    paths.push_back(*desktop + "\\" + *name);
+    if (paths.back().size() >= kShortcutPathWidth) {
+      ShowRefusedLink();
+      state.refused = true;
+      return state;
+    }
+  }
+  // A relative look-up, and the helper, would land in whatever folder the
+  // handler happens to be in.
+  if (!SetWorkingDirectory(*desktop)) return state;
+  state.usable = true;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const Lookup lookup = LookUp(paths[i], *names[i]);
+    if (lookup == Lookup::kRefused) {
+      state.refused = true;
+      return state;
+    }
+    if (i == 0) state.first_found = lookup == Lookup::kFound;
+  }
+  state.first_path = paths.front();
+  return state;
 }
 
 }  // namespace
@@ -65,31 +102,24 @@ void ReconcileDesktopLink(const std::string& link_spec,
     return;
   }
 
-  std::string shortcut_path;
-  if (IsReplaceMode(*spec)) {
-    if (spec->link_name == spec->new_link_name) {
-      switch (CheckDesktop(spec->new_link_name, shortcut_path)) {
-        case DesktopCheck::kNoDesktop:
-        case DesktopCheck::kRefused:
-          return;
-        case DesktopCheck::kFound:
-          if (IsCurrent(shortcut_path, spec->icon_key)) return;
-          break;
-        case DesktopCheck::kNotFound:
-          break;
-      }
-    }
-    SendHelperCommand(ReplaceLinkTokens(*spec), helper_path);
+  if (!IsReplaceMode(*spec)) {
+    const DesktopState desktop = CheckDesktop({&spec->link_name});
+    if (!desktop.usable || desktop.refused || desktop.first_found) return;
+    SendHelperCommand(CreateLinkTokens(*spec), helper_path);
     return;
   }
-
-  switch (CheckDesktop(spec->link_name, shortcut_path)) {
-    case DesktopCheck::kFound:
-    case DesktopCheck::kNoDesktop:
-    case DesktopCheck::kRefused:
+  if (spec->link_name == spec->new_link_name) {
+    const DesktopState desktop = CheckDesktop({&spec->new_link_name});
+    if (!desktop.usable || desktop.refused) return;
+    if (desktop.first_found && IsCurrent(desktop.first_path, spec->icon_key)) {
       return;
-    case DesktopCheck::kNotFound:
-      break;
+    }
+  } else {
+    // Renaming works in the Desktop folder too, and on both names as the
+    // files' own.
+    const DesktopState desktop =
+        CheckDesktop({&spec->link_name, &spec->new_link_name});
+    if (!desktop.usable || desktop.refused) return;
   }
-  SendHelperCommand(CreateLinkTokens(*spec), helper_path);
+  SendHelperCommand(ReplaceLinkTokens(*spec), helper_path);
 }

@@ -16,17 +16,18 @@ inline constexpr char kIconFileKey[] = "IconFile";
 // current form, by asking the helper at `helper_path` (the common helper when
 // empty) to create or replace it when it is not.
 //
-// Create mode (no sixth token): the Desktop becomes the working directory,
-// and CREATE_LINK goes out unless the shortcut is there.
-// Replace mode with equal names: likewise, and the shortcut counts as current
-// only when its IconFile value holds `icon_key`; else REPLACE_LINK.
-// Replace mode with different names: REPLACE_LINK, with no Desktop check.
+// Every mode works in the Desktop folder, which becomes and stays the
+// working directory. Create mode (no sixth token): CREATE_LINK goes out
+// unless the shortcut is there. Replace mode with equal names: the shortcut
+// counts as current only when its IconFile value holds `icon_key`; else
+// REPLACE_LINK. Replace mode with different names: REPLACE_LINK.
 //
-// A link name that would leave the Desktop folder or that the file system
-// would read as another name, a stored token that holds ";" (the helper's
-// field separator), a token too long for its slot, or a shortcut path too
-// long for its buffer shows the wrong-access box and does nothing else.
-// Without a Desktop folder, or when it can't be made the working directory,
-// nothing is done.
+// A link name that is no ".url" file name inside the Desktop folder, or that
+// the file system would read as another name, a stored token that holds ";"
+// (the helper's field separator), a token too long for its slot, a shortcut
+// path too long for its buffer, or a name that finds a Desktop entry of
+// another name (its short name) shows the wrong-access box and does nothing
+// else. Without a Desktop folder given in full, or when it can't be made the
+// working directory, nothing is done.
 void ReconcileDesktopLink(const std::string& link_spec,
                           const std::string& helper_path);

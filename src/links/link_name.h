@@ -3,12 +3,19 @@
 #include <cstddef>
 #include <string>
 
-// Link names come from web pages, and the helpers create and delete the files
-// they name; so a link name must be one plain file name inside the Desktop
-// folder (IsPlainName: no folder part, drive, wildcard, control byte, dot
-// or blank at the end, or device name), or empty: the empty name names no
-// file, so it is never found.
+// Link names come from web pages, and the helpers create, overwrite and
+// delete the files they name; so a link name must be one plain file name
+// inside the Desktop folder (IsPlainName: no folder part, drive, wildcard,
+// control byte, dot or blank at the end, or device name) that names an
+// Internet Shortcut (".url" in any letter case), never a document or a
+// folder; or empty: the empty name names no file, so it is never found.
 bool IsConfinedLinkName(const std::string& name);
+
+// True when the Desktop's entry that a look-up of `name` found is the one
+// the name spells: `found` (the entry's own name) is `name` but for the
+// letter case of single-byte letters. A short name ("QUILLA~1.URL") finds
+// an entry of another name, which the helper would then act on.
+bool IsOwnName(const std::string& name, const std::string& found);
 
 // The "DeleteLink" name: a confined link name without any blank.
 bool IsConfinedDeleteLinkName(const std::string& name);

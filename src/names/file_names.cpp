@@ -14,10 +14,11 @@ constexpr unsigned char kFirstPrintable = 0x20;
 constexpr std::string_view kDeviceNames[] = {"CON", "PRN",    "AUX",
                                              "NUL", "CONIN$", "CONOUT$"};
 // "COM" and "LPT" with one digit; the system also takes the superscript
-// digits, which are these pairs in code page 949.
+// digits, which are these pairs in code page 949 and these single bytes in
+// the Western single-byte code page (1252).
 constexpr std::string_view kNumberedDevices[] = {"COM", "LPT"};
-constexpr std::string_view kSuperscriptDigits[] = {"\xA9\xF6", "\xA9\xF7",
-                                                   "\xA9\xF8"};
+constexpr std::string_view kSuperscriptDigits[] = {
+    "\xA9\xF6", "\xA9\xF7", "\xA9\xF8", "\xB9", "\xB2", "\xB3"};
 
 // The length of the character that starts at `at`: 2 for a lead byte with a
 // byte after it, else 1.
@@ -127,13 +128,82 @@ bool IsPlainRelativePath(const std::string& path) {
       path, [](std::string_view name, bool) { return IsPlainNameView(name); });
 }
 
-bool HasExeExtension(const std::string& path) {
-  constexpr std::string_view kExtension = ".EXE";
-  if (path.size() < kExtension.size()) return false;
-  // The dot must start a character of its own.
-  const std::size_t dot = path.size() - kExtension.size();
+bool IsPlainRelativePathWithLead(const std::string& path) {
+  std::string_view rest(path);
+  if (rest.size() >= 2 && rest[0] == '.' && IsSeparator(rest[1])) {
+    rest.remove_prefix(2);
+  } else if (!rest.empty() && IsSeparator(rest[0])) {
+    rest.remove_prefix(1);
+  }
+  return EachComponent(
+      rest, [](std::string_view name, bool) { return IsPlainNameView(name); });
+}
+
+namespace {
+
+// True when the last characters of `path` are `extension` (upper case) in
+// any letter case, its dot a character of its own.
+bool HasExtension(std::string_view path, std::string_view extension) {
+  if (path.size() < extension.size()) return false;
+  const std::size_t dot = path.size() - extension.size();
   std::size_t i = 0;
   while (i < dot) i += CharacterLength(path, i);
-  return i == dot &&
-         SameLetters(std::string_view(path).substr(dot), kExtension);
+  return i == dot && SameLetters(path.substr(dot), extension);
+}
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+bool HasExeExtension(const std::string& path) {
+  return HasExtension(path, ".EXE");
+}
+
+bool HasUrlExtension(const std::string& path) {
+  return HasExtension(path, ".URL");
+}
+
+bool IsAbsoluteFolderPath(const std::string& path) {
+  if (path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' &&
+      path[2] == '\\') {
+    return true;
+  }
+  // "\\\\server\\share": a server name and a share name, neither empty; "."
+  // and "?" stand for the system's own namespaces, not a server.
+  if (path.size() < 2 || path[0] != '\\' || path[1] != '\\') return false;
+  const std::string_view rest = std::string_view(path).substr(2);
+  const std::size_t slash = rest.find('\\');
+  if (slash == std::string_view::npos || slash == 0) return false;
+  const std::string_view server = rest.substr(0, slash);
+  if (server == "." || server == "?") return false;
+  const std::string_view share = rest.substr(slash + 1);
+  return !share.empty() && share[0] != '\\';
+}
+
+bool IsPathInside(const std::string& path, const std::string& folder) {
+  std::string_view base(folder);
+  if (!base.empty()) {
+    // A trailing backslash of its own, not the second byte of a character.
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < base.size(); i += CharacterLength(base, i)) {
+      last = i;
+    }
+    if (CharacterLength(base, last) == 1 && base[last] == '\\') {
+      base.remove_suffix(1);
+    }
+  }
+  if (base.empty() || path.size() < base.size()) return false;
+  for (std::size_t i = 0; i < base.size();) {
+    const std::size_t length = CharacterLength(base, i);
+    if (CharacterLength(path, i) != length) return false;
+    if (length == 1) {
+      if (UpperAscii(path[i]) != UpperAscii(base[i])) return false;
+    } else if (path.compare(i, 2, base.substr(i, 2)) != 0) {
+      return false;
+    }
+    i += length;
+  }
+  return path.size() == base.size() || path[base.size()] == '\\';
 }

@@ -27,5 +27,23 @@ bool IsPlainFolderPath(const std::string& path);
 // separator first, last or twice in a row ("bin\patch.exe").
 bool IsPlainRelativePath(const std::string& path);
 
+// PatchExec's form: a plain relative path, after at most one "\\" or "/",
+// or one ".\\" or "./", before it ("bin\\patch.exe", ".\\bin\\patch.exe",
+// "\\bin\\patch.exe"): it stays inside the folder it is joined to.
+bool IsPlainRelativePathWithLead(const std::string& path);
+
 // True when the last four characters are ".exe" in any letter case.
 bool HasExeExtension(const std::string& path);
+// True when the last four characters are ".url" in any letter case.
+bool HasUrlExtension(const std::string& path);
+
+// A folder given in full: a drive letter, ":" and "\\" ("C:\\Users"), or a
+// share "\\\\server\\share" with more after it or not. Anything else would
+// be taken from whatever folder the program happens to be in.
+bool IsAbsoluteFolderPath(const std::string& path);
+
+// True when `path` is `folder` or lies below it. Both are full paths as the
+// system gives them; names compare without regard to the letter case of
+// single-byte letters, character by character, and a trailing backslash of
+// `folder` does not count.
+bool IsPathInside(const std::string& path, const std::string& folder);

@@ -45,13 +45,43 @@ std::size_t ReadIniString(const std::string& section, const std::string& key,
 // directory.
 bool FileExists(const std::string& path);
 
+// The name of the entry that `path` finds, as the folder lists it: its own
+// (long) name, which differs from the name asked for when that was another
+// name of the entry (a short name such as "QUILLA~1.URL"); nothing when
+// nothing matches. A relative path is taken from the working directory.
+std::optional<std::string> FoundEntryName(const std::string& path);
+
+// The full path of `path` (from the working directory, "." and ".." and "/"
+// resolved) with every short name in it expanded to its long name; when the
+// path does not lead to an entry, the full path as written.
+std::optional<std::string> LongPathName(const std::string& path);
+
+// The path at which the entry that `path` names finally lies, links and
+// junctions followed, in the "C:\a\b" or "\\server\share\a" form;
+// nothing when the entry cannot be opened.
+std::optional<std::string> FinalPathName(const std::string& path);
+
+// The folder that holds every user's profile, the public one too
+// ("C:\Users"), or nothing when the system does not say.
+std::optional<std::string> ProfilesFolder();
+
+// The current user's folders into which a web page can have files saved,
+// wherever they were moved to.
+enum class UserFolder {
+  kDownloads,
+  kDocuments,
+};
+std::optional<std::string> UserFolderPath(UserFolder folder);
+
 // Makes `path` the working directory. False when it could not (a missing
 // folder, a file): the working directory then stays as it was.
 bool SetWorkingDirectory(const std::string& path);
 
 // Starts `program` with the "open" verb and `parameters` as its parameter
 // string, in the current working directory, without waiting for it. True when
-// the shell reports a successful start (a result above 32).
+// the shell reports a successful start (a result above 32). A program that is
+// a folder is never handed to the shell, which would open a file-manager
+// window on it and report success: that is a failed start.
 bool LaunchProgram(const std::string& program, const std::string& parameters);
 
 // A modal box with one OK button and no owner window; returns once closed.

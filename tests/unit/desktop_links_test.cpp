@@ -97,19 +97,34 @@ TEST_F(DesktopLinksTest, Outcomes) {
        {{"Example.url", "[Other]\r\nIconFile=C:\\charlie.ico\r\n"}},
        {SetDir(kDesktop), Launch(kCommonHelper, kReplaceSameLine, kDesktop)},
        {"desktop", FindQuery(path), IniQuery(path)}},
+      // Renaming works in the Desktop folder too, and looks both names up
+      // there, but never reads an icon.
       {"different names",
        "alpha bravo charlie delta Old.url New.url",
        {{"Old.url", Shortcut("C:\\charlie.ico")},
         {"New.url", Shortcut("C:\\charlie.ico")}},
-       {Launch(kCommonHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url",
-               kStart)},
-       {}},
+       {SetDir(kDesktop),
+        Launch(kCommonHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url",
+               kDesktop)},
+       {"desktop", FindQuery(OnDesktop("Old.url")),
+        FindQuery(OnDesktop("New.url"))}},
+      {"different names, neither on the Desktop",
+       "alpha bravo charlie delta Old.url New.url",
+       {},
+       {SetDir(kDesktop),
+        Launch(kCommonHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url",
+               kDesktop)},
+       {"desktop", FindQuery(OnDesktop("Old.url")),
+        FindQuery(OnDesktop("New.url"))}},
       {"names differing only in case",
        "alpha bravo charlie delta Example.url example.url",
        {{"Example.url", Shortcut("C:\\charlie.ico")}},
-       {Launch(kCommonHelper,
-               "13 alpha;bravo;charlie;delta;Example.url;example.url", kStart)},
-       {}},
+       {SetDir(kDesktop),
+        Launch(kCommonHelper,
+               "13 alpha;bravo;charlie;delta;Example.url;example.url",
+               kDesktop)},
+       {"desktop", FindQuery(OnDesktop("Example.url")),
+        FindQuery(OnDesktop("example.url"))}},
       {"short token leaves link_name empty",
        "alpha bravo ab delta Example.url",
        {{"Example.url", ""}},
@@ -135,9 +150,11 @@ TEST_F(DesktopLinksTest, Outcomes) {
       {"eight tokens act as their first six",
        "alpha bravo charlie delta Old.url New.url golf hotel",
        {},
-       {Launch(kCommonHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url",
-               kStart)},
-       {}},
+       {SetDir(kDesktop),
+        Launch(kCommonHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url",
+               kDesktop)},
+       {"desktop", FindQuery(OnDesktop("Old.url")),
+        FindQuery(OnDesktop("New.url"))}},
   };
   for (const ReconcileCase& c : cases) {
     ResetFake();
@@ -202,25 +219,110 @@ TEST_F(DesktopLinksTest, DesktopValueWithTrailingBackslash) {
                                       FindQuery(OnDesktop("Example.url"))}));
 }
 
+// Without a Desktop value given in full there is no folder to work in: a
+// relative or unexpanded value would be taken from the browser's folder.
 TEST_F(DesktopLinksTest, WithoutDesktopFolderNothingIsCheckedOrSent) {
-  for (const std::string& spec : {kCreate, kReplaceSame}) {
-    ResetFake();
-    Fake().desktop_value.reset();
-    ReconcileDesktopLink(spec, kLauncherHelper);
-    EXPECT_TRUE(Fake().events.empty()) << spec << ":\n"
-                                       << Describe(Fake().events);
-    EXPECT_EQ(Fake().queries, (std::vector<std::string>{"desktop"})) << spec;
+  const std::string rename = "alpha bravo charlie delta Old.url New.url";
+  const std::optional<std::string> no_folder[] = {std::nullopt,
+                                                  "Desk",
+                                                  "%USERPROFILE%\\Desktop",
+                                                  "C:\\",
+                                                  "C:Desk",
+                                                  "\\Users\\demo\\Desktop",
+                                                  "\\\\server",
+                                                  "\\\\.\\C:\\Desk",
+                                                  ""};
+  for (const std::optional<std::string>& value : no_folder) {
+    for (const std::string& spec : {kCreate, kReplaceSame, rename}) {
+      ResetFake();
+      Fake().desktop_value = value;
+      AddFolder("C:\\start\\Desk");
+      ReconcileDesktopLink(spec, kLauncherHelper);
+      const std::string what = value.value_or("(none)") + " / " + spec;
+      EXPECT_TRUE(Fake().events.empty()) << what << ":\n"
+                                         << Describe(Fake().events);
+      EXPECT_EQ(Fake().queries, (std::vector<std::string>{"desktop"})) << what;
+    }
   }
-  // Different names need no Desktop check, so the replacement still goes out.
-  ResetFake();
-  Fake().desktop_value.reset();
-  ReconcileDesktopLink("alpha bravo charlie delta Old.url New.url",
-                       kLauncherHelper);
-  EXPECT_EQ(Fake().events,
-            (std::vector<FakeEvent>{Launch(
-                kLauncherHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url",
-                kStart)}))
-      << Describe(Fake().events);
+}
+
+// Desktop values given in full, on a drive or a share.
+TEST_F(DesktopLinksTest, DesktopFolderGivenInFull) {
+  const struct {
+    std::string value;
+    std::string folder;
+  } cases[] = {
+      {"D:\\Profiles\\demo\\Desktop", "D:\\Profiles\\demo\\Desktop"},
+      {"d:\\desk\\", "d:\\desk"},
+      {"\\\\server\\share\\demo\\Desktop", "\\\\server\\share\\demo\\Desktop"},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    Fake().desktop_value = c.value;
+    AddFolder(c.folder);
+    ReconcileDesktopLink(kCreate, "");
+    EXPECT_EQ(Fake().events,
+              (std::vector<FakeEvent>{
+                  SetDir(c.folder),
+                  Launch(kCommonHelper, kCreateLine, Fake().working_dir)}))
+        << c.value << ":\n"
+        << Describe(Fake().events);
+  }
+}
+
+// A short name finds an entry of another name, which the helper would then
+// create over, replace or rename: refused in every mode, for either name.
+// A name that only looks like a short name works as any other.
+TEST_F(DesktopLinksTest, ShortNamesOfOtherEntriesAreRefused) {
+  const std::string head = "alpha bravo charlie delta ";
+  const struct {
+    const char* name;
+    std::string link_spec;
+    std::vector<FakeEvent> events;
+  } cases[] = {
+      {"create with the short name",
+       head + "QUILLA~1.URL",
+       {SetDir(kDesktop), Refused()}},
+      {"create with the short name in lower case",
+       head + "quilla~1.url",
+       {SetDir(kDesktop), Refused()}},
+      {"replace, equal names",
+       head + "QUILLA~1.URL QUILLA~1.URL",
+       {SetDir(kDesktop), Refused()}},
+      {"replace, the old name",
+       head + "QUILLA~1.URL New.url",
+       {SetDir(kDesktop), Refused()}},
+      {"replace, the new name",
+       head + "Old.url QUILLA~1.URL",
+       {SetDir(kDesktop), Refused()}},
+      {"create with the long name: present",
+       head + "QuillarchOnline.url",
+       {SetDir(kDesktop)}},
+      {"create with the long name in capitals: present",
+       head + "QUILLARCHONLINE.URL",
+       {SetDir(kDesktop)}},
+      {"a tilde name of no entry",
+       head + "QUILLA~2.URL",
+       {SetDir(kDesktop),
+        Launch(kCommonHelper, "11 alpha;bravo;charlie;delta;QUILLA~2.URL",
+               kDesktop)}},
+      {"replace, the long names",
+       head + "QuillarchOnline.url QuillarchOnline.url",
+       {SetDir(kDesktop),
+        Launch(kCommonHelper,
+               "13 alpha;bravo;charlie;delta;QuillarchOnline.url;"
+               "QuillarchOnline.url",
+               kDesktop)}},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    AddFile(OnDesktop("QuillarchOnline.url"),
+            Shortcut("C:\\Games\\Sample\\old.ico"));
+    AddShortName(OnDesktop("QuillarchOnline.url"), "QUILLA~1.URL");
+    ReconcileDesktopLink(c.link_spec, "");
+    EXPECT_EQ(Fake().events, c.events) << c.name << ":\n"
+                                       << Describe(Fake().events);
+  }
 }
 
 struct RefusalCase {
@@ -265,6 +367,18 @@ TEST_F(DesktopLinksTest, LinkNamesThatLeaveTheDesktopAreRefused) {
       {"device name", single, head + "nul.url"},
       {"device name as new_link_name", single, head + "Old.url CON"},
       {"a 260-byte link_name", single, head + std::string(256, 'n') + ".url"},
+      // The helpers create, overwrite and delete what a link names: only
+      // Internet Shortcuts, never a document or a folder.
+      {"a document", single, head + "Thesis.docx"},
+      {"a document, equal names", single, head + "Thesis.docx Thesis.docx"},
+      {"a folder name", single, head + "Games"},
+      {"a document as new_link_name", single, head + "Old.url Thesis.docx"},
+      {"a document as link_name", single, head + "Thesis.docx New.url"},
+      {"another extension after .url", single, head + "Example.url.txt"},
+      {"an extension that only begins like it", single, head + "Example.ur"},
+      {"no dot before url", single, head + "Exampleurl"},
+      {"a lead byte before the dot", FakeCodePage::k949,
+       head + "Example\xb0.url"},
   };
   for (const RefusalCase& c : cases) {
     ResetFake();
@@ -293,6 +407,13 @@ TEST_F(DesktopLinksTest, NearRefusedLinkSpecsGoOut) {
        "11 alpha;bravo;charlie;delta;Con1.url"},
       {"dot inside the name", "alpha bravo charlie delta Example.v2.url",
        "11 alpha;bravo;charlie;delta;Example.v2.url"},
+      {"the extension in capitals", "alpha bravo charlie delta Example.URL",
+       "11 alpha;bravo;charlie;delta;Example.URL"},
+      {"the extension in mixed case", "alpha bravo charlie delta e.uRl",
+       "11 alpha;bravo;charlie;delta;e.uRl"},
+      {"a shortcut name that holds .docx",
+       "alpha bravo charlie delta a.docx.url",
+       "11 alpha;bravo;charlie;delta;a.docx.url"},
   };
   for (const auto& c : cases) {
     ResetFake();
@@ -310,7 +431,9 @@ TEST_F(DesktopLinksTest, NearRefusedLinkSpecsGoOut) {
 // folder the handler was started in. Nothing is looked up or sent.
 TEST_F(DesktopLinksTest, DesktopFolderThatIsNoFolderChecksAndSendsNothing) {
   const std::string gone = "C:\\Users\\demo\\Gone";
-  for (const std::string& spec : {kCreate, kReplaceSame}) {
+  for (const std::string& spec :
+       {kCreate, kReplaceSame,
+        std::string("alpha bravo charlie delta Old.url New.url")}) {
     ResetFake();
     Fake().desktop_value = gone;
     AddFile(kStart + "\\Example.url", Shortcut("C:\\charlie.ico"));
@@ -337,11 +460,12 @@ TEST_F(DesktopLinksTest, DoubleByteNamesWithBackslashTrailBytePass) {
 TEST_F(DesktopLinksTest, TokensOf259BytesGoOutWhole) {
   const std::string longest(259, 't');
   ReconcileDesktopLink(longest + " bravo charlie delta Old.url New.url", "");
-  EXPECT_EQ(
-      Fake().events,
-      (std::vector<FakeEvent>{Launch(
-          kCommonHelper,
-          "13 " + longest + ";bravo;charlie;delta;Old.url;New.url", kStart)}))
+  EXPECT_EQ(Fake().events,
+            (std::vector<FakeEvent>{
+                SetDir(kDesktop),
+                Launch(kCommonHelper,
+                       "13 " + longest + ";bravo;charlie;delta;Old.url;New.url",
+                       kDesktop)}))
       << Describe(Fake().events);
 }
 
@@ -394,6 +518,29 @@ TEST_F(DesktopLinksTest, ShortcutPathWidthInReplaceModeWithEqualNames) {
         too_long ? std::vector<FakeEvent>{Refused()}
                  : std::vector<FakeEvent>{SetDir(desktop),
                                           Launch(kCommonHelper, line, desktop)};
+    EXPECT_EQ(Fake().events, expected) << too_long << ":\n"
+                                       << Describe(Fake().events);
+  }
+}
+
+// Renaming checks both shortcut paths, before any change or search.
+TEST_F(DesktopLinksTest, ShortcutPathWidthInReplaceModeWithDifferentNames) {
+  // With "\\Example.url" the folder comes to exactly 259 bytes.
+  const std::string desktop = "C:\\" + std::string(244, 'd');
+  for (const bool too_long : {false, true}) {
+    ResetFake();
+    Fake().desktop_value = desktop;
+    AddFolder(desktop);
+    const std::string new_name = too_long ? "Example2.url" : "Example.url";
+    ReconcileDesktopLink("alpha bravo charlie delta Old.url " + new_name, "");
+    const std::vector<FakeEvent> expected =
+        too_long
+            ? std::vector<FakeEvent>{Refused()}
+            : std::vector<FakeEvent>{
+                  SetDir(desktop),
+                  Launch(kCommonHelper,
+                         "13 alpha;bravo;charlie;delta;Old.url;" + new_name,
+                         desktop)};
     EXPECT_EQ(Fake().events, expected) << too_long << ":\n"
                                        << Describe(Fake().events);
   }

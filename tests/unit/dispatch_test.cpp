@@ -151,21 +151,21 @@ TEST_F(DispatchTest, StartGameOrder) {
        {},
        {SetDir(kDesktop), Launch(kCommonHelper, line_b, kDesktop), Pause(500),
         Launch(kLauncherHelper, "100 x", kDesktop)}},
-      {"different names alone leave the start directory",
+      {"different names are renamed on the Desktop",
        "x",
        "",
        renamed,
        {},
        {},
-       {Launch(kCommonHelper, renamed_line, kStart), Pause(500),
-        Launch(kLauncherHelper, "100 x", kStart)}},
-      {"earlier Desktop check carries over to the replacement",
+       {SetDir(kDesktop), Launch(kCommonHelper, renamed_line, kDesktop),
+        Pause(500), Launch(kLauncherHelper, "100 x", kDesktop)}},
+      {"a present shortcut, then a renaming",
        "x",
        spec_a,
        renamed,
        {"A.url"},
        {},
-       {SetDir(kDesktop), Pause(500),
+       {SetDir(kDesktop), Pause(500), SetDir(kDesktop),
         Launch(kCommonHelper, renamed_line, kDesktop), Pause(500),
         Launch(kLauncherHelper, "100 x", kDesktop)}},
       {"second spec of one space",
@@ -277,8 +277,9 @@ TEST_F(DispatchTest, LinkCommandsFollowTheLinkSpec) {
   } cases[] = {
       {"CreateLink",
        "alpha bravo charlie delta Old.url New.url",
-       {Launch(kLauncherHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url",
-               kStart)}},
+       {SetDir(kDesktop),
+        Launch(kLauncherHelper, "13 alpha;bravo;charlie;delta;Old.url;New.url",
+               kDesktop)}},
       {"ReplaceLink",
        "alpha bravo charlie delta Old.url",
        {SetDir(kDesktop),
@@ -444,6 +445,36 @@ TEST_F(DispatchTest, DeleteLink) {
        {"\x95\x5c.url"},
        {Refused()},
        {}},
+      // The helper deletes what it is told: only Internet Shortcuts, never
+      // a document or a folder the user keeps on the Desktop.
+      {"a document", single, "Thesis.docx", {"Thesis.docx"}, {Refused()}, {}},
+      {"a folder", single, "Games", {}, {Refused()}, {}},
+      {"device aux.url in lower case", single, "aux.url", {}, {Refused()}, {}},
+      {"device lpt with superscript two, 949",
+       FakeCodePage::k949,
+       "lpt\xa9\xf7.url",
+       {},
+       {Refused()},
+       {}},
+      {"device lpt with superscript two, 1252",
+       single,
+       "lpt\xb2.url",
+       {},
+       {Refused()},
+       {}},
+      {"lpt with a Hangul syllable, 949",
+       FakeCodePage::k949,
+       "lpt\xb0\xa1.url",
+       {"lpt\xb0\xa1.url"},
+       {SetDir(kDesktop),
+        Launch(kLauncherHelper, "12 lpt\xb0\xa1.url", kDesktop)},
+       {"desktop", "find lpt\xb0\xa1.url"}},
+      {"the extension in capitals",
+       single,
+       "EXAMPLE.URL",
+       {"Example.url"},
+       {SetDir(kDesktop), Launch(kLauncherHelper, "12 EXAMPLE.URL", kDesktop)},
+       {"desktop", "find EXAMPLE.URL"}},
   };
   for (const DeleteCase& c : cases) {
     ResetFake();
@@ -453,6 +484,48 @@ TEST_F(DispatchTest, DeleteLink) {
     DispatchCommand(Request("DeleteLink", c.argument), kLauncherHelper);
     ExpectEvents(c.events, c.name);
     EXPECT_EQ(Fake().queries, c.queries) << c.name;
+  }
+}
+
+// A short name finds the entry of another name, which the helper would
+// delete; a name with a tilde that is no entry's other name is deleted as
+// any other name is.
+TEST_F(DispatchTest, DeleteLinkByAShortNameIsRefused) {
+  const struct {
+    std::string argument;
+    std::vector<FakeEvent> events;
+  } cases[] = {
+      {"QUILLA~1.URL", {SetDir(kDesktop), Refused()}},
+      {"quilla~1.url", {SetDir(kDesktop), Refused()}},
+      {"QuillarchOnline.url",
+       {SetDir(kDesktop),
+        Launch(kLauncherHelper, "12 QuillarchOnline.url", kDesktop)}},
+      {"quillarchonline.URL",
+       {SetDir(kDesktop),
+        Launch(kLauncherHelper, "12 quillarchonline.URL", kDesktop)}},
+      {"QUILLA~2.URL", {SetDir(kDesktop)}},
+      {"Old~1.url",
+       {SetDir(kDesktop), Launch(kLauncherHelper, "12 Old~1.url", kDesktop)}},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    AddFile(OnDesktop("QuillarchOnline.url"), "");
+    AddShortName(OnDesktop("QuillarchOnline.url"), "QUILLA~1.URL");
+    AddFile(OnDesktop("Old~1.url"), "");
+    DispatchCommand(Request("DeleteLink", c.argument), kLauncherHelper);
+    ExpectEvents(c.events, c.argument);
+  }
+}
+
+TEST_F(DispatchTest, DeleteLinkWithRelativeDesktopValueDoesNothing) {
+  for (const char* value : {"Desk", "%USERPROFILE%\\Desktop", "C:\\"}) {
+    ResetFake();
+    Fake().desktop_value = value;
+    AddFile(kStart + "\\Desk\\Example.url", "");
+    AddFile(kStart + "\\Example.url", "");
+    DispatchCommand(Request("DeleteLink", "Example.url"), kLauncherHelper);
+    ExpectEvents({}, value);
+    EXPECT_EQ(Fake().queries, std::vector<std::string>{"desktop"}) << value;
   }
 }
 

@@ -118,6 +118,122 @@ TEST_F(FileNamesTest, RelativePathsInsideAFolder) {
   }
 }
 
+// PatchExec may start with one separator or one current folder; what
+// follows must still be a plain path inside the folder.
+TEST_F(FileNamesTest, RelativePathsWithALead) {
+  const NameCase cases[] = {
+      {"no lead", kSingle, "bin\\patcher.exe", true},
+      {"a backslash", kSingle, "\\bin\\patcher.exe", true},
+      {"a slash", kSingle, "/bin/patcher.exe", true},
+      {"the current folder", kSingle, ".\\bin\\patcher.exe", true},
+      {"the current folder with a slash", kSingle, "./patcher.exe", true},
+      {"Hangul after the lead", kKorean, ".\\\xc6\xd0\xc4\xa1.exe", true},
+      {"two backslashes", kSingle, "\\\\bin\\patcher.exe", false},
+      {"the current folder twice", kSingle, ".\\.\\patcher.exe", false},
+      {"the current folder, then a backslash", kSingle, ".\\\\patcher.exe",
+       false},
+      {"a backslash, then the current folder", kSingle, "\\.\\patcher.exe",
+       false},
+      {"the current folder, then its parent", kSingle, ".\\..\\x.exe", false},
+      {"the parent folder", kSingle, "..\\x.exe", false},
+      {"the lead alone", kSingle, ".\\", false},
+      {"a backslash alone", kSingle, "\\", false},
+      {"a drive", kSingle, "C:\\x.exe", false},
+      {"a backslash, then a drive", kSingle, "\\C:\\x.exe", false},
+  };
+  for (const NameCase& c : cases) {
+    ResetFake();
+    Fake().code_page = c.code_page;
+    EXPECT_EQ(IsPlainRelativePathWithLead(c.text), c.plain) << c.name;
+  }
+}
+
+TEST_F(FileNamesTest, UrlExtension) {
+  const NameCase cases[] = {
+      {"lower case", kSingle, "Example.url", true},
+      {"upper case", kSingle, "EXAMPLE.URL", true},
+      {"mixed case", kSingle, "e.uRl", true},
+      {"a document", kSingle, "Thesis.docx", false},
+      {"a shortcut of another kind", kSingle, "Game.lnk", false},
+      {"no extension", kSingle, "Games", false},
+      {"too short", kSingle, "url", false},
+      {"dot as a trail byte, 949", kKorean, "p\x81.url", false},
+      {"Hangul before it, 949", kKorean, "\xb0\xa1.url", true},
+  };
+  for (const NameCase& c : cases) {
+    ResetFake();
+    Fake().code_page = c.code_page;
+    EXPECT_EQ(HasUrlExtension(c.text), c.plain) << c.name;
+  }
+}
+
+TEST_F(FileNamesTest, FoldersGivenInFull) {
+  const NameCase cases[] = {
+      {"a drive folder", kSingle, "C:\\Users\\demo\\Desktop", true},
+      {"a lower-case drive", kSingle, "d:\\Desk", true},
+      {"a share", kSingle, "\\\\server\\share\\Desktop", true},
+      {"a share alone", kSingle, "\\\\server\\share", true},
+      {"relative", kSingle, "Desk", false},
+      {"unexpanded", kSingle, "%USERPROFILE%\\Desktop", false},
+      {"the drive alone", kSingle, "C:", false},
+      {"drive-relative", kSingle, "C:Desk", false},
+      {"rooted on the current drive", kSingle, "\\Users\\demo", false},
+      {"a slash after the drive", kSingle, "C:/Users", false},
+      {"a server without a share", kSingle, "\\\\server", false},
+      {"a server and a backslash", kSingle, "\\\\server\\", false},
+      {"no server", kSingle, "\\\\\\share", false},
+      {"the device namespace", kSingle, "\\\\.\\C:\\Desk", false},
+      {"the long-path namespace", kSingle, "\\\\?\\C:\\Desk", false},
+      {"a digit for a drive", kSingle, "1:\\Desk", false},
+      {"empty", kSingle, "", false},
+  };
+  for (const NameCase& c : cases) {
+    ResetFake();
+    Fake().code_page = c.code_page;
+    EXPECT_EQ(IsAbsoluteFolderPath(c.text), c.plain) << c.name;
+  }
+}
+
+TEST_F(FileNamesTest, PathsInsideAFolder) {
+  const struct {
+    const char* name;
+    FakeCodePage code_page;
+    std::string path;
+    std::string folder;
+    bool inside;
+  } cases[] = {
+      {"the folder itself", kSingle, "C:\\Users", "C:\\Users", true},
+      {"below it", kSingle, "C:\\Users\\demo\\x", "C:\\Users", true},
+      {"other letter case", kSingle, "c:\\USERS\\demo", "C:\\Users", true},
+      {"a trailing backslash on the folder", kSingle, "C:\\Users\\demo",
+       "C:\\Users\\", true},
+      {"a trailing backslash on the path", kSingle, "C:\\Users\\", "C:\\Users",
+       true},
+      {"a drive's root", kSingle, "C:\\Games", "C:\\", true},
+      {"a longer name beside it", kSingle, "C:\\Users2\\x", "C:\\Users", false},
+      {"its parent", kSingle, "C:\\", "C:\\Users", false},
+      {"another drive", kSingle, "D:\\Users\\x", "C:\\Users", false},
+      {"a share", kSingle, "\\\\s\\h\\Users\\x", "\\\\s\\h\\Users", true},
+      {"an empty folder", kSingle, "C:\\Users", "", false},
+      // Under 932, 0x83 0x5C is one character ending in the backslash byte.
+      {"a folder ending in a trail byte 0x5C", kJapanese,
+       "C:\\Users\\\x83\x5c\\x", "C:\\Users\\\x83\x5c", true},
+      {"its trail byte is no trailing backslash", kJapanese, "C:\\Users\\\x83x",
+       "C:\\Users\\\x83\x5c", false},
+      // Letter case is folded for single-byte letters only: the trail byte
+      // 0x41 is no letter A.
+      {"a trail byte is no letter, 949", kKorean, "C:\\\x81\x61",
+       "C:\\\x81\x41", false},
+      {"the same double-byte character, 949", kKorean, "C:\\\x81\x41\\x",
+       "C:\\\x81\x41", true},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    Fake().code_page = c.code_page;
+    EXPECT_EQ(IsPathInside(c.path, c.folder), c.inside) << c.name;
+  }
+}
+
 TEST_F(FileNamesTest, ExeExtension) {
   const NameCase cases[] = {
       {"lower case", kSingle, "bin\\patcher.exe", true},

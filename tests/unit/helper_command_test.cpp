@@ -194,6 +194,28 @@ TEST_F(HelperCommandTest, FailedStartShowsBoxForEveryCodeButUninstall) {
   }
 }
 
+// A helper program that is a folder would open in a file-manager window:
+// a failed start, reported as any other, never a success.
+TEST_F(HelperCommandTest, FolderForAHelperIsAFailedStart) {
+  for (HelperCode code : kAllCodes) {
+    for (const bool folder : {true, false}) {
+      ResetFake();
+      const std::string program = folder ? kLauncherHelper : kCommonHelper;
+      AddFolder(kLauncherHelper);
+      AddFolder("C:\\TORVA\\COMMON");
+      Send(code, "p", program);
+      const std::vector<FakeEvent> launches = EventsOf(EventKind::kLaunch);
+      ASSERT_EQ(launches.size(), 1u) << static_cast<int>(code);
+      std::vector<FakeEvent> expected = {launches[0]};
+      if (folder && code != HelperCode::UNINSTALL_GAME) {
+        expected.push_back(FailureBox());
+      }
+      EXPECT_EQ(Fake().events, expected) << static_cast<int>(code) << ":\n"
+                                         << Describe(Fake().events);
+    }
+  }
+}
+
 TEST_F(HelperCommandTest, EachFailedStartShowsItsOwnBox) {
   Fake().launch_results = {false, true, false};
   SendHelperCommand(HelperCode::DELETE_LINK, "a", kLauncherHelper);

@@ -16,6 +16,7 @@ const std::string kInfoPath = "C:\\Apps\\Launcher\\launcher.ini";
 const std::string kLauncherHelper = "C:\\Apps\\Launcher\\bin\\patch.exe";
 const std::string kCommonHelper = "C:\\TORVA\\COMMON\\launchaid_v3019.exe";
 const std::string kStartDir = "C:\\start";
+const std::string kDesktopFolder = "C:\\Users\\demo\\Desktop";
 
 // The message formats with their number put in by hand.
 std::string Filled(const char* format, const char* number) {
@@ -52,6 +53,18 @@ RequestFields Request(std::string launcher_dir, std::string required_version,
 std::string Info(const std::string& version,
                  const std::string& extra = "PatchExec=bin\\patch.exe\n") {
   return "[INFO]\nVersion=" + version + "\n" + extra;
+}
+
+// The look-ups of files: file searches and INI reads, in order (the
+// other queries ask where the user's folders are).
+std::vector<std::string> FileQueries() {
+  std::vector<std::string> out;
+  for (const std::string& query : Fake().queries) {
+    if (query.rfind("find ", 0) == 0 || query.rfind("ini ", 0) == 0) {
+      out.push_back(query);
+    }
+  }
+  return out;
 }
 
 class LauncherGateTest : public ::testing::Test {
@@ -99,9 +112,9 @@ struct GateCase {
 };
 
 TEST_F(LauncherGateTest, Outcomes) {
-  const std::string setup = "SetupUrl=http://setup.example/get it\n";
+  const std::string setup = "SetupUrl=http://setup.example/get-it\n";
   const FakeEvent reinstall =
-      Launch(kCommonHelper, "110 http://setup.example/get it", kStartDir);
+      Launch(kCommonHelper, "110 http://setup.example/get-it", kStartDir);
   const GateCase cases[] = {
       {"no info file", "3", "", {}, false, {LauncherMissingBox()}},
       {"no Version",
@@ -236,7 +249,7 @@ TEST_F(LauncherGateTest, ReadsOnlyWhatEachStepNeeds) {
     if (!c.info_text.empty()) AddFile(kInfoPath, c.info_text);
     RunLauncherGate(
         Request("\\Apps\\Launcher", c.required_version, "launcher.ini"));
-    EXPECT_EQ(Fake().queries, c.queries) << c.name;
+    EXPECT_EQ(FileQueries(), c.queries) << c.name;
   }
 }
 
@@ -254,7 +267,7 @@ TEST_F(LauncherGateTest, PathsJoinDriveAndLauncherDirWithoutSeparator) {
           Info("1", "PatchExec=tools\\up date.exe\n"));
   const GateResult result =
       RunLauncherGate(Request("\\Apps", "1", "launcher.ini"));
-  EXPECT_EQ(Fake().queries.front(), "find D:\\Apps\\launcher.ini");
+  EXPECT_EQ(FileQueries().front(), "find D:\\Apps\\launcher.ini");
   EXPECT_TRUE(result.proceed);
   EXPECT_EQ(result.helper_path, "D:\\Apps\\tools\\up date.exe");
   EXPECT_TRUE(Fake().events.empty()) << Describe(Fake().events);
@@ -293,7 +306,7 @@ TEST_F(LauncherGateTest, InfoFileOnlyInAPlainFolderBelowTheRoot) {
     EXPECT_TRUE(result.proceed) << c.name;
     EXPECT_EQ(result.helper_path, "C:" + c.launcher_dir + "\\bin\\patch.exe")
         << c.name;
-    EXPECT_EQ(Fake().queries.front(), "find " + path) << c.name;
+    EXPECT_EQ(FileQueries().front(), "find " + path) << c.name;
     EXPECT_TRUE(Fake().events.empty()) << c.name << ":\n"
                                        << Describe(Fake().events);
   }
@@ -358,9 +371,20 @@ TEST_F(LauncherGateTest, PatchExecOnlyAProgramInsideTheLauncherFolder) {
       {"slashes", single, "bin/tools/p.exe", true},
       {"Hangul", korean, "\xb5\xb5\xb1\xb8\\\xc6\xd0\xc4\xa1.exe", true},
       {"blank inside", single, "tools\\up date.exe", true},
+      // One leading separator or current folder: still inside the folder,
+      // where the system resolves "\\\\" and "\\.\\".
+      {"one leading backslash", single, "\\bin\\patcher.exe", true},
+      {"one leading slash", single, "/bin/patcher.exe", true},
+      {"the current folder first", single, ".\\bin\\patcher.exe", true},
+      {"the current folder first, slashes", single, "./bin/patcher.exe", true},
+      {"the current folder, beside the info file", single, ".\\patcher.exe",
+       true},
       {"out of the folder", single, "..\\..\\..\\Tools\\lolbin.exe", false},
-      {"rooted", single, "\\Tools\\lolbin.exe", false},
-      {"rooted with a slash", single, "/Tools/lolbin.exe", false},
+      {"the current folder, then out of it", single, ".\\..\\x.exe", false},
+      {"two leading backslashes", single, "\\\\server\\x.exe", false},
+      {"the current folder twice", single, ".\\.\\x.exe", false},
+      {"the current folder, then a backslash", single, ".\\\\x.exe", false},
+      {"a dot and nothing else first", single, ".x\\..\\..\\y.exe", false},
       {"absolute", single, "C:\\Tools\\lolbin.exe", false},
       {"drive-relative", single, "C:lolbin.exe", false},
       {"a script the shell opens", single, "bin\\patch.cmd", false},
@@ -368,7 +392,6 @@ TEST_F(LauncherGateTest, PatchExecOnlyAProgramInsideTheLauncherFolder) {
       {"no extension", single, "bin\\patcher", false},
       {"dot after the extension", single, "bin\\patcher.exe.", false},
       {"wildcard", single, "bin\\*.exe", false},
-      {"current folder", single, ".\\patcher.exe", false},
       {"two backslashes", single, "bin\\\\patcher.exe", false},
       {"device name", single, "nul.exe", false},
       {"text the code page cannot take, 949", korean, "p\xff.exe", false},
@@ -394,22 +417,204 @@ TEST_F(LauncherGateTest, PatchExecOnlyAProgramInsideTheLauncherFolder) {
 }
 
 // A planted info file in a folder the request can reach does not run a
-// program that is already on the machine.
+// program that is already on the machine: neither through a PatchExec that
+// climbs out of its folder, nor from a folder where downloads go, nor from
+// one that only a relative path reaches.
 TEST_F(LauncherGateTest, PlantedInfoFileRunsNothing) {
-  AddFile("C:\\Users\\Public\\Downloads\\info.ini",
-          Info("9", "PatchExec=..\\..\\..\\Tools\\lolbin.exe\n"));
-  AddFile("C:\\Tools\\lolbin.exe", "");
-  for (const char* url :
-       {"quillarch:/?%5CUsers%5CPublic%5CDownloads,1,info.ini,,uninstgame,"
-        "-NoProfile+-Command+Start-Process+calc",
-        "quillarch:/?..%5C..%5CUsers%5CPublic%5CDownloads,1,info.ini,,"
-        "uninstgame,x"}) {
+  const struct {
+    const char* url;
+    FakeEvent box;
+  } cases[] = {
+      {"quillarch:/?%5CGames%5CPlanted,1,info.ini,,uninstgame,"
+       "-NoProfile+-Command+Start-Process+calc",
+       PatchExecMissingBox()},
+      {"quillarch:/?%5CUsers%5CPublic%5CDownloads,1,info.ini,,uninstgame,x",
+       LauncherMissingBox()},
+      {"quillarch:/?..%5C..%5CUsers%5CPublic%5CDownloads,1,info.ini,,"
+       "uninstgame,x",
+       LauncherMissingBox()},
+  };
+  for (const auto& c : cases) {
     ResetFake();
+    Fake().launch_needs_program = true;
+    AddFile("C:\\Games\\Planted\\info.ini",
+            Info("9", "PatchExec=..\\..\\Tools\\lolbin.exe\n"));
     AddFile("C:\\Users\\Public\\Downloads\\info.ini",
-            Info("9", "PatchExec=..\\..\\..\\Tools\\lolbin.exe\n"));
-    HandleRequest(url);
-    EXPECT_TRUE(EventsOf(EventKind::kLaunch).empty()) << url;
-    EXPECT_EQ(EventsOf(EventKind::kMessage).size(), 1u) << url;
+            Info("9", "PatchExec=lolbin.exe\n"));
+    AddFile("C:\\Users\\Public\\Downloads\\lolbin.exe", "");
+    AddFile("C:\\Tools\\lolbin.exe", "");
+    HandleRequest(c.url);
+    EXPECT_EQ(Fake().events, std::vector<FakeEvent>{c.box})
+        << c.url << ":\n"
+        << Describe(Fake().events);
+  }
+}
+
+struct PlaceCase {
+  const char* name;
+  std::string launcher_dir;
+  bool installed;
+  std::string long_dir = "";  // where the launcher is, when spelt otherwise
+};
+
+// A web page can have the user save an info file and a program into a
+// profile, Downloads, Documents or the Desktop: a launcher there counts as
+// not installed, however the folder is spelt, and nothing of it is read.
+TEST_F(LauncherGateTest, NoLauncherWhereDownloadsGo) {
+  const PlaceCase cases[] = {
+      {"the user's Downloads", "\\Users\\demo\\Downloads", false},
+      {"below the user's Downloads", "\\Users\\demo\\Downloads\\Game", false},
+      {"in other letter case", "\\USERS\\DEMO\\DOWNLOADS", false},
+      {"with a trailing backslash", "\\Users\\demo\\Downloads\\", false},
+      {"with slashes", "\\Users/demo/Downloads", false},
+      {"the public profile", "\\Users\\Public\\Downloads", false},
+      {"another user's profile", "\\Users\\alice\\Games", false},
+      {"the profiles folder itself", "\\Users", false},
+      {"Documents", "\\Users\\demo\\Documents\\Games", false},
+      {"the Desktop", "\\Users\\demo\\Desktop", false},
+      {"Downloads moved out of the profile", "\\Data\\Downloads\\Game", false},
+      {"Documents moved out of the profile", "\\Data\\Docs", false},
+      {"the Desktop moved out of the profile", "\\Data\\Desk\\x", false},
+      {"a short name of the moved Downloads", "\\DATA~1\\DOWNLO~1\\Game", false,
+       "\\Data\\Downloads\\Game"},
+      {"through a junction to the profiles", "\\Documents and Settings\\demo",
+       false},
+      // Beside them, folders that only begin like one.
+      {"a folder that begins like the profiles", "\\Users2\\Game", true},
+      {"a folder beside the moved Downloads", "\\Data\\Downloads2", true},
+      {"a games folder", "\\Games\\Launcher", true},
+      {"a short name of a games folder", "\\GAMES~1\\Launcher", true,
+       "\\Games\\Launcher"},
+  };
+  for (const PlaceCase& c : cases) {
+    for (const bool moved : {false, true}) {
+      ResetFake();
+      Fake().launch_needs_program = true;
+      if (moved) {
+        // Downloads, Documents and the Desktop moved to C:\Data, the first
+        // two with short names.
+        Fake().downloads_folder = "C:\\Data\\Downloads";
+        Fake().documents_folder = "C:\\Data\\Docs";
+        Fake().desktop_value = "C:\\Data\\Desk";
+      }
+      AddFolder("C:\\Data\\Downloads");
+      AddFolder("C:\\Data\\Docs");
+      AddFolder("C:\\Data\\Desk");
+      AddShortName("C:\\Data", "DATA~1");
+      AddShortName("C:\\Data\\Downloads", "DOWNLO~1");
+      AddShortName("C:\\Games", "GAMES~1");
+      AddFolder("C:\\Documents and Settings");
+      Fake().links["C:\\Documents and Settings"] = "C:\\Users";
+      const std::string folder =
+          "C:" + (c.long_dir.empty() ? c.launcher_dir : c.long_dir);
+      AddFile(folder + "\\info.ini", Info("3"));
+      AddFile(folder + "\\bin\\patch.exe", "");
+      const bool data = c.launcher_dir.find("Data") != std::string::npos ||
+                        c.launcher_dir.find("DATA") != std::string::npos;
+      // The folders under C:\Data are the user's only once moved there.
+      const bool installed = c.installed || (data && !moved);
+      const GateResult result =
+          RunLauncherGate(Request(c.launcher_dir, "3", "info.ini"));
+      const std::string what =
+          std::string(c.name) + (moved ? " (folders moved)" : "");
+      EXPECT_EQ(result.proceed, installed) << what;
+      if (installed) {
+        EXPECT_TRUE(Fake().events.empty()) << what << ":\n"
+                                           << Describe(Fake().events);
+      } else {
+        EXPECT_EQ(Fake().events, std::vector<FakeEvent>{LauncherMissingBox()})
+            << what << ":\n"
+            << Describe(Fake().events);
+        EXPECT_TRUE(FileQueries().empty()) << what;
+      }
+    }
+  }
+}
+
+// When the system does not say where a folder is, the others still count,
+// and a Desktop value that is no folder given in full counts for nothing.
+TEST_F(LauncherGateTest, UnknownUserFoldersLeaveTheOthers) {
+  const struct {
+    const char* name;
+    void (*shape)();
+    std::string launcher_dir;
+    bool installed;
+  } cases[] = {
+      {"no profiles folder: Downloads still counts",
+       [] { Fake().profiles_folder.reset(); }, "\\Users\\demo\\Downloads",
+       false},
+      {"no profiles folder: another profile no longer",
+       [] { Fake().profiles_folder.reset(); }, "\\Users\\alice\\Games", true},
+      {"no Downloads folder: the profiles still count",
+       [] { Fake().downloads_folder.reset(); }, "\\Users\\demo\\Downloads",
+       false},
+      {"a relative Desktop value counts for nothing",
+       [] { Fake().desktop_value = "start"; }, "\\start\\Launcher", true},
+      {"no Desktop value", [] { Fake().desktop_value.reset(); },
+       "\\Games\\Launcher", true},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    c.shape();
+    AddFile("C:" + c.launcher_dir + "\\info.ini", Info("3"));
+    const GateResult result =
+        RunLauncherGate(Request(c.launcher_dir, "3", "info.ini"));
+    EXPECT_EQ(result.proceed, c.installed) << c.name << ":\n"
+                                           << Describe(Fake().events);
+  }
+}
+
+// The address the common helper fetches and runs a setup from: one web
+// address, nothing that would give the helper more or other arguments.
+TEST_F(LauncherGateTest, SetupUrlIsOneWebAddress) {
+  const auto single = FakeCodePage::kSingleByte;
+  const auto korean = FakeCodePage::k949;
+  const struct {
+    const char* name;
+    FakeCodePage code_page;
+    std::string value;  // as written in the file
+    std::string sent;   // the "110" line, or "" when nothing is started
+  } cases[] = {
+      {"http", single, "http://example.test/setup.exe",
+       "110 http://example.test/setup.exe"},
+      {"https", single, "https://example.test/s?a=1&b=%20",
+       "110 https://example.test/s?a=1&b=%20"},
+      {"scheme in capitals", single, "HTTP://EXAMPLE.TEST/SETUP.EXE",
+       "110 HTTP://EXAMPLE.TEST/SETUP.EXE"},
+      {"https in mixed case", single, "HttpS://x", "110 HttpS://x"},
+      {"Hangul in the path", korean, "http://x/\xc7\xd1.exe",
+       "110 http://x/\xc7\xd1.exe"},
+      {"quoted in the file", single, "\"http://x/s.exe\"",
+       "110 http://x/s.exe"},
+      {"a blank", single, "http://evil.test/setup.exe -silent", ""},
+      {"a quote", single, "http://evil.test/setup.exe\"--install-dir=C:\\x\"",
+       ""},
+      {"a tab", single, "http://evil.test/setup.exe\t-silent", ""},
+      {"a control byte", single, "http://x/\x01", ""},
+      {"byte 0x7F", single, "http://x/\x7f", ""},
+      {"a program path", single, "C:\\x\\setup.exe", ""},
+      {"another scheme", single, "ftp://example.test/setup.exe", ""},
+      {"a file address", single, "file:///C:/x/setup.exe", ""},
+      {"the scheme alone", single, "http://", ""},
+      {"https alone", single, "https://", ""},
+      {"no slashes", single, "http:x", ""},
+      {"the scheme later in the text", single, "x http://y", ""},
+      {"text the code page cannot take", korean, "http://x/\xff", ""},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    Fake().code_page = c.code_page;
+    AddFile(kInfoPath,
+            Info("3", "PatchExec=p.exe\nSetupUrl=" + c.value + "\n"));
+    const GateResult result =
+        RunLauncherGate(Request("\\Apps\\Launcher", "4", "launcher.ini"));
+    EXPECT_FALSE(result.proceed) << c.name;
+    std::vector<FakeEvent> expected = {OutdatedBox()};
+    if (!c.sent.empty()) {
+      expected.push_back(Launch(kCommonHelper, c.sent, kStartDir));
+    }
+    EXPECT_EQ(Fake().events, expected) << c.name << ":\n"
+                                       << Describe(Fake().events);
   }
 }
 
@@ -439,7 +644,7 @@ TEST_F(LauncherGateTest, InfoFilePathOf199CharactersIsTheLongestUsed) {
         RunLauncherGate(Request(launcher_dir, "1", info_file));
     if (length == 199) {
       EXPECT_TRUE(result.proceed);
-      EXPECT_EQ(Fake().queries.front(), "find " + path);
+      EXPECT_EQ(FileQueries().front(), "find " + path);
       EXPECT_TRUE(Fake().events.empty()) << Describe(Fake().events);
     } else {
       EXPECT_FALSE(result.proceed);
@@ -504,9 +709,10 @@ TEST_F(LauncherGateTest, OutdatedLauncherNeverRunsTheCommand) {
             OutdatedBox(), Launch(kCommonHelper, "110 http://s/x", kStartDir)}))
         << request << ":\n"
         << Describe(Fake().events);
-    EXPECT_EQ(
-        std::count(Fake().queries.begin(), Fake().queries.end(), "desktop"), 0)
-        << request;
+    // No shortcut is looked for on the Desktop, none made, nothing paused.
+    for (const std::string& query : Fake().queries) {
+      EXPECT_NE(query.rfind("find " + kDesktopFolder, 0), 0u) << request;
+    }
   }
 }
 

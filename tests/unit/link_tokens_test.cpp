@@ -175,9 +175,9 @@ TEST_F(LinkSpecTest, LinkNamesStayInTheDesktopFolder) {
        false},
       {"backslash after a CP932 character", japanese, "\x95\x5c\\x.url", false},
       {"star after a CP932 character", japanese, "\x95\x5c*.url", false},
-      // The request refuses a lead byte at the end; the name check steps
-      // over it as one character of its own.
-      {"lead byte at the very end", korean, "x.url\xb0", true},
+      // A lead byte at the end is a character of its own: the name no
+      // longer ends in ".url".
+      {"lead byte at the very end", korean, "x.url\xb0", false},
       // The file system drops dots and blanks at the end of a name.
       {"trailing dot", single, "Example.url.", false},
       {"trailing blank", single, "Example.url ", false},
@@ -185,7 +185,8 @@ TEST_F(LinkSpecTest, LinkNamesStayInTheDesktopFolder) {
       {"dot inside", single, "Example.v2.url", true},
       {"blank inside", single, "My Game.url", true},
       {"dot after a CP949 character", korean, "\xb0\xa1.", false},
-      {"CP949 character last", korean, "x.\xb0\xa1", true},
+      {"CP949 character before the extension", korean, "x\xb0\xa1.url", true},
+      {"CP949 character last", korean, "x.\xb0\xa1", false},
       // Device names, alone or before an extension, in any letter case.
       {"CON", single, "CON", false},
       {"nul.url", single, "nul.url", false},
@@ -204,7 +205,20 @@ TEST_F(LinkSpecTest, LinkNamesStayInTheDesktopFolder) {
       {"COM10", single, "COM10.url", true},
       {"COM without a digit", single, "COM.url", true},
       {"LPT and a letter", single, "LPTx.url", true},
-      {"NUL as an extension", single, "game.nul", true},
+      {"NUL as an inner extension", single, "game.nul.url", true},
+      {"aux.url in lower case", single, "aux.url", false},
+      {"LPT with a superscript two, CP949", korean, "lpt\xa9\xf7.url", false},
+      {"LPT with a superscript two, 1252", single, "LPT\xb2.url", false},
+      // Only Internet Shortcuts: the helpers create, overwrite and delete
+      // what the link names.
+      {"a document", single, "Thesis.docx", false},
+      {"a folder name", single, "Games", false},
+      {"the extension in capitals", single, "EXAMPLE.URL", true},
+      {"the extension in mixed case", single, "a.UrL", true},
+      {"the extension alone", single, ".url", true},
+      {"another extension after it", single, "a.url.lnk", false},
+      {"url without its dot", single, "aurl", false},
+      {"a lead byte taking the dot, CP949", korean, "a\xb0.url", false},
   };
   for (const NameCase& c : cases) {
     ResetFake();

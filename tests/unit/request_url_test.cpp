@@ -188,6 +188,11 @@ TEST_F(RequestUrlTest, OversizedOrCutInputIsRefused) {
       {"escapes decoding to 1024 bytes", "a,b,c,d,e," + Escapes(1014), false},
       {"escape at the very end", "a,b,c,d,e,f%", false},
       {"escape with one byte", "a,b,c,d,e,f%4", false},
+      // Hexadecimal digits whose value would be no control byte: only the
+      // cut itself refuses them.
+      {"escape with one hex letter at the very end", "a,b,c,d,e,f%A", false},
+      {"escape with one lower-case hex letter", "a,b,c,d,e,f%b", false},
+      {"whole escape at the very end", "a,b,c,d,e,f%41", true},
       {"cut escape after a zero byte", "a,b,c,d,e,f%00%4", true},
       {"field of 259 bytes", std::string(259, 'd') + ",b,c,d,e,f", true},
       {"field of 260 bytes", long_field + ",b,c,d,e,f", false},

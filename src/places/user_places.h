@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Where the user's own files lie: the Desktop folder in which the link
+// commands work, and the folders into which a web page can have a file
+// saved.
+
+// The registry's Desktop folder when it is a folder given in full; any
+// other value (a relative "Desk", an unexpanded "%USERPROFILE%\Desktop", a
+// drive alone) would be taken from whatever folder the program happens to
+// be in, and counts as no Desktop value.
+std::optional<std::string> UsableDesktopFolder();
+
+// True when `folder` lies inside a folder that a web page can have the user
+// save a file into: the profiles folder (every user's profile, the public
+// one too), the user's Downloads and Documents folders wherever they are,
+// and the Desktop folder. Both `folder` and each of those are compared as
+// written with short names expanded and as the system finally resolves them
+// (links and junctions followed), so that no other spelling of a path gets
+// past.
+bool LiesWhereDownloadsGo(const std::string& folder);
