@@ -2,7 +2,10 @@
 // text stays in the ANSI code page byte for byte.
 
 #include <windows.h>
+#include <initguid.h>
+#include <knownfolders.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <climits>
 #include <cstdio>
@@ -101,6 +104,116 @@ bool FileExists(const std::string& path) {
   return exists;
 }
 
+std::optional<std::string> FoundEntryName(const std::string& path) {
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA(path.c_str(), &found);
+  const bool exists = search != INVALID_HANDLE_VALUE;
+  Record(DryRunEventKind::kFind, path, "", "", exists);
+  if (!exists) return std::nullopt;
+  FindClose(search);
+  return std::string(found.cFileName);
+}
+
+namespace {
+
+// Text that a system call wrote into `buffer`, when it fitted: the call
+// gives the length without the terminator, or the width it needs.
+std::optional<std::string> Fitted(const char* buffer, DWORD length,
+                                  DWORD width) {
+  if (length == 0 || length >= width) return std::nullopt;
+  return std::string(buffer, length);
+}
+
+// Wide paths, as the system's newer calls give them, in the ANSI code page
+// the way its ANSI calls convert them, so that the two compare alike.
+std::optional<std::string> AnsiPath(const wchar_t* wide) {
+  const int length =
+      WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 1) return std::nullopt;
+  std::string text(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide, -1, text.data(), length, nullptr,
+                      nullptr);
+  text.resize(static_cast<std::size_t>(length) - 1);
+  return text;
+}
+
+constexpr DWORD kPathWidth = 32768;
+
+}  // namespace
+
+std::optional<std::string> LongPathName(const std::string& path) {
+  std::string full(kPathWidth, '\0');
+  const std::optional<std::string> resolved =
+      Fitted(full.data(),
+             GetFullPathNameA(path.c_str(), kPathWidth, full.data(), nullptr),
+             kPathWidth);
+  if (!resolved) return std::nullopt;
+  std::string expanded(kPathWidth, '\0');
+  const std::optional<std::string> long_name =
+      Fitted(expanded.data(),
+             GetLongPathNameA(resolved->c_str(), expanded.data(), kPathWidth),
+             kPathWidth);
+  return long_name ? long_name : resolved;
+}
+
+std::optional<std::string> FinalPathName(const std::string& path) {
+  // No access asked for: only the entry's identity is needed, and a folder
+  // opens only with backup semantics.
+  const HANDLE entry = CreateFileA(
+      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (entry == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string buffer(kPathWidth, '\0');
+  std::optional<std::string> final_path =
+      Fitted(buffer.data(),
+             GetFinalPathNameByHandleA(entry, buffer.data(), kPathWidth,
+                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS),
+             kPathWidth);
+  CloseHandle(entry);
+  if (!final_path) return std::nullopt;
+  // "\\?\C:\a" and "\\?\UNC\server\share\a".
+  constexpr char kUncPrefix[] = "\\\\?\\UNC\\";
+  constexpr char kLocalPrefix[] = "\\\\?\\";
+  if (final_path->rfind(kUncPrefix, 0) == 0) {
+    return "\\\\" + final_path->substr(sizeof kUncPrefix - 1);
+  }
+  if (final_path->rfind(kLocalPrefix, 0) == 0) {
+    return final_path->substr(sizeof kLocalPrefix - 1);
+  }
+  return final_path;
+}
+
+std::optional<std::string> ProfilesFolder() {
+  // Loaded from the system folder at run time, never imported: a planted
+  // copy beside the program (in a Downloads folder, say) would run.
+  using ProfilesDirectory = BOOL(WINAPI*)(LPSTR, LPDWORD);
+  const HMODULE module =
+      LoadLibraryExA("userenv.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module == nullptr) return std::nullopt;
+  const auto get = reinterpret_cast<ProfilesDirectory>(
+      reinterpret_cast<void*>(GetProcAddress(module, "GetProfilesDirectoryA")));
+  char folder[MAX_PATH * 4] = {};
+  DWORD size = sizeof folder;
+  const bool found = get != nullptr && get(folder, &size) != FALSE;
+  FreeLibrary(module);
+  if (!found || folder[0] == '\0') return std::nullopt;
+  return std::string(folder);
+}
+
+std::optional<std::string> UserFolderPath(UserFolder folder) {
+  const KNOWNFOLDERID& id = folder == UserFolder::kDownloads
+                                ? FOLDERID_Downloads
+                                : FOLDERID_Documents;
+  PWSTR wide = nullptr;
+  // The folder's place whether or not it is there now.
+  const HRESULT result =
+      SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &wide);
+  std::optional<std::string> path;
+  if (SUCCEEDED(result) && wide != nullptr) path = AnsiPath(wide);
+  CoTaskMemFree(wide);
+  return path;
+}
+
 bool SetWorkingDirectory(const std::string& path) {
   const bool made = SetCurrentDirectoryA(path.c_str()) != FALSE;
   Record(DryRunEventKind::kSetDir, path, "", "", made);
@@ -118,6 +231,11 @@ bool LaunchProgram(const std::string& program, const std::string& parameters) {
            std::string(directory, length < sizeof directory ? length : 0),
            is_file);
     return is_file;
+  }
+  const DWORD attributes = GetFileAttributesA(program.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return false;
   }
   const HINSTANCE result =
       ShellExecuteA(nullptr, "open", program.c_str(), parameters.c_str(),

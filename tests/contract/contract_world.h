@@ -7,6 +7,7 @@
 // (world_win32.cpp). The cases only ever touch the world through these
 // functions and the platform operations themselves.
 
+#include <cstddef>
 #include <string>
 
 // Starts a fresh world: an empty root folder, the working directory somewhere
@@ -26,6 +27,21 @@ void WorldAddFile(const std::string& path, const std::string& bytes);
 void WorldAddFolder(const std::string& path);
 // Puts a program at an absolute path that, when started, exits at once.
 void WorldAddProgram(const std::string& path);
+
+// The short name (the last name only, such as "QUILLA~1.URL") of the entry
+// at an absolute path: on Windows the one the file system gave it, on the
+// host one the fake world is given now.
+std::string WorldShortName(const std::string& path);
+
+// Makes `link` (an absolute path where nothing is yet) a link to the folder
+// `target`, so that paths through it reach the entries below `target`.
+void WorldAddFolderLink(const std::string& link, const std::string& target);
+
+// From now on, WorldNewStarts counts the processes that this one started
+// and that are still running (a shell window opened on a folder, say); the
+// fake starts no process at all.
+void WorldWatchStarts();
+std::size_t WorldNewStarts();
 
 enum class DesktopEntry {
   kString,        // a REG_SZ value

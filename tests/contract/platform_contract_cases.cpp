@@ -1,5 +1,6 @@
 #include "platform_contract_cases.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -436,6 +437,241 @@ void FileExistsRelativeToWorkingDirectory() {
   }
 }
 
+// --- FoundEntryName, LongPathName, FinalPathName ---------------------------
+
+constexpr char kShortcutText[] = "[InternetShortcut]\r\nURL=quillarch://x\r\n";
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// A file in a folder, both with long names, and the short names the world
+// gave them.
+struct ShortNamedFile {
+  std::string folder;  // short name of "Games Folder"
+  std::string file;    // short name of "Quillarch Shortcut.url"
+};
+
+ShortNamedFile AddShortNamedFile() {
+  WorldAddFile(Under("Games Folder\\Quillarch Shortcut.url"), kShortcutText);
+  const ShortNamedFile names{
+      WorldShortName(Under("Games Folder")),
+      WorldShortName(Under("Games Folder\\Quillarch Shortcut.url"))};
+  CONTRACT_EXPECT_TRUE(names.folder.find('~') != std::string::npos,
+                       "a short folder name " + ContractShow(names.folder));
+  CONTRACT_EXPECT_TRUE(names.file.find('~') != std::string::npos,
+                       "a short file name " + ContractShow(names.file));
+  return names;
+}
+
+void FoundEntryNameAsTheFolderListsIt() {
+  const ShortNamedFile names = AddShortNamedFile();
+  WorldAddFolder(Under("Games Folder\\Sub Folder"));
+  const std::string short_path = names.folder + "\\" + names.file;
+  const struct {
+    std::string path;
+    std::optional<std::string> name;
+  } cases[] = {
+      {Under("Games Folder\\Quillarch Shortcut.url"), "Quillarch Shortcut.url"},
+      {Under("GAMES FOLDER\\quillarch shortcut.URL"), "Quillarch Shortcut.url"},
+      {Under("games folder\\sub folder"), "Sub Folder"},
+      {Under("games folder"), "Games Folder"},
+      {Under("Games Folder\\" + names.file), "Quillarch Shortcut.url"},
+      {Under("Games Folder\\" + LowerAscii(names.file)),
+       "Quillarch Shortcut.url"},
+      {Under(names.folder), "Games Folder"},
+      {Under(short_path), "Quillarch Shortcut.url"},
+      {Under(names.folder + "\\Sub Folder"), "Sub Folder"},
+      {Under("Games Folder\\Quill*.url"), "Quillarch Shortcut.url"},
+      {Under("Games Folder\\missing.url"), std::nullopt},
+      {Under("Missing Folder\\Quillarch Shortcut.url"), std::nullopt},
+      // Shaped like short names, yet no entry's.
+      {Under("Games Folder\\QUILLA~9.URL"), std::nullopt},
+      {Under("GAMESF~9\\Quillarch Shortcut.url"), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    CONTRACT_EXPECT_EQ(FoundEntryName(c.path), c.name, c.path);
+  }
+  // The other operations reach the file through its short names as well.
+  CONTRACT_EXPECT_EQ(FileExists(Under(short_path)), true, "FileExists");
+  ExpectIni(ReadIni("InternetShortcut", "URL", Under(short_path)),
+            "quillarch://x", "ReadIniString");
+}
+
+void LongPathNameExpandsShortNames() {
+  const ShortNamedFile names = AddShortNamedFile();
+  WorldAddFolder(Under("Other"));
+  const std::string long_file = Under("Games Folder\\Quillarch Shortcut.url");
+  const std::string root = WorldRoot();
+  const struct {
+    std::string path;
+    std::string long_path;
+  } absolute[] = {
+      {Under(names.folder + "\\" + names.file), long_file},
+      {Under(names.folder), Under("Games Folder")},
+      {Under("Games Folder\\" + names.file), long_file},
+      {Under(names.folder + "\\Quillarch Shortcut.url"), long_file},
+      {root + "/" + names.folder + "/" + names.file, long_file},
+      {Under("Other\\..\\" + names.folder + "\\.\\" + names.file), long_file},
+      // Where nothing is, the whole path stays as written, short names too.
+      {Under(names.folder + "\\missing.url"),
+       Under(names.folder + "\\missing.url")},
+      {Under("none\\..\\Missing Folder\\x.url"),
+       Under("Missing Folder\\x.url")},
+  };
+  for (const auto& c : absolute) {
+    CONTRACT_EXPECT_EQ(LongPathName(c.path),
+                       std::optional<std::string>(c.long_path), c.path);
+  }
+  CONTRACT_EXPECT_EQ(SetWorkingDirectory(Under("Games Folder")), true,
+                     "working directory");
+  const struct {
+    std::string path;
+    std::string long_path;
+  } relative[] = {
+      {names.file, long_file},
+      {".\\" + names.file, long_file},
+      {"./" + names.file, long_file},
+      {"..\\" + names.folder + "\\" + names.file, long_file},
+      {"..\\Other", Under("Other")},
+      {"../Other/../Other", Under("Other")},
+      {".", Under("Games Folder")},
+      {"..", root},
+      {"missing.url", Under("Games Folder\\missing.url")},
+  };
+  for (const auto& c : relative) {
+    CONTRACT_EXPECT_EQ(LongPathName(c.path),
+                       std::optional<std::string>(c.long_path),
+                       "from the working directory: " + c.path);
+  }
+}
+
+void FinalPathNameOfFilesAndFolders() {
+  const ShortNamedFile names = AddShortNamedFile();
+  const std::string long_file = Under("Games Folder\\Quillarch Shortcut.url");
+  const struct {
+    std::string path;
+    std::optional<std::string> final_path;
+  } cases[] = {
+      {long_file, long_file},
+      {Under("Games Folder"), Under("Games Folder")},
+      {WorldRoot(), WorldRoot()},
+      // Spelled as the folder lists the names.
+      {Under("GAMES FOLDER\\QUILLARCH SHORTCUT.URL"), long_file},
+      {Under("games folder"), Under("Games Folder")},
+      {Under(names.folder + "\\" + names.file), long_file},
+      {Under("Games Folder/./Quillarch Shortcut.url"), long_file},
+      {Under("Games Folder\\missing.url"), std::nullopt},
+      {Under("Missing Folder"), std::nullopt},
+      {Under("Missing Folder\\Quillarch Shortcut.url"), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    CONTRACT_EXPECT_EQ(FinalPathName(c.path), c.final_path, c.path);
+  }
+}
+
+void PathsThroughAFolderLink() {
+  WorldAddFile(Under("Target Folder\\inside.url"), kShortcutText);
+  WorldAddFolderLink(Under("link"), Under("Target Folder"));
+  const struct {
+    std::string path;
+    std::optional<std::string> final_path;
+  } finals[] = {
+      {Under("link"), Under("Target Folder")},
+      {Under("link\\inside.url"), Under("Target Folder\\inside.url")},
+      {Under("LINK\\INSIDE.URL"), Under("Target Folder\\inside.url")},
+      {Under("link\\missing.url"), std::nullopt},
+  };
+  for (const auto& c : finals) {
+    CONTRACT_EXPECT_EQ(FinalPathName(c.path), c.final_path,
+                       "final path of " + c.path);
+  }
+  // Every other operation takes the link as the folder it names.
+  CONTRACT_EXPECT_EQ(FoundEntryName(Under("link")),
+                     std::optional<std::string>("link"), "the link's name");
+  CONTRACT_EXPECT_EQ(FoundEntryName(Under("link\\INSIDE.URL")),
+                     std::optional<std::string>("inside.url"),
+                     "a file's name through the link");
+  CONTRACT_EXPECT_EQ(FoundEntryName(Under("link\\*.url")),
+                     std::optional<std::string>("inside.url"),
+                     "a search through the link");
+  CONTRACT_EXPECT_EQ(LongPathName(Under("link\\inside.url")),
+                     std::optional<std::string>(Under("link\\inside.url")),
+                     "the long path keeps the link");
+  ExpectIni(ReadIni("InternetShortcut", "URL", Under("link\\inside.url")),
+            "quillarch://x", "reading through the link");
+  CONTRACT_EXPECT_EQ(SetWorkingDirectory(Under("link")), true, "into the link");
+  CONTRACT_EXPECT_EQ(FileExists("inside.url"), true, "inside the link");
+}
+
+// --- ProfilesFolder and UserFolderPath -------------------------------------
+
+// "X:\a...", no backslash at the end.
+bool IsAbsoluteFolderPath(const std::optional<std::string>& path) {
+  return path && path->size() > 3 &&
+         std::isalpha(static_cast<unsigned char>((*path)[0])) &&
+         (*path)[1] == ':' && (*path)[2] == '\\' && path->back() != '\\';
+}
+
+void UserFoldersInsideTheProfiles() {
+  const std::optional<std::string> profiles = ProfilesFolder();
+  CONTRACT_EXPECT_TRUE(IsAbsoluteFolderPath(profiles),
+                       "profiles folder " + ContractShow(profiles));
+  if (!profiles) return;
+  CONTRACT_EXPECT_EQ(FoundEntryName(*profiles).has_value(), true,
+                     "the profiles folder is there");
+  const struct {
+    const char* name;
+    UserFolder folder;
+  } cases[] = {
+      {"Downloads", UserFolder::kDownloads},
+      {"Documents", UserFolder::kDocuments},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> path = UserFolderPath(c.folder);
+    const std::string what = std::string(c.name) + " " + ContractShow(path);
+    CONTRACT_EXPECT_TRUE(IsAbsoluteFolderPath(path), what);
+    if (!path) continue;
+    CONTRACT_EXPECT_EQ(path->rfind(*profiles + "\\", 0), std::size_t{0},
+                       what + " lies in " + ContractShow(profiles));
+    CONTRACT_EXPECT_EQ(SetWorkingDirectory(*path), true, what + " is there");
+    // Under Wine both are links to the Unix home, elsewhere folders.
+    const std::optional<std::string> final_path = FinalPathName(*path);
+    CONTRACT_EXPECT_TRUE(IsAbsoluteFolderPath(final_path),
+                         what + " final path " + ContractShow(final_path));
+  }
+  CONTRACT_EXPECT_TRUE(UserFolderPath(UserFolder::kDownloads) !=
+                           UserFolderPath(UserFolder::kDocuments),
+                       "two folders");
+}
+
+void UserFoldersLeaveTheDesktopValue() {
+  // The shell rewrites the Shell Folders "Desktop" value when asked for the
+  // Desktop folder; asking for these two must leave it as it was.
+  const struct {
+    const char* name;
+    DesktopEntry entry;
+    std::string value;
+    std::optional<std::string> folder;
+  } cases[] = {
+      {"a value of its own", DesktopEntry::kString, Under("Desk"),
+       Under("Desk")},
+      {"a value to expand", DesktopEntry::kExpandString, "%USERPROFILE%\\Desk",
+       std::string("%USERPROFILE%\\Desk")},
+      {"the value missing", DesktopEntry::kValueMissing, "", std::nullopt},
+      {"the key missing", DesktopEntry::kKeyMissing, "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    WorldSetDesktop(c.entry, c.value);
+    UserFolderPath(UserFolder::kDownloads);
+    UserFolderPath(UserFolder::kDocuments);
+    CONTRACT_EXPECT_EQ(DesktopFolder(), c.folder, c.name);
+  }
+}
+
 // --- SetWorkingDirectory ---------------------------------------------------
 
 void WorkingDirectorySpellingsAndFailures() {
@@ -464,7 +700,7 @@ void WorkingDirectorySpellingsAndFailures() {
 
 void DesktopFolderFromTheRegistry() {
   const std::string root = WorldRoot();
-  const std::string exact(kDesktopValueWidth - 1, 'd');
+  const std::string exact(259, 'd');
   const struct {
     const char* name;
     DesktopEntry entry;
@@ -483,10 +719,10 @@ void DesktopFolderFromTheRegistry() {
        std::string("C:\\\xB9\xD9\xC5\xC1 \xC8\xAD\xB8\xE9")},
       {"not expanded", DesktopEntry::kExpandString, "%USERPROFILE%\\Desktop",
        std::string("%USERPROFILE%\\Desktop")},
-      {"value at the width less one", DesktopEntry::kString, exact, exact},
-      // With its terminator it no longer fits the 260-byte buffer.
-      {"value at the width", DesktopEntry::kString,
-       std::string(kDesktopValueWidth, 'd'), std::nullopt},
+      {"259 bytes: with its terminator it fills the 260-byte buffer",
+       DesktopEntry::kString, exact, exact},
+      {"260 bytes: with its terminator it no longer fits",
+       DesktopEntry::kString, std::string(260, 'd'), std::nullopt},
       {"value missing", DesktopEntry::kValueMissing, "", std::nullopt},
       {"key missing", DesktopEntry::kKeyMissing, "", std::nullopt},
   };
@@ -530,6 +766,26 @@ void LaunchProgramResult() {
                      false, "a missing program");
   CONTRACT_EXPECT_EQ(LaunchProgram(Under("nofolder\\missing.exe"), ""), false,
                      "a program in a missing folder");
+}
+
+void LaunchProgramNotAFolder() {
+  // The shell would open a file-manager window on a folder and report a
+  // successful start.
+  WorldAddFolder(Under("tools\\tool.exe"));
+  WorldAddProgram(Under("tools\\real.exe"));
+  WorldWatchStarts();
+  const std::string folders[] = {Under("tools\\tool.exe"),
+                                 Under("tools\\tool.exe\\"),
+                                 Under("TOOLS\\TOOL.EXE"), Under("tools")};
+  for (const std::string& folder : folders) {
+    CONTRACT_EXPECT_EQ(LaunchProgram(folder, ""), false, folder);
+  }
+  SetWorkingDirectory(Under("tools"));
+  CONTRACT_EXPECT_EQ(LaunchProgram("tool.exe", ""), false,
+                     "a folder from the working directory");
+  CONTRACT_EXPECT_EQ(WorldNewStarts(), std::size_t{0}, "nothing started");
+  CONTRACT_EXPECT_EQ(LaunchProgram(Under("tools\\real.exe"), ""), true,
+                     "the program beside it");
 }
 
 // --- SystemDrivePrefix and IsLeadByte --------------------------------------
@@ -692,10 +948,17 @@ const std::vector<ContractCase>& PlatformContractCases() {
       {"FileExistsWildcards", FileExistsWildcards},
       {"FileExistsRelativeToWorkingDirectory",
        FileExistsRelativeToWorkingDirectory},
+      {"FoundEntryNameAsTheFolderListsIt", FoundEntryNameAsTheFolderListsIt},
+      {"LongPathNameExpandsShortNames", LongPathNameExpandsShortNames},
+      {"FinalPathNameOfFilesAndFolders", FinalPathNameOfFilesAndFolders},
+      {"PathsThroughAFolderLink", PathsThroughAFolderLink},
+      {"UserFoldersInsideTheProfiles", UserFoldersInsideTheProfiles},
+      {"UserFoldersLeaveTheDesktopValue", UserFoldersLeaveTheDesktopValue},
       {"WorkingDirectorySpellingsAndFailures",
        WorkingDirectorySpellingsAndFailures},
       {"DesktopFolderFromTheRegistry", DesktopFolderFromTheRegistry},
       {"LaunchProgramResult", LaunchProgramResult},
+      {"LaunchProgramNotAFolder", LaunchProgramNotAFolder},
       {"SystemDrivePrefixIsALetterAndColon",
        SystemDrivePrefixIsALetterAndColon},
       {"LeadBytesOfCodePage949", LeadBytesOfCodePage949},

@@ -1,5 +1,7 @@
 // The contract world on the host: the fake platform's world.
 
+#include <cctype>
+
 #include "contract_world.h"
 #include "fake/fake_platform.h"
 
@@ -14,6 +16,9 @@ void WorldBegin() {
   // Launches are decided by the world here, as on a real system.
   Fake().launch_needs_program = true;
   AddFolder(kRoot);
+  // As in a fresh profile, the user's folders are there.
+  AddFolder(*Fake().downloads_folder);
+  AddFolder(*Fake().documents_folder);
 }
 
 void WorldEnd() { ResetFake(); }
@@ -27,6 +32,35 @@ void WorldAddFile(const std::string& path, const std::string& bytes) {
 void WorldAddFolder(const std::string& path) { AddFolder(path); }
 
 void WorldAddProgram(const std::string& path) { AddFile(path); }
+
+std::string WorldShortName(const std::string& path) {
+  // The classic form: six characters of the name without blanks and dots,
+  // "~1", and three of the extension, in capitals.
+  const std::string name = path.substr(path.find_last_of('\\') + 1);
+  const std::size_t dot = name.find_last_of('.');
+  const auto squeeze = [](const std::string& text, std::size_t width) {
+    std::string out;
+    for (const char c : text) {
+      if (c == ' ' || c == '.' || out.size() == width) continue;
+      out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+  };
+  std::string short_name = squeeze(name.substr(0, dot), 6) + "~1";
+  if (dot != std::string::npos) {
+    short_name += "." + squeeze(name.substr(dot + 1), 3);
+  }
+  AddShortName(path, short_name);
+  return short_name;
+}
+
+void WorldAddFolderLink(const std::string& link, const std::string& target) {
+  Fake().links[link] = target;
+}
+
+void WorldWatchStarts() {}
+
+std::size_t WorldNewStarts() { return 0; }
 
 void WorldSetDesktop(DesktopEntry entry, const std::string& value) {
   switch (entry) {

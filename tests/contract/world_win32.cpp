@@ -3,7 +3,10 @@
 // every case.
 
 #include <windows.h>
+#include <tlhelp32.h>
+#include <winioctl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,11 +30,22 @@ int g_case_number = 0;
 bool g_desktop_touched = false;
 bool g_key_existed = false;
 std::vector<SavedValue> g_saved_values;
+// The links the case made, removed before the tree so that no removal
+// reaches through one.
+std::vector<std::string> g_links;
+std::vector<DWORD> g_watched_children;
 
 std::string TempFolder() {
   char buffer[MAX_PATH + 1] = {};
   const DWORD length = GetTempPathA(sizeof buffer, buffer);
-  std::string folder(buffer, length);
+  // In its long form, as the file system spells it, so that the paths the
+  // cases expect are the ones the system gives back.
+  char long_form[MAX_PATH + 1] = {};
+  const DWORD long_length =
+      GetLongPathNameA(buffer, long_form, sizeof long_form);
+  std::string folder = long_length > 0 && long_length < sizeof long_form
+                           ? std::string(long_form, long_length)
+                           : std::string(buffer, length);
   if (!folder.empty() && folder.back() == '\\') folder.pop_back();
   return folder;
 }
@@ -69,7 +83,9 @@ void RemoveTree(const std::string& folder) {
       const std::string name = found.cFileName;
       if (name == "." || name == "..") continue;
       const std::string path = folder + "\\" + name;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        RemoveDirectoryA(path.c_str());  // the link, not what it leads to
+      } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         RemoveTree(path);
       } else {
         DeleteFileA(path.c_str());
@@ -78,6 +94,142 @@ void RemoveTree(const std::string& folder) {
     FindClose(search);
   }
   RemoveDirectoryA(folder.c_str());
+}
+
+// Wine's own call for the Unix name of a path; there only under Wine, whose
+// file system keeps links as Unix symbolic links.
+using UnixFileName = char*(CDECL*)(LPCWSTR);
+
+UnixFileName WineUnixFileName() {
+  return reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(GetProcAddress(
+      GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+}
+
+std::wstring Wide(const std::string& text) {
+  const int length =
+      MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
+  wide.resize(static_cast<std::size_t>(length) - 1);
+  return wide;
+}
+
+std::string UnixName(UnixFileName unix_file_name, const std::string& path) {
+  char* name = unix_file_name(Wide(path).c_str());
+  if (name == nullptr) return "";
+  std::string out = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return out;
+}
+
+// Starts a Unix program (under Wine a process can start one). Wine gives no
+// handle that tells when it ended: the caller waits for its effect.
+void RunUnixProgram(std::string command_line) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0,
+                      nullptr, nullptr, &startup, &process)) {
+    return;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+bool IsLink(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// Waits up to five seconds for `path` to be a link (or to be no link).
+bool AwaitLink(const std::string& path, bool link) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    if (IsLink(path) == link) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+// A junction: an empty folder given a mount-point reparse point. Needs no
+// privilege on Windows; Wine 8 does not support it.
+bool MakeJunction(const std::string& link, const std::string& target) {
+  if (!CreateDirectoryA(link.c_str(), nullptr)) return false;
+  const HANDLE folder = CreateFileA(
+      link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  bool made = false;
+  if (folder != INVALID_HANDLE_VALUE) {
+    const std::wstring substitute = L"\\??\\" + Wide(target);
+    const std::wstring print = Wide(target);
+    // The mount-point layout: tag, data length, reserved, then the offsets
+    // and lengths of the two names, then both names, each terminated.
+    struct MountPoint {
+      DWORD tag;
+      WORD data_length;
+      WORD reserved;
+      WORD substitute_offset, substitute_length, print_offset, print_length;
+      WCHAR names[MAX_PATH * 2 + 8];
+    } point = {};
+    const WORD substitute_bytes =
+        static_cast<WORD>(substitute.size() * sizeof(WCHAR));
+    const WORD print_bytes = static_cast<WORD>(print.size() * sizeof(WCHAR));
+    point.tag = IO_REPARSE_TAG_MOUNT_POINT;
+    point.substitute_length = substitute_bytes;
+    point.print_offset = static_cast<WORD>(substitute_bytes + sizeof(WCHAR));
+    point.print_length = print_bytes;
+    std::copy(substitute.begin(), substitute.end(), point.names);
+    std::copy(print.begin(), print.end(), point.names + substitute.size() + 1);
+    point.data_length = static_cast<WORD>(8 + substitute_bytes + print_bytes +
+                                          2 * sizeof(WCHAR));
+    DWORD returned = 0;
+    made = DeviceIoControl(folder, FSCTL_SET_REPARSE_POINT, &point,
+                           point.data_length + 8, nullptr, 0, &returned,
+                           nullptr) != FALSE;
+    CloseHandle(folder);
+  }
+  if (!made) {
+    RemoveDirectoryA(link.c_str());
+    // Wine takes the folder away a moment after saying it did.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (GetFileAttributesA(link.c_str()) == INVALID_FILE_ATTRIBUTES) break;
+      Sleep(10);
+    }
+  }
+  return made;
+}
+
+void RemoveLinks() {
+  const UnixFileName unix_file_name = WineUnixFileName();
+  for (const std::string& link : g_links) {
+    // Wine removes a Unix link neither as a folder nor as a file.
+    if (unix_file_name != nullptr) {
+      RunUnixProgram("Z:\\bin\\rm -f \"" + UnixName(unix_file_name, link) +
+                     "\"");
+    } else {
+      RemoveDirectoryA(link.c_str());
+    }
+    if (!AwaitLink(link, false)) {
+      Fail("cannot remove the link " + ContractShow(link));
+    }
+  }
+  g_links.clear();
+}
+
+std::vector<DWORD> ChildProcesses() {
+  std::vector<DWORD> children;
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return children;
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more;
+       more = Process32Next(snapshot, &entry)) {
+    if (entry.th32ParentProcessID == GetCurrentProcessId()) {
+      children.push_back(entry.th32ProcessID);
+    }
+  }
+  CloseHandle(snapshot);
+  return children;
 }
 
 void SaveShellFolders() {
@@ -139,6 +291,7 @@ void WorldBegin() {
 void WorldEnd() {
   SetCurrentDirectoryA(g_start_dir.c_str());
   if (g_desktop_touched) RestoreShellFolders();
+  RemoveLinks();
   for (int attempt = 0; attempt < 50; ++attempt) {
     RemoveTree(g_root);
     if (GetFileAttributesA(g_root.c_str()) == INVALID_FILE_ATTRIBUTES) return;
@@ -177,6 +330,52 @@ void WorldAddProgram(const std::string& path) {
   if (!CopyFileA(source.c_str(), path.c_str(), FALSE)) {
     Fail("cannot copy " + ContractShow(source) + " to " + ContractShow(path));
   }
+}
+
+std::string WorldShortName(const std::string& path) {
+  char buffer[MAX_PATH * 4] = {};
+  const DWORD length = GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
+  if (length == 0 || length >= sizeof buffer) {
+    Fail("no short name for " + ContractShow(path));
+    return "";
+  }
+  const std::string short_path(buffer, length);
+  const std::string short_name =
+      short_path.substr(short_path.find_last_of('\\') + 1);
+  if (short_name == path.substr(path.find_last_of('\\') + 1)) {
+    Fail("the file system gives " + ContractShow(path) + " no short name");
+  }
+  return short_name;
+}
+
+void WorldAddFolderLink(const std::string& link, const std::string& target) {
+  MakeFolders(ParentOf(link));
+  g_links.push_back(link);
+  // Judged by effect: Wine 8's CreateSymbolicLinkA reports success and makes
+  // nothing, and it has no junctions; there a Unix link is what it shows as
+  // one (the profile's Downloads folder is such a link).
+  if (MakeJunction(link, target)) return;
+  const UnixFileName unix_file_name = WineUnixFileName();
+  if (unix_file_name != nullptr) {
+    RunUnixProgram("Z:\\bin\\ln -s \"" + UnixName(unix_file_name, target) +
+                   "\" \"" + UnixName(unix_file_name, link) + "\"");
+  }
+  if (!AwaitLink(link, true)) {
+    Fail("cannot make a link at " + ContractShow(link));
+  }
+}
+
+void WorldWatchStarts() { g_watched_children = ChildProcesses(); }
+
+std::size_t WorldNewStarts() {
+  std::size_t count = 0;
+  for (const DWORD child : ChildProcesses()) {
+    if (std::find(g_watched_children.begin(), g_watched_children.end(),
+                  child) == g_watched_children.end()) {
+      ++count;
+    }
+  }
+  return count;
 }
 
 void WorldSetDesktop(DesktopEntry entry, const std::string& value) {

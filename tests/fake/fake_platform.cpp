@@ -53,6 +53,34 @@ bool SameCharacter(const std::string& a, const std::string& b) {
 // the world (files, folders) are compared by full path without regard to
 // ASCII case; a folder holding an entry exists even when not added itself.
 
+// The first backslash character at or after `from` (which starts a
+// character), or the last one: the second byte of a double-byte character
+// (a 0x5C under 932) is part of that character, never a separator.
+std::size_t FindSeparator(const std::string& text, std::size_t from = 0) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (IsLeadByte(static_cast<unsigned char>(text[i])) &&
+        i + 1 < text.size()) {
+      ++i;
+    } else if (text[i] == '\\') {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
+std::size_t LastSeparator(const std::string& text) {
+  std::size_t last = std::string::npos;
+  for (std::size_t at = FindSeparator(text); at != std::string::npos;
+       at = FindSeparator(text, at + 1)) {
+    last = at;
+  }
+  return last;
+}
+
+bool EndsWithSeparator(const std::string& text) {
+  return !text.empty() && LastSeparator(text) == text.size() - 1;
+}
+
 std::string Backslashes(std::string path) {
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
@@ -89,7 +117,7 @@ std::string FullPath(const std::string& raw) {
   std::vector<std::string> parts;
   std::size_t at = 2;
   while (at <= combined.size()) {
-    std::size_t next = combined.find('\\', at);
+    std::size_t next = FindSeparator(combined, at);
     if (next == std::string::npos) next = combined.size();
     const std::string part = combined.substr(at, next - at);
     if (part == "..") {
@@ -104,7 +132,7 @@ std::string FullPath(const std::string& raw) {
   while (full.size() > 2 && (full.back() == '.' || full.back() == ' ')) {
     full.pop_back();
   }
-  if (full.size() > 2 && full.back() == '\\') full.pop_back();
+  if (full.size() > 2 && EndsWithSeparator(full)) full.pop_back();
   if (full.size() == 2) full += '\\';
   return full;
 }
@@ -113,7 +141,7 @@ bool IsRoot(const std::string& full) { return full.size() == 3; }
 
 std::string ParentOf(const std::string& full) {
   if (IsRoot(full)) return "";
-  const std::size_t slash = full.find_last_of('\\');
+  const std::size_t slash = LastSeparator(full);
   return slash <= 2 ? full.substr(0, 3) : full.substr(0, slash);
 }
 
@@ -126,7 +154,7 @@ std::string ChildTowards(const std::string& entry, const std::string& folder) {
     return "";
   }
   const std::string rest = entry.substr(prefix.size());
-  return rest.substr(0, rest.find('\\'));
+  return rest.substr(0, FindSeparator(rest));
 }
 
 std::vector<std::string> AllEntries() {
@@ -135,23 +163,90 @@ std::vector<std::string> AllEntries() {
   for (const std::string& folder : g_world.folders) {
     out.push_back(FullPath(folder));
   }
+  // A link is an entry of the folder it lies in, like any other.
+  for (const auto& [link, target] : g_world.links) {
+    out.push_back(FullPath(link));
+  }
+  return out;
+}
+
+bool IsNetworkPath(const std::string& full) {
+  return full.rfind("\\\\", 0) == 0;
+}
+
+std::string LastName(const std::string& full) {
+  return full.substr(LastSeparator(full) + 1);
+}
+
+std::string Below(const std::string& folder, const std::string& name) {
+  return IsRoot(folder) ? folder + name : folder + "\\" + name;
+}
+
+// The name of the entry that `name` finds in `folder`: its own name, as the
+// world spells it, when `name` is that name in any letter case or its short
+// name; nothing when no entry of the world lies there.
+std::optional<std::string> ChildNamed(const std::string& folder,
+                                      const std::string& name) {
+  for (const auto& [long_path, short_name] : g_world.short_names) {
+    const std::string full = FullPath(long_path);
+    if (SameText(ParentOf(full), folder) && SameText(short_name, name)) {
+      return LastName(full);
+    }
+  }
+  for (const std::string& entry : AllEntries()) {
+    const std::string child = ChildTowards(entry, folder);
+    if (!child.empty() && SameText(child, name)) return child;
+  }
+  return std::nullopt;
+}
+
+// A full path as the system resolves it, name by name: `long_path` with
+// every short name expanded and every name as the world spells it; `real`
+// the same with links followed, where the entry finally lies; `exists`
+// when every name leads to an entry.
+struct Resolution {
+  std::string long_path;
+  std::string real;
+  bool exists = true;
+};
+
+Resolution Resolve(const std::string& full) {
+  if (IsNetworkPath(full)) return {full, full, false};
+  Resolution out{full.substr(0, 3), full.substr(0, 3), true};
+  std::size_t at = 3;
+  while (at < full.size()) {
+    std::size_t next = FindSeparator(full, at);
+    if (next == std::string::npos) next = full.size();
+    const std::string name = full.substr(at, next - at);
+    at = next + 1;
+    const std::optional<std::string> child =
+        out.exists ? ChildNamed(out.real, name) : std::nullopt;
+    out.exists = child.has_value();
+    out.long_path = Below(out.long_path, child.value_or(name));
+    out.real = Below(out.real, child.value_or(name));
+    for (const auto& [link, target] : g_world.links) {
+      if (SameText(FullPath(link), out.real)) out.real = FullPath(target);
+    }
+  }
   return out;
 }
 
 const std::string* FindFile(const std::string& full) {
+  const std::string real = Resolve(full).real;
   for (const auto& [path, text] : g_world.files) {
-    if (SameText(FullPath(path), full)) return &text;
+    if (SameText(FullPath(path), real)) return &text;
   }
   return nullptr;
 }
 
 bool IsFolder(const std::string& full) {
+  const std::string real = Resolve(full).real;
   for (const std::string& folder : g_world.folders) {
-    if (SameText(FullPath(folder), full)) return true;
+    if (SameText(FullPath(folder), real)) return true;
   }
   const std::vector<std::string> entries = AllEntries();
   return std::any_of(entries.begin(), entries.end(), [&](const std::string& e) {
-    return !ChildTowards(e, full).empty();
+    return !ChildTowards(e, real).empty();
   });
 }
 
@@ -350,6 +445,9 @@ void AddFile(const std::string& path, const std::string& text) {
   g_world.files[path] = text;
 }
 void AddFolder(const std::string& path) { g_world.folders.push_back(path); }
+void AddShortName(const std::string& long_path, const std::string& short_name) {
+  g_world.short_names[long_path] = short_name;
+}
 
 std::string ResolvedPath(const std::string& path) { return FullPath(path); }
 
@@ -419,7 +517,7 @@ std::size_t ReadIniValue(const std::string& section, const std::string& key,
   return CutIniValue(*found, width, value);
 }
 
-bool FindEntry(const std::string& path);
+std::optional<std::string> FindEntry(const std::string& path);
 
 }  // namespace
 
@@ -434,38 +532,79 @@ std::size_t ReadIniString(const std::string& section, const std::string& key,
 }
 
 bool FileExists(const std::string& path) {
+  return FoundEntryName(path).has_value();
+}
+
+std::optional<std::string> FoundEntryName(const std::string& path) {
   g_world.queries.push_back("find " + path);
-  const bool exists = FindEntry(path);
-  Record(DryRunEventKind::kFind, path, "", "", exists);
-  return exists;
+  std::optional<std::string> found = FindEntry(path);
+  Record(DryRunEventKind::kFind, path, "", "", found.has_value());
+  return found;
+}
+
+std::optional<std::string> LongPathName(const std::string& path) {
+  g_world.queries.push_back("long " + path);
+  if (path.empty()) return std::nullopt;
+  const std::string full = FullPath(path);
+  const Resolution resolved = Resolve(full);
+  return resolved.exists ? resolved.long_path : full;
+}
+
+std::optional<std::string> FinalPathName(const std::string& path) {
+  g_world.queries.push_back("final " + path);
+  if (path.empty()) return std::nullopt;
+  const Resolution resolved = Resolve(FullPath(path));
+  if (!resolved.exists) return std::nullopt;
+  return resolved.real;
+}
+
+std::optional<std::string> ProfilesFolder() {
+  g_world.queries.push_back("profiles");
+  return g_world.profiles_folder;
+}
+
+std::optional<std::string> UserFolderPath(UserFolder folder) {
+  switch (folder) {
+    case UserFolder::kDownloads:
+      g_world.queries.push_back("downloads");
+      return g_world.downloads_folder;
+    case UserFolder::kDocuments:
+      g_world.queries.push_back("documents");
+      return g_world.documents_folder;
+  }
+  return std::nullopt;
 }
 
 namespace {
 
-bool FindEntry(const std::string& path) {
+std::optional<std::string> FindEntry(const std::string& path) {
   // A path that ends in a backslash, or a drive alone, names no entry.
   const std::string written = Backslashes(path);
-  if (written.empty() || written.back() == '\\' ||
+  if (written.empty() || EndsWithSeparator(written) ||
       (written.size() == 2 && IsDrivePath(written))) {
-    return false;
+    return std::nullopt;
   }
   const std::string full = FullPath(path);
-  if (IsRoot(full)) return false;
+  if (IsRoot(full)) return std::nullopt;
   const std::string folder = ParentOf(full);
-  const std::string name = full.substr(full.find_last_of('\\') + 1);
+  const std::string name = LastName(full);
   if (name.find_first_of("*?") == std::string::npos) {
-    return FindFile(full) != nullptr || IsFolder(full);
+    if (FindFile(full) == nullptr && !IsFolder(full)) return std::nullopt;
+    return ChildNamed(Resolve(folder).real, name).value_or(name);
   }
-  if (!IsFolder(folder)) return false;
+  if (!IsFolder(folder)) return std::nullopt;
+  const std::string real_folder = Resolve(folder).real;
   // Every folder but a drive's root lists "." and "..".
   std::vector<std::string> names;
-  if (!IsRoot(folder)) names = {".", ".."};
+  if (!IsRoot(real_folder)) names = {".", ".."};
   for (const std::string& entry : AllEntries()) {
-    const std::string child = ChildTowards(entry, folder);
+    const std::string child = ChildTowards(entry, real_folder);
     if (!child.empty()) names.push_back(child);
   }
-  return std::any_of(names.begin(), names.end(),
-                     [&](const std::string& n) { return MaskMatch(name, n); });
+  for (const std::string& n : names) {
+    if (MaskMatch(name, n)) return n;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -487,6 +626,9 @@ bool LaunchProgram(const std::string& program, const std::string& parameters) {
     return is_file;
   }
   g_world.events.push_back(Launch(program, parameters, g_world.working_dir));
+  // The shell would open a folder in a file-manager window.
+  const std::string full = FullPath(program);
+  if (FindFile(full) == nullptr && IsFolder(full)) return false;
   if (g_world.launch_results.empty()) {
     return !g_world.launch_needs_program ||
            FindFile(FullPath(program)) != nullptr;

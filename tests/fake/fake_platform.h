@@ -59,6 +59,20 @@ struct FakeWorld {
   // resolved. Every folder on the way to a file or folder exists too.
   std::map<std::string, std::string> files;
   std::vector<std::string> folders = {"C:\\start", "C:\\Users\\demo\\Desktop"};
+  // Second names of entries: the full (long) path of a file or folder ->
+  // its short name, which finds it as well as its own name does.
+  std::map<std::string, std::string> short_names;
+  // Folders that are links (junctions): the full path of the link -> the
+  // full path of the folder it leads to. Paths through a link reach the
+  // entries below its target.
+  std::map<std::string, std::string> links;
+  // Where the system keeps every profile, and the user's download and
+  // document folders; nothing: the system does not say.
+  std::optional<std::string> profiles_folder = std::string("C:\\Users");
+  std::optional<std::string> downloads_folder =
+      std::string("C:\\Users\\demo\\Downloads");
+  std::optional<std::string> documents_folder =
+      std::string("C:\\Users\\demo\\Documents");
   std::string working_dir = "C:\\start";
   FakeCodePage code_page = FakeCodePage::kSingleByte;
   // Result of each launch in turn; once used up, launches succeed.
@@ -76,7 +90,8 @@ struct FakeWorld {
 
   std::vector<FakeEvent> events;
   // Every query that leaves no event: "desktop", "find <path>",
-  // "ini <section>/<key> <path>".
+  // "ini <section>/<key> <path>", "long <path>", "final <path>",
+  // "profiles", "downloads", "documents".
   std::vector<std::string> queries;
 };
 
@@ -93,6 +108,9 @@ void AddFolder(const std::string& path);
 // working directory, "." and ".." and repeated separators resolved, dots
 // and blanks at the end dropped.
 std::string ResolvedPath(const std::string& path);
+
+// Gives the entry at the full path `long_path` the short name `short_name`.
+void AddShortName(const std::string& long_path, const std::string& short_name);
 
 // Only the events of one kind, in order.
 std::vector<FakeEvent> EventsOf(EventKind kind);
