@@ -250,11 +250,13 @@ void PrintReasons(bool complete, const std::vector<DryRunEvent>& events) {
        "text the code page does not hold"},
       {kWrongAccessText, kWrongAccessCaption, kDoctorRefusedLink,
        "a Desktop link is refused: a folder part, a wildcard, a ';', a device "
-       "name, or a dot or blank at the end"},
+       "name, a dot or blank at the end, a name that is no .url, or another "
+       "file's short name"},
       {MessageWithNumber(kLauncherMissingFormat, kLauncherMissingNumber),
        kLauncherMissingCaption, kDoctorNoLauncher,
-       "no launcher info file, or the launcher folder or the info file name is "
-       "not a plain one"},
+       "no launcher info file, the launcher folder or the info file name is "
+       "not a plain one, or the launcher folder lies where downloads are saved "
+       "(a profile, Downloads, Documents, the Desktop)"},
       {MessageWithNumber(kVersionMissingFormat, kKeyMissingNumber),
        kKeyMissingCaption, kDoctorNoKey,
        "the info file has no Version or PatchExec, or PatchExec is no .exe "
@@ -266,7 +268,7 @@ void PrintReasons(bool complete, const std::vector<DryRunEvent>& events) {
       {kLauncherOutdatedText, kLauncherOutdatedCaption, kDoctorOutdated,
        "the installed launcher is older than the link requires"},
       {kLaunchFailedText, kLaunchFailedCaption, kDoctorNotStarted,
-       "a helper program is missing, so it would not start"},
+       "a helper program is missing or a folder, so it would not start"},
   };
   bool started = false;
   for (const DryRunEvent& event : events) {

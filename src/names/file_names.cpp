@@ -151,6 +151,15 @@ bool HasExtension(std::string_view path, std::string_view extension) {
   return i == dot && SameLetters(path.substr(dot), extension);
 }
 
+// Where the last character of `text` starts.
+std::size_t LastCharacter(std::string_view text) {
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < text.size(); i += CharacterLength(text, i)) {
+    last = i;
+  }
+  return last;
+}
+
 bool IsAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -184,25 +193,26 @@ bool IsAbsoluteFolderPath(const std::string& path) {
 
 bool IsPathInside(const std::string& path, const std::string& folder) {
   std::string_view base(folder);
-  if (!base.empty()) {
-    // A trailing backslash of its own, not the second byte of a character.
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < base.size(); i += CharacterLength(base, i)) {
-      last = i;
-    }
-    if (CharacterLength(base, last) == 1 && base[last] == '\\') {
-      base.remove_suffix(1);
-    }
+  // A trailing backslash is one of its own unless the byte before it may
+  // lead a double-byte character; only then is the text stepped through.
+  if (base.size() >= 2 && base.back() == '\\' &&
+      (static_cast<unsigned char>(base[base.size() - 2]) < 0x80 ||
+       CharacterLength(base, LastCharacter(base)) == 1)) {
+    base.remove_suffix(1);
+  } else if (base == "\\") {
+    base = {};
   }
   if (base.empty() || path.size() < base.size()) return false;
   for (std::size_t i = 0; i < base.size();) {
-    const std::size_t length = CharacterLength(base, i);
-    if (CharacterLength(path, i) != length) return false;
-    if (length == 1) {
+    const auto byte = static_cast<unsigned char>(base[i]);
+    // ASCII is never a lead byte: it needs no question to the code page.
+    if (byte < 0x80) {
       if (UpperAscii(path[i]) != UpperAscii(base[i])) return false;
-    } else if (path.compare(i, 2, base.substr(i, 2)) != 0) {
-      return false;
+      ++i;
+      continue;
     }
+    const std::size_t length = CharacterLength(base, i);
+    if (path.compare(i, length, base.substr(i, length)) != 0) return false;
     i += length;
   }
   return path.size() == base.size() || path[base.size()] == '\\';

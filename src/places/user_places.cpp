@@ -7,14 +7,23 @@
 
 namespace {
 
-// A path as written (short names expanded) and where it finally lies.
-std::vector<std::string> Spellings(const std::string& path) {
-  std::vector<std::string> out;
-  for (const std::optional<std::string>& spelling :
-       {LongPathName(path), FinalPathName(path)}) {
-    if (spelling && !spelling->empty()) out.push_back(*spelling);
+// Adds `spelling` unless a folder already there holds it (most folders are
+// spelt the same every way, and Downloads usually lies in the profiles), so
+// that each place is compared once.
+void AddSpelling(std::vector<std::string>& spellings,
+                 const std::optional<std::string>& spelling) {
+  if (!spelling || spelling->empty()) return;
+  for (const std::string& known : spellings) {
+    if (IsPathInside(*spelling, known)) return;
   }
-  return out;
+  spellings.push_back(*spelling);
+}
+
+// A path as written (short names expanded) and where it finally lies.
+void AddSpellings(std::vector<std::string>& spellings,
+                  const std::string& path) {
+  AddSpelling(spellings, LongPathName(path));
+  AddSpelling(spellings, FinalPathName(path));
 }
 
 }  // namespace
@@ -31,12 +40,12 @@ bool LiesWhereDownloadsGo(const std::string& folder) {
        {ProfilesFolder(), UserFolderPath(UserFolder::kDownloads),
         UserFolderPath(UserFolder::kDocuments), UsableDesktopFolder()}) {
     if (!place || !IsAbsoluteFolderPath(*place)) continue;
-    reachable.push_back(*place);
-    for (std::string& spelling : Spellings(*place)) {
-      reachable.push_back(std::move(spelling));
-    }
+    AddSpelling(reachable, place);
+    AddSpellings(reachable, *place);
   }
-  for (const std::string& spelling : Spellings(folder)) {
+  std::vector<std::string> spellings;
+  AddSpellings(spellings, folder);
+  for (const std::string& spelling : spellings) {
     for (const std::string& place : reachable) {
       if (IsPathInside(spelling, place)) return true;
     }

@@ -117,17 +117,18 @@ TEST(Messages, DoctorTextsDecodeFromCp949ToTheirWording) {
        "필드가 여섯 개보다 적어 아무 표시 없이 끝납니다"},
       {"kDoctorRefusedLink", kDoctorRefusedLink,
        "바탕 화면 링크가 거부됩니다: 폴더 경로, 와일드카드, 세미콜론, 장치 "
-       "이름, 끝의 점이나 공백이 있습니다"},
+       "이름, 끝의 점이나 공백, .url 이 아닌 이름, 다른 파일의 짧은 이름이 "
+       "있습니다"},
       {"kDoctorNoLauncher", kDoctorNoLauncher,
        "런처 정보 파일이 없거나, 런처 폴더나 정보 파일 이름이 올바르지 "
-       "않습니다"},
+       "않거나, 런처 폴더가 내려받은 파일이 저장되는 폴더 안에 있습니다"},
       {"kDoctorNoKey", kDoctorNoKey,
        "정보 파일에 Version 이나 PatchExec 이 없거나, PatchExec 이 런처 폴더 "
        "안의 .exe 가 아닙니다"},
       {"kDoctorOutdated", kDoctorOutdated,
        "설치된 런처의 버전이 링크가 요구하는 버전보다 낮습니다"},
       {"kDoctorNotStarted", kDoctorNotStarted,
-       "도우미 프로그램이 없어 시작되지 않습니다"},
+       "도우미 프로그램이 없거나 폴더여서 시작되지 않습니다"},
       {"kDoctorNothingStarted", kDoctorNothingStarted,
        "시작될 도우미가 없습니다"},
       {"kDoctorWrongValue", kDoctorWrongValue, "값이 다릅니다"},
