@@ -20,8 +20,9 @@ from pathlib import Path
 # shown apart from the core's.
 PLATFORM_FUNCTIONS = {
     "InitialiseProcess", "SystemDrivePrefix", "DesktopFolder", "ReadIniString",
-    "FileExists", "SetWorkingDirectory", "LaunchProgram", "ShowMessage",
-    "PauseMs", "IsLeadByte", "IsValidAnsiText",
+    "FileExists", "FoundEntryName", "LongPathName", "FinalPathName",
+    "ProfilesFolder", "UserFolderPath", "SetWorkingDirectory", "LaunchProgram",
+    "ShowMessage", "PauseMs", "IsLeadByte", "IsValidAnsiText",
 }
 CORE_TARGET = 100_000
 RATIO_TARGET = 1.05
@@ -45,63 +46,65 @@ def run(args, **kw):
 
 # ---------------------------------------------------------------- callgrind
 
+# How many callers callgrind keeps in each function's name: deep enough that
+# every chain reaches HandleRequest, where collection starts.
+CALLER_DEPTH = 60
+
+
 def platform_share(profile):
-    """The total and the cost of the calls into a platform operation made
-    from outside the fake platform's own source (the fake's helpers call
-    operations too, and those calls are part of the operation that called
-    them), read from the call graph of a callgrind profile of a build with
-    debug information."""
+    """The total and the platform operations' share of a callgrind profile
+    made with --separate-callers: each function is kept apart for every chain
+    of callers it is reached through, so the cost of every function that runs
+    inside a platform operation (the fake's own helpers, and any code of the
+    core that the fake calls in turn) goes to the platform, wherever its code
+    lies."""
     names = {}
-    files = {}
-    fn_file = {}
     total = None
-    current_file = None
-    caller_file = None
-    callee = None
-    pending_call = False
-    platform = 0
+    current = None
+    after_call = False
+    self_cost = {}
     for line in open(profile, encoding="latin-1"):
         line = line.rstrip("\n")
         if line.startswith(("totals:", "summary:")):
             total = int(line.split()[1])
             continue
-        m = re.match(r"(fl|fi|fe|cfi|cfl|fn|cfn)=\((\d+)\)(?: (.*))?$", line)
-        if not m:
-            if line.startswith("calls="):
-                pending_call = True
-            elif pending_call and line and (line[0] in "+-*" or line[0].isdigit()):
-                pending_call = False
-                if (callee in PLATFORM_FUNCTIONS and
-                        not is_fake_source(caller_file)):
-                    platform += int(line.split()[-1])
+        m = re.match(r"(c?fn)=\((\d+)\)(?: (.*))?$", line)
+        if m:
+            kind, key, text = m.groups()
+            if text is not None:
+                names[key] = text
+            if kind == "fn":
+                current = key
             continue
-        kind, key, text = m.groups()
-        if kind in ("fl", "fi", "fe", "cfi", "cfl"):
-            if text is not None:
-                files[key] = text
-            if kind == "fl":
-                current_file = files[key]
-        elif kind == "fn":
-            if text is not None:
-                names[key] = text
-            # A function's file is the "fl" in force where it first appears.
-            fn_file.setdefault(key, current_file)
-            caller_file = fn_file[key]
-        else:
-            if text is not None:
-                names[key] = text
-            callee = names[key].split("(")[0].split("'")[0]
+        if line.startswith("calls="):
+            after_call = True
+            continue
+        if line and (line[0] in "+-*" or line[0].isdigit()):
+            if after_call:
+                # The inclusive cost of that call, counted in its callee.
+                after_call = False
+            elif current is not None:
+                self_cost[current] = self_cost.get(current, 0) + \
+                    int(line.split()[-1])
+    platform = 0
+    for key, cost in self_cost.items():
+        # "DesktopFolder[abi:cxx11](...)": a function that returns a string
+        # carries the tag of the string's ABI in its name.
+        chain = [part.split("(")[0].split("[abi:")[0]
+                 for part in names[key].split("'")]
+        if any(part in PLATFORM_FUNCTIONS for part in chain):
+            platform += cost
+        elif "HandleRequest" not in chain and cost:
+            sys.exit("callgrind cut the callers of %s short; raise "
+                     "CALLER_DEPTH" % names[key][:200])
     return total, platform
-
-
-def is_fake_source(path):
-    return path is not None and "/tests/fake/" in path
 
 
 def callgrind(driver, scenario, out_dir):
     out = os.path.join(out_dir, "callgrind.%s" % scenario)
     run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out,
-         "--toggle-collect=HandleRequest*", driver, scenario])
+         "--toggle-collect=HandleRequest*",
+         "--separate-callers=%d" % CALLER_DEPTH, driver, scenario])
     events = run([driver, scenario]).stdout.splitlines()
     total, platform = platform_share(out)
     return total, platform, events

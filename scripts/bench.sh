@@ -4,7 +4,7 @@
 # under Wine against a floor program and an empty program, the time from a
 # click in headless Chromium and Firefox to the first helper start against
 # the same click starting a trivial program, and the executable's size and
-# imported DLLs. Not a test; takes about three minutes.
+# imported DLLs. Not a test; takes three to five minutes.
 #   scripts/bench.sh [alternating runs under Wine, at least 20; default 31
 #                    [pairs of browser runs, at least 10; default 21]]
 # Build folders: $QUILLARCH_BENCH_DIR (default build/bench) /host and /windows.

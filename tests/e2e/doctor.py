@@ -293,13 +293,32 @@ def fields(launcher_dir=r"\Games\Sample", required_version="205",
             ("link_spec_2", link_spec_2))]
 
 
-# What the doctor prints as the sample launcher's gate passes.
-SAMPLE_GATE = [
+# The gate reads the Desktop value before it looks for the info file: a
+# launcher folder inside the Desktop folder (or a profile, Downloads,
+# Documents) counts as no launcher installed.
+GATE_DESKTOP = r'바탕 화면 폴더 / Desktop folder: "C:\e2e\Desktop"'
+GATE_NO_DESKTOP = ("바탕 화면 폴더 / Desktop folder: 레지스트리에 값이 없습니다 / "
+                   "no value in the registry")
+
+# What the doctor prints as the sample launcher's gate passes, after the
+# Desktop read.
+SAMPLE_INFO_READS = [
     r'파일 찾기 / find: "C:\Games\Sample\info.ini" 있음 / found',
     r'값 읽기 / read: [INFO/Version] "C:\Games\Sample\info.ini" = "205"',
     r'값 읽기 / read: [INFO/PatchExec] "C:\Games\Sample\info.ini" = '
     r'"bin\patch.exe"',
 ]
+SAMPLE_GATE = [GATE_DESKTOP] + SAMPLE_INFO_READS
+# A launcher that the gate counts as not installed.
+NOT_INSTALLED = [
+    '메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 '
+    '주세요. Err:6"',
+    "이유 / why: 런처 정보 파일이 없거나, 런처 폴더나 정보 파일 이름이 올바르지 "
+    "않거나, 런처 폴더가 내려받은 파일이 저장되는 폴더 안에 있습니다 / no launcher "
+    "info file, the launcher folder or the info file name is not a plain one, "
+    "or the launcher folder lies where downloads are saved (a profile, "
+    "Downloads, Documents, the Desktop)",
+    "시작될 도우미가 없습니다 / no helper would start"]
 NOTHING_STARTS = "시작될 도우미가 없습니다 / no helper would start"
 # The handler's pauses before a game starts: after the first link spec, and
 # before the game.
@@ -328,6 +347,7 @@ DEMO_FIELDS = fields(launcher_dir=r"\Quillarch\Launcher",
                      info_file="launcher.ini", argument="level 7",
                      link_spec_1="alpha bravo charlie delta Example.url")
 DEMO_GATE = [
+    r'바탕 화면 폴더 / Desktop folder: "C:\Users\<user>\Desktop"',
     r'파일 찾기 / find: "C:\Quillarch\Launcher\launcher.ini" 있음 / found',
     r'값 읽기 / read: [INFO/Version] "C:\Quillarch\Launcher\launcher.ini" = '
     r'"205"',
@@ -372,9 +392,10 @@ DRY_RUNS = [
         ] + GAME_PAUSES + helper_start(r"C:\Games\Sample\bin\patch.exe", "100 level,7",
                          r"C:\e2e\start") + [
             "이유 / why: 바탕 화면 링크가 거부됩니다: 폴더 경로, 와일드카드, 세미콜론, "
-            "장치 이름, 끝의 점이나 공백이 있습니다 / a Desktop link is refused: a "
-            "folder part, a wildcard, a ';', a device name, or a dot or blank at "
-            "the end"]),
+            "장치 이름, 끝의 점이나 공백, .url 이 아닌 이름, 다른 파일의 짧은 이름이 "
+            "있습니다 / a Desktop link is refused: a folder part, a wildcard, a "
+            "';', a device name, a dot or blank at the end, a name that is no "
+            ".url, or another file's short name"]),
     DryRun(
         "a tab in the argument: the refused-URL box and nothing else",
         PREFIX + "%5CGames%5CSample,205,info.ini,,startgame,level%097,"
@@ -405,10 +426,8 @@ DRY_RUNS = [
         desktop=None,
         report=fields(argument="level 7",
                       link_spec_1="alpha bravo charlie delta Example.url") +
-        SAMPLE_GATE + [
-            "바탕 화면 폴더 / Desktop folder: 레지스트리에 값이 없습니다 / no value "
-            "in the registry",
-        ] + GAME_PAUSES + helper_start(r"C:\Games\Sample\bin\patch.exe", "100 level,7",
+        [GATE_NO_DESKTOP] + SAMPLE_INFO_READS + [GATE_NO_DESKTOP] +
+        GAME_PAUSES + helper_start(r"C:\Games\Sample\bin\patch.exe", "100 level,7",
                          r"C:\e2e\start")),
     DryRun(
         "a Desktop value naming a file: the shortcut is not looked up, the "
@@ -421,7 +440,7 @@ DRY_RUNS = [
         report=fields(argument="level 7",
                       link_spec_1="alpha bravo charlie delta Example.url") +
         SAMPLE_GATE + [
-            r'바탕 화면 폴더 / Desktop folder: "C:\e2e\Desktop"',
+            GATE_DESKTOP,
             r'작업 폴더 / working directory: "C:\e2e\Desktop" 실패 / failed',
         ] + GAME_PAUSES + helper_start(r"C:\Games\Sample\bin\patch.exe",
                                        "100 level,7", r"C:\e2e\start")),
@@ -440,6 +459,27 @@ DRY_RUNS = [
                          r"C:\e2e\start") + [
             "이유 / why: 설치된 런처의 버전이 링크가 요구하는 버전보다 낮습니다 / the "
             "installed launcher is older than the link requires"]),
+    DryRun(
+        "a launcher inside the Desktop folder: the box of a launcher not "
+        "installed, and its info file not looked for",
+        request(launcher_dir=r"\e2e\Desktop\Sample", command="uninstgame",
+                argument="game 1"),
+        files=[launcher(launcher_dir=r"\e2e\Desktop\Sample"),
+               common_helper()],
+        report=fields(launcher_dir=r"\e2e\Desktop\Sample",
+                      command="uninstgame", argument="game 1") + [
+            GATE_DESKTOP] + NOT_INSTALLED),
+    DryRun(
+        "a launcher in the public profile's Downloads folder: the box of a "
+        "launcher not installed",
+        request(launcher_dir=r"\Users\Public\Downloads\Sample",
+                command="uninstgame", argument="game 1"),
+        files=[launcher(launcher_dir=r"\Users\Public\Downloads\Sample"),
+               common_helper()],
+        # Every name below \Users is shown as <user>, the public one too.
+        report=fields(launcher_dir=r"\Users\<user>\Downloads\Sample",
+                      command="uninstgame", argument="game 1") + [
+            GATE_DESKTOP] + NOT_INSTALLED),
     DryRun(
         "uninstgame whose helper is missing: nothing starts, and no box",
         request(command="uninstgame", argument="game 1"),
@@ -460,8 +500,8 @@ DRY_RUNS = [
             # The box's text holds a line break, shown as "\n".
             '메시지 상자 / message box: caption "오류", text "런처파일의 실행에 '
             '실패하였습니다.\\n도우미 홈페이지에서 도움말을 확인 하여 주십시오."',
-            "이유 / why: 도우미 프로그램이 없어 시작되지 않습니다 / a helper program "
-            "is missing, so it would not start",
+            "이유 / why: 도우미 프로그램이 없거나 폴더여서 시작되지 않습니다 / a helper "
+            "program is missing or a folder, so it would not start",
             NOTHING_STARTS]),
 ]
 

@@ -158,6 +158,10 @@ void LauncherWorld() {
   AddFile("C:\\Games\\Launcher\\info.ini",
           "[INFO]\r\nVersion=205\r\nPatchExec=bin\\patch.exe\r\n");
   AddFile("C:\\Games\\Launcher\\bin\\patch.exe");
+  // The same launcher saved onto the Desktop, where the gate refuses it.
+  AddFile("C:\\Users\\demo\\Desktop\\Launcher\\info.ini",
+          "[INFO]\r\nVersion=205\r\nPatchExec=bin\\patch.exe\r\n");
+  AddFile("C:\\Users\\demo\\Desktop\\Launcher\\bin\\patch.exe");
   AddFile(kCommonHelper);
 }
 
@@ -175,7 +179,17 @@ TEST_F(DoctorTest, DryRunPrintsWhatTheHandlerDoes) {
        head + "startgame,level%207,alpha%20bravo%20charlie%20delta%20"
               "Example.url,",
        {"    argument = \"level 7\"\n",
+        // The gate reads the Desktop value before it looks for the info
+        // file, and the link look-up reads it again.
+        "    link_spec_2 = \"\"\n"
+        "바탕 화면 폴더 / Desktop folder: \"C:\\Users\\<user>\\Desktop\"\n"
         "파일 찾기 / find: \"C:\\Games\\Launcher\\info.ini\" 있음 / found\n",
+        "값 읽기 / read: [INFO/PatchExec] \"C:\\Games\\Launcher\\info.ini\" = "
+        "\"bin\\patch.exe\"\n"
+        "바탕 화면 폴더 / Desktop folder: \"C:\\Users\\<user>\\Desktop\"\n"
+        "작업 폴더 / working directory: \"C:\\Users\\<user>\\Desktop\"\n"
+        "파일 찾기 / find: \"C:\\Users\\<user>\\Desktop\\Example.url\" 없음 / "
+        "none\n",
         "값 읽기 / read: [INFO/Version] \"C:\\Games\\Launcher\\info.ini\" = "
         "\"205\"\n",
         "대기 / pause: 500 ms\n"},
@@ -194,7 +208,21 @@ TEST_F(DoctorTest, DryRunPrintsWhatTheHandlerDoes) {
         "이유 / why: 요청 URL이 거부됩니다",
         "시작될 도우미가 없습니다 / no helper would start\n"},
        0},
-      {"uninstgame", head + "uninstgame,game%201,,", {}, 1},
+      {"uninstgame",
+       head + "uninstgame,game%201,,",
+       {"    link_spec_2 = \"\"\n"
+        "바탕 화면 폴더 / Desktop folder: \"C:\\Users\\<user>\\Desktop\"\n"
+        "파일 찾기 / find: \"C:\\Games\\Launcher\\info.ini\" 있음 / found\n"},
+       1},
+      {"a launcher inside the Desktop folder",
+       "quillarch:/?%5CUsers%5Cdemo%5CDesktop%5CLauncher,205,info.ini,,"
+       "uninstgame,game%201,,",
+       {"    link_spec_2 = \"\"\n"
+        "바탕 화면 폴더 / Desktop folder: \"C:\\Users\\<user>\\Desktop\"\n"
+        "메시지 상자 / message box: caption \"Error1\", "
+        "text \"Quillarch 런처를 설치해 주세요. Err:6\"\n",
+        "시작될 도우미가 없습니다 / no helper would start\n"},
+       0},
       {"an incomplete request",
        head + "startgame",
        {"이유 / why: 필드가 여섯 개보다 적어"},
