@@ -10,6 +10,7 @@ from __future__ import annotations
 
 import dataclasses
 import os
+import pwd
 import shutil
 import signal
 import subprocess
@@ -30,6 +31,15 @@ COMMON_HELPER = r"C:\TORVA\COMMON\launchaid_v3019.exe"
 # the space in the path makes the scheme's command line quoting matter.
 HANDLER_PATH = r"C:\Program Files\Quillarch\quillarch-url-handler.exe"
 PREFIX = "quillarch:/?"
+# The Wine user's profile: Wine names it after the Unix user who runs it. Its
+# Desktop, Downloads and Documents are links to that user's Unix home; lay an
+# UnlinkedFolder() there before planting files in one.
+WINE_USER = pwd.getpwuid(os.getuid()).pw_name
+PROFILE = "C:\\users\\" + WINE_USER
+# Stands in a request for the short name the system gives the entry at a
+# scenario's `short_name_of`, learned after the layout (letters and "-" only,
+# so that request() leaves it as it is).
+SHORT_NAME = "SHORT-NAME-LEARNED-AT-RUN-TIME"
 
 # The top-level folders of drive C that Wine makes; everything else there
 # belongs to a scenario and is removed before the next one.
@@ -38,6 +48,8 @@ _PRISTINE = {"program files", "program files (x86)", "programdata", "users",
 _SUITE_FOLDER = "quillarch-e2e"  # the session's own log and stop file
 _PREFIX_STAMP = ".quillarch-e2e-prefix"
 _PREFIX_VERSION = "1"
+# A link that an UnlinkedFolder set aside waits under this name beside it.
+_SET_ASIDE = ".quillarch-e2e-link"
 
 
 # ---------------------------------------------------------------------------
@@ -67,6 +79,9 @@ class Start:
     params: str | bytes
     cwd: str | bytes
     args: tuple | list | None = None
+    # The file that ran, as the helper's GetModuleFileNameA gives it;
+    # compared only when given.
+    module: str | bytes | None = None
 
 
 @dataclasses.dataclass(frozen=True)
@@ -110,6 +125,34 @@ class Helper:
 @dataclasses.dataclass(frozen=True)
 class Folder:
     path: str
+
+
+@dataclasses.dataclass(frozen=True)
+class UnlinkedFolder:
+    """A real, empty folder at a path where Wine made a link to the Unix
+    home (a profile's Desktop, Downloads, Documents): the link is set aside
+    for the scenario and put back after it. Lay it out before anything
+    inside it; nothing is ever written through such a link."""
+    path: str
+
+
+@dataclasses.dataclass(frozen=True)
+class MovedUserFolder:
+    """The user's Downloads or Documents folder (`which`) moved to `path`,
+    as a user can move it: both registry values that name it (Shell Folders
+    and User Shell Folders) say `path` for the scenario, and are put back to
+    the profile's own folder after it. The folder itself is not made."""
+    which: str
+    path: str
+
+
+# The registry value names of the user folders, and where Wine keeps them.
+USER_FOLDER_VALUES = {"Downloads": "{374DE290-123F-4565-9164-39C4925E467B}",
+                      "Documents": "Personal"}
+_SHELL_FOLDERS = (r"HKCU\Software\Microsoft\Windows\CurrentVersion"
+                  r"\Explorer\Shell Folders")
+_USER_SHELL_FOLDERS = (r"HKCU\Software\Microsoft\Windows\CurrentVersion"
+                       r"\Explorer\User Shell Folders")
 
 
 def Shortcut(name: str, icon_file: str | bytes | None = None,
@@ -197,6 +240,11 @@ class Scenario:
     starts: tuple | list = ()
     gaps: tuple | list = ()
     after_boxes: tuple | list = ()
+    # A path laid out by `files` whose short name the system is asked for
+    # once the files are there: its last part stands for every SHORT_NAME in
+    # the command line (or the browser's URL). The run fails when the system
+    # gives the entry no name other than its own.
+    short_name_of: str | None = None
     note: str = ""
 
 
@@ -317,6 +365,8 @@ class Outcome:
     exit_ms: float | None = None
     box_ms: list = dataclasses.field(default_factory=list)
     desktop_after: bytes | None = None
+    # The short name learned for the scenario's `short_name_of`.
+    short_name: bytes | None = None
     errors: list = dataclasses.field(default_factory=list)
     timed_out: bool = False
     starter_status: int | None = None
@@ -431,6 +481,8 @@ class Session:
         self.env = dict(os.environ)
         self.log_offset = 0
         self._laid_out: list[Path] = []
+        # The user folders a scenario moved, to be put back.
+        self._moved: list[str] = []
         self.leftovers: list[str] = []
 
     # -- set-up and tear-down ------------------------------------------------
@@ -455,7 +507,7 @@ class Session:
 
     def _start(self) -> None:
         for tool in ("recording-helper.exe", "message-box-driver.exe",
-                     "request-starter.exe"):
+                     "request-starter.exe", "short-name.exe"):
             if not (self.tools / tool).is_file():
                 raise SessionError("missing test tool %s" % (self.tools / tool))
         if not self.handler.is_file():
@@ -596,6 +648,14 @@ class Session:
         try:
             self._stop_driver()
         finally:
+            # The profile's links and folders are put back even when a run
+            # failed.
+            if self.prefix.exists():
+                self._restore_links()
+                try:
+                    self._restore_user_folders()
+                except (SessionError, OSError, subprocess.SubprocessError):
+                    pass
             if "WINEPREFIX" in self.env and self.prefix.exists():
                 subprocess.run(["wineserver", "-k"], env=self.env,
                                stderr=subprocess.DEVNULL)
@@ -641,13 +701,16 @@ class Session:
     # -- one run -------------------------------------------------------------
 
     def clear(self) -> None:
-        """Removes what the previous run laid out."""
+        """Removes what the previous run laid out, and puts back every link
+        that an UnlinkedFolder set aside."""
         for path in reversed(self._laid_out):
             if path.is_dir() and not path.is_symlink():
                 shutil.rmtree(path, ignore_errors=True)
             elif path.exists() or path.is_symlink():
                 path.unlink()
         self._laid_out.clear()
+        self._restore_links()
+        self._restore_user_folders()
         drive = self.prefix / "drive_c"
         for entry in drive.iterdir():
             name = entry.name.lower()
@@ -657,6 +720,62 @@ class Session:
                 shutil.rmtree(entry)
             else:
                 entry.unlink()
+
+    def _set_user_folder(self, which: str, shell: str, user: str) -> None:
+        value = USER_FOLDER_VALUES[which]
+        for key, kind, data in ((_USER_SHELL_FOLDERS, "REG_EXPAND_SZ", user),
+                                (_SHELL_FOLDERS, "REG_SZ", shell)):
+            self._wine("reg", "add", key, "/v", value, "/t", kind, "/d", data,
+                       "/f")
+
+    def _move_user_folder(self, item: MovedUserFolder) -> None:
+        if item.which not in USER_FOLDER_VALUES:
+            raise SessionError("no user folder %r" % item.which)
+        self._moved.append(item.which)
+        self._set_user_folder(item.which, item.path, item.path)
+
+    def _restore_user_folders(self) -> None:
+        """Puts every moved user folder back in the profile, as the prefix
+        was made."""
+        while self._moved:
+            which = self._moved.pop()
+            self._set_user_folder(which, PROFILE + "\\" + which,
+                                  "%USERPROFILE%\\" + which)
+
+    def _restore_links(self) -> None:
+        """Puts every link set aside under a profile back in its place (also
+        those a run that was killed left set aside)."""
+        users = self.prefix / "drive_c" / "users"
+        if not users.is_dir():
+            return
+        for aside in users.glob("*/*" + _SET_ASIDE):
+            place = aside.with_name(aside.name[:-len(_SET_ASIDE)])
+            if place.is_dir() and not place.is_symlink():
+                shutil.rmtree(place)
+            elif place.exists() or place.is_symlink():
+                place.unlink()
+            aside.rename(place)
+
+    def _refuse_links_on_the_way(self, target: Path) -> None:
+        """Nothing is laid out through a link out of the prefix (a profile
+        folder that is the Unix home)."""
+        drive = self.prefix / "drive_c"
+        for folder in [target, *target.parents]:
+            if folder == drive:
+                return
+            if folder.is_symlink():
+                raise SessionError("%s is a link out of the prefix; lay an "
+                                   "UnlinkedFolder there first" % folder)
+
+    def _unlink_folder(self, target: Path) -> None:
+        # Only a profile's own folders: that is where _restore_links looks.
+        if target.parent.parent != self.prefix / "drive_c" / "users" or \
+                not target.is_symlink():
+            raise SessionError("no link of a profile to set aside at %s" %
+                               target)
+        self._refuse_links_on_the_way(target.parent)
+        target.rename(target.with_name(target.name + _SET_ASIDE))
+        target.mkdir()
 
     def _make_dirs(self, folder: Path) -> None:
         missing = []
@@ -672,7 +791,15 @@ class Session:
             if isinstance(item, (list, tuple)):
                 self.lay_out(item)
                 continue
+            if isinstance(item, MovedUserFolder):
+                self._move_user_folder(item)
+                continue
             target = windows_to_unix(self.prefix, item.path)
+            if isinstance(item, UnlinkedFolder):
+                # Put back by clear(), whatever the scenario laid inside.
+                self._unlink_folder(target)
+                continue
+            self._refuse_links_on_the_way(target)
             if isinstance(item, Folder):
                 self._make_dirs(target)
                 continue
@@ -771,6 +898,19 @@ class Session:
         parse_records(complete.decode("ascii", errors="replace").splitlines(),
                       outcome)
 
+    def short_name(self, scenario: Scenario, path: str) -> bytes:
+        """The last part of the short path the system gives `path`, asked
+        in the scenario's locale (and so in its code page)."""
+        asked = subprocess.run(
+            ["wine", str(self.tools / "short-name.exe"),
+             _hexed(path_bytes(scenario, path))],
+            env=self._env_for(scenario), timeout=60, capture_output=True)
+        answer = asked.stdout.decode("ascii", errors="replace").split()
+        if asked.returncode != 0 or len(answer) != 2 or answer[0] != "short":
+            raise SessionError("no short name for %s: %s" % (
+                path, asked.stdout.decode(errors="replace").strip()))
+        return bytes.fromhex(answer[1]).rsplit(b"\\", 1)[-1]
+
     def _run_once(self, scenario: Scenario, timeout_s: float,
                   start=None) -> Outcome:
         self.prepare(scenario)
@@ -779,15 +919,32 @@ class Session:
             self._start_driver()
         command = self.starter_command(scenario, timeout_s)
         outcome = Outcome()
+        learned = to_bytes(SHORT_NAME)
+        if scenario.short_name_of is not None:
+            try:
+                learned = self.short_name(scenario, scenario.short_name_of)
+            except SessionError as problem:
+                outcome.errors.append(str(problem))
+            else:
+                outcome.short_name = learned
+                own = path_bytes(scenario, scenario.short_name_of)
+                if learned.upper() == own.rsplit(b"\\", 1)[-1].upper():
+                    outcome.errors.append("the system gives %s no short name "
+                                          "but its own" %
+                                          scenario.short_name_of)
+
+        def learn(text) -> bytes:
+            return to_bytes(text).replace(to_bytes(SHORT_NAME), learned)
+
         if start is not None:
             start(command, self._env_for(scenario), timeout_s, outcome)
         else:
             if scenario.browser:
                 command += ["--register-scheme", "--url",
-                            _hexed(scenario.url if scenario.url is not None
-                                   else "")]
+                            _hexed(learn(scenario.url if scenario.url is not None
+                                         else ""))]
             else:
-                command += ["--tail", _hexed(command_tail(scenario))]
+                command += ["--tail", _hexed(learn(command_tail(scenario)))]
             self._start_here(command, self._env_for(scenario), timeout_s,
                              outcome)
         self.read_records(outcome)
@@ -857,15 +1014,21 @@ def describe_start(index: int, start, since: int | None = None,
                                 to_bytes(start.cwd))
         args = None if start.args is None else \
             [arg_text(a, code_page) for a in start.args]
+        module = None if start.module is None else to_bytes(start.module)
         when = ""
     else:
         program, params, cwd, args = (start.program, start.params, start.cwd,
                                       start.args)
+        # The file that ran, where it is not simply the program as named.
+        module = None if start.module.lower() == program.lower() \
+            else start.module
         when = "" if since is None else \
             " (+%d ms)" % round((start.created - since) / 10000)
-    lines = ["start %d%s: %s" % (index, when, show(program)),
-             "    parameters:  %s" % show(params),
-             "    working dir: %s" % show(cwd)]
+    lines = ["start %d%s: %s" % (index, when, show(program))]
+    if module is not None:
+        lines.append("    file run:    %s" % show(module))
+    lines += ["    parameters:  %s" % show(params),
+              "    working dir: %s" % show(cwd)]
     if args is not None or not isinstance(start, Start):
         lines.append("    arguments:   %s" % show_args(args))
     return lines
@@ -910,6 +1073,8 @@ def split_problems(index: int, start: SeenStart,
 
 def transcript(outcome: Outcome) -> list[str]:
     lines = []
+    if outcome.short_name is not None:
+        lines.append("short name learned: %s" % show(outcome.short_name))
     for i, box in enumerate(outcome.boxes, 1):
         lines.append(describe_box(i, box))
     for i, start in enumerate(outcome.starts, 1):
@@ -955,7 +1120,11 @@ def check(scenario: Scenario, outcome: Outcome) -> list[str]:
                                 [arg_text(a, code_page) for a in s.args] !=
                                 outcome.starts[i].args)
         for i, s in enumerate(scenario.starts))
-    if expected_starts != seen_starts or args_differ:
+    modules_differ = any(
+        s.module is not None and (i >= len(outcome.starts) or
+                                  to_bytes(s.module) != outcome.starts[i].module)
+        for i, s in enumerate(scenario.starts))
+    if expected_starts != seen_starts or args_differ or modules_differ:
         problems.append("helper starts differ:")
         expected_lines = []
         for i, s in enumerate(scenario.starts, 1):

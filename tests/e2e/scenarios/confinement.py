@@ -1,7 +1,9 @@
 """The launcher's own program only: the request's launcher_dir must be a
 plain folder below the root of drive C and its info_file one plain file name
-in it, and the info file's PatchExec an ".exe" inside that folder; anything
-else is refused however the file system would read it.
+in it, and the info file's PatchExec an ".exe" inside that folder (written
+plainly, or after one ".\\" or "\\", which still start from the launcher's
+folder); anything else is refused however the file system would read it.
+(Which folders a launcher may not lie in at all is in reach.py.)
 
 Each refused case lays out an info file and a recording helper where a loose
 join of the fields would find them ("C:" + launcher_dir + "\\" + info_file,
@@ -23,7 +25,9 @@ SAMPLE_INFO = r"C:\Games\Sample\info.ini"
 # is C:\Users\demo\x.
 PROFILE_START = r"C:\Users\demo\AppData"
 DOWNLOADS = r"\Users\Public\Downloads"
-DOWNLOADS_INFO = r"C:\Users\Public\Downloads\info.ini"
+# A folder outside every profile that anyone can write to.
+SHARED = r"\Shared\Incoming"
+SHARED_INFO = r"C:\Shared\Incoming\info.ini"
 # A recording helper that a script would start: a script that ran shows up
 # as a start of this program.
 WITNESS = r"C:\e2e\witness.exe"
@@ -79,6 +83,9 @@ REFUSED_FOLDERS = [
      [SAMPLE, "\\Games\\Sample "], {}),
     ("a device name", r"\Games\NUL", [r"\Games\NUL"], {}),
     ("the root of the drive", "\\", [""], {}),
+    # Written out plainly, yet where a web page saves its files.
+    ("a profile's own Downloads folder written out in full",
+     r"\Users\demo\Downloads", [r"\Users\demo\Downloads"], {}),
 ]
 
 HONEST_FOLDERS = [
@@ -94,9 +101,6 @@ HONEST_FOLDERS = [
      r"C:\Program Files\Quill & Arch (x86) v1.2\bin\patcher.exe"),
     ("a name starting with a dot", r"\Games\.launcher", r"\Games\.launcher",
      r"C:\Games\.launcher\bin\patcher.exe"),
-    ("the profile's own Downloads folder written out in full",
-     r"\Users\demo\Downloads", r"\Users\demo\Downloads",
-     r"C:\Users\demo\Downloads\bin\patcher.exe"),
 ]
 
 # -- info_file ----------------------------------------------------------------
@@ -130,12 +134,12 @@ HONEST_INFO_FILES = [
 REFUSED_PATCH_EXECS = [
     ("a parent folder", r"..\x.exe", [Helper(r"C:\Games\x.exe")]),
     ("a parent folder inside", r"bin\..\..\x.exe", [Helper(r"C:\Games\x.exe")]),
-    ("a current folder", r".\bin\patch.exe",
+    ("a current folder, then a parent folder", r".\..\x.exe",
+     [Helper(r"C:\Games\x.exe")]),
+    ("two current folders", r".\.\bin\patch.exe",
      [Helper(r"C:\Games\Sample\bin\patch.exe")]),
-    ("a rooted path", r"\Tools\x.exe",
-     [Helper(r"C:\Tools\x.exe"), Helper(r"C:\Games\Sample\Tools\x.exe")]),
-    ("a rooted path with slashes", "/Tools/x.exe",
-     [Helper(r"C:\Tools\x.exe"), Helper(r"C:\Games\Sample\Tools\x.exe")]),
+    ("two leading backslashes", r"\\Tools\x.exe",
+     [Helper(r"C:\Games\Sample\Tools\x.exe")]),
     ("a drive", r"C:\Tools\x.exe", [Helper(r"C:\Tools\x.exe")]),
     ("two backslashes in a row", "bin\\\\patch.exe",
      [Helper(r"C:\Games\Sample\bin\patch.exe")]),
@@ -169,6 +173,19 @@ HONEST_PATCH_EXECS = [
     ("dots inside the name", r"bin\patch.v2.exe",
      r"C:\Games\Sample\bin\patch.v2.exe"),
     ("Hangul names", r"도구\패치.exe", r"C:\Games\Sample\도구\패치.exe"),
+]
+
+# A PatchExec after one ".\" or one "\" still starts from the launcher's
+# folder, never from the drive's root: (what, PatchExec, the helper as the
+# handler names it, the file that runs). The same program is laid out at
+# the root as well, where a rooted path would find it on its own.
+HONEST_LEAD_PATCH_EXECS = [
+    ("after a current folder", r".\bin\patch.exe",
+     r"C:\Games\Sample\.\bin\patch.exe", r"C:\Games\Sample\bin\patch.exe"),
+    ("after a leading backslash", r"\Tools\x.exe",
+     "C:\\Games\\Sample\\\\Tools\\x.exe", r"C:\Games\Sample\Tools\x.exe"),
+    ("after a leading slash, with slashes", "/Tools/x.exe",
+     "C:\\Games\\Sample\\/Tools/x.exe", r"C:\Games\Sample\Tools\x.exe"),
 ]
 
 LOLBIN_ARGUMENT = "-NoProfile -Command Start-Process calc"
@@ -236,21 +253,33 @@ SCENARIOS = [
                 files=[info_at(SAMPLE_INFO, patch_exec), Helper(helper)],
                 starts=[Start(helper, "14 x", START)])
       for what, patch_exec, helper in HONEST_PATCH_EXECS],
+    *[uninstall("PatchExec %s is started inside the launcher's folder" % what,
+                files=[info_at(SAMPLE_INFO, patch_exec), Helper(runs),
+                       Helper("C:" + runs[len(r"C:\Games\Sample"):])],
+                starts=[Start(named, "14 x", START, module=runs)])
+      for what, patch_exec, named, runs in HONEST_LEAD_PATCH_EXECS],
     # An info file planted in a folder anyone can write to, naming a program
     # outside it with the argument that program would run.
     uninstall("a planted info file's PatchExec out to C:\\Tools: Err 5 - 2",
-              launcher_dir=DOWNLOADS, required="1", argument=LOLBIN_ARGUMENT,
-              files=[info_at(DOWNLOADS_INFO, r"..\..\..\Tools\lolbin.exe",
+              launcher_dir=SHARED, required="1", argument=LOLBIN_ARGUMENT,
+              files=[info_at(SHARED_INFO, r"..\..\Tools\lolbin.exe",
                              version="9"),
                      Helper(r"C:\Tools\lolbin.exe")],
               boxes=[PATCH_EXEC_MISSING]),
     uninstall("a PatchExec inside the planted folder is started with the "
-              "argument unchanged", launcher_dir=DOWNLOADS, required="1",
+              "argument unchanged", launcher_dir=SHARED, required="1",
               argument=LOLBIN_ARGUMENT,
-              files=[info_at(DOWNLOADS_INFO, r"Tools\lolbin.exe", version="9"),
-                     Helper(r"C:\Users\Public\Downloads\Tools\lolbin.exe")],
-              starts=[Start(r"C:\Users\Public\Downloads\Tools\lolbin.exe",
+              files=[info_at(SHARED_INFO, r"Tools\lolbin.exe", version="9"),
+                     Helper(r"C:\Shared\Incoming\Tools\lolbin.exe")],
+              starts=[Start(r"C:\Shared\Incoming\Tools\lolbin.exe",
                             "14 " + LOLBIN_ARGUMENT, START)]),
+    # In the public profile's Downloads the same info file is not even read.
+    uninstall("a planted info file in the public Downloads folder: Err 6",
+              launcher_dir=DOWNLOADS, required="1", argument=LOLBIN_ARGUMENT,
+              files=[info_at(r"C:\Users\Public\Downloads\info.ini",
+                             r"Tools\lolbin.exe", version="9"),
+                     Helper(r"C:\Users\Public\Downloads\Tools\lolbin.exe")],
+              boxes=[LAUNCHER_MISSING]),
     # A script would hand the argument to the command interpreter, which
     # runs what follows the "&".
     Scenario("startgame with a command script as PatchExec and a command in "

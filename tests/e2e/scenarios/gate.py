@@ -21,7 +21,7 @@ LAUNCHER_DIR = r"\Games\Sample"
 INFO_PATH = "C:" + LAUNCHER_DIR + r"\info.ini"
 # PatchExec names a helper in a sub-folder of the launcher's folder.
 HELPER = launcher_helper()
-SETUP_URL = "http://setup.example/get launcher?v=206"
+SETUP_URL = "http://setup.example/get_launcher?v=206&lang=ko"
 # The common helper is started only once the update box has been closed.
 REINSTALL_AFTER_BOX = [AfterBox(box=1, start=1)]
 # The info file path is held in 200 characters with its terminator.

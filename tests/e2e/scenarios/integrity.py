@@ -10,8 +10,9 @@ honest request it resembles:
   its link line there): the wrong-access box, no Desktop look-up, and
   "startgame" still starts its game where it was started;
 - link names that the file system reads as another name (a dot or a blank
-  at the end) or as a device (CON, NUL, COM1, ..., also before an
-  extension), and "DeleteLink" names with a blank: the wrong-access box;
+  at the end) or as a device (CON, NUL, COM1, ..., before the ".url" of a
+  shortcut's name too), and "DeleteLink" names with a blank: the
+  wrong-access box;
 - a Desktop value naming a folder that can't be made the working directory:
   the link operations look up and send nothing, a game starts in the start
   directory;
@@ -194,10 +195,10 @@ SEMICOLONS = [
               link_spec_1="alpha bravo charlie delta Old.url New.url x;y",
               starts=[Start(COMMON_HELPER,
                             "13 alpha;bravo;charlie;delta;Old.url;New.url",
-                            START,
+                            DESKTOP,
                             args=["13", "alpha;bravo;charlie;delta;Old.url;"
                                   "New.url"]),
-                      game(START)]),
+                      game(DESKTOP)]),
     startgame("';' after a short token ended the list is no refusal",
               link_spec_1="alpha bravo ab x;y Example.url",
               starts=[Start(COMMON_HELPER, "11 alpha;bravo;;;", DESKTOP,
@@ -218,7 +219,7 @@ SEMICOLONS = [
                  "alpha bravo charlie delta Old.url New.url",
                  starts=[Start(HELPER,
                                "13 alpha;bravo;charlie;delta;Old.url;New.url",
-                               START,
+                               DESKTOP,
                                args=["13", "alpha;bravo;charlie;delta;Old.url;"
                                      "New.url"])]),
 ]
@@ -234,13 +235,13 @@ REFUSED_DELETE_NAMES = [
     ("Example.url%20", "Example.url"),
     # The helper would drop the blank and delete "Example.url".
     ("%20Example.url", "Example.url"),
-    ("CON", "CON"),
-    ("NUL", "NUL"),
+    ("CON.url", "CON.url"),
+    ("NUL.URL", "NUL.URL"),
     ("nul.url", "nul.url"),
-    ("COM1", "COM1"),
+    ("COM1.url", "COM1.url"),
     ("Aux.url", "Aux.url"),
-    ("lpt9.txt", "lpt9.txt"),
-    ("CONOUT$", "CONOUT$"),
+    ("lpt9.Url", "lpt9.Url"),
+    ("CONOUT$.url", "CONOUT$.url"),
     # COM and a superscript one, which the system takes for a digit.
     ("COM%A9%F6.url", "COM¹.url"),
 ]
@@ -275,8 +276,8 @@ NAMES = [
                             args=["11", "alpha;bravo;charlie;delta;"
                                   "Console.url"]),
                       game(DESKTOP)]),
-    link_command("CreateLink: a link name CON is refused", "CreateLink",
-                 "alpha bravo charlie delta CON", boxes=[REFUSED_LINK]),
+    link_command("CreateLink: a link name CON.url is refused", "CreateLink",
+                 "alpha bravo charlie delta CON.url", boxes=[REFUSED_LINK]),
     link_command("ReplaceLink: a device as the old name is refused",
                  "ReplaceLink", "alpha bravo charlie delta com1.url New.url",
                  boxes=[REFUSED_LINK]),
@@ -288,7 +289,7 @@ NAMES = [
                  "alpha bravo charlie delta Old.url Example.v2.url",
                  starts=[Start(HELPER,
                                "13 alpha;bravo;charlie;delta;Old.url;"
-                               "Example.v2.url", START,
+                               "Example.v2.url", DESKTOP,
                                args=["13", "alpha;bravo;charlie;delta;Old.url;"
                                      "Example.v2.url"])]),
 ]
@@ -316,11 +317,10 @@ DESKTOP_CASES = [
      request(command="ReplaceLink", argument=SAME),
      [], [Start(HELPER, SAME_LINE, DESKTOP)],
      [Shortcut("Example.url", "C:\\old.ico")]),
-    # Different names need no Desktop check: sent from where it started.
+    # Different names are looked up on the Desktop too, and sent from there.
     ("ReplaceLink with different names",
      request(command="ReplaceLink", argument=RENAME),
-     [Start(HELPER, RENAME_LINE, START)], [Start(HELPER, RENAME_LINE, START)],
-     []),
+     [], [Start(HELPER, RENAME_LINE, DESKTOP)], []),
     ("startgame with a link spec",
      request(command="startgame", argument="level 7", link_spec_1=LINK),
      [game(START)], [Start(COMMON_HELPER, LINK_LINE, DESKTOP), game(DESKTOP)],

@@ -7,8 +7,10 @@ it, the working directory it started in and the time between starts.
 Link names stay inside the Desktop folder: a name with a folder part, a
 drive or a wildcard, a token too long for its slot, and a shortcut path too
 long for its buffer are refused with the wrong-access box; a control byte
-refuses the whole request. (What else a link may not carry is in
-integrity.py.)
+refuses the whole request. Renaming (two different names) works in the
+Desktop folder as every other link operation does, and sends nothing
+without one. (What else a link may not carry is in integrity.py; names that
+are no shortcut's and short names in reach.py.)
 """
 
 from quillarch_e2e import (COMMON_HELPER, DEFAULT_DESKTOP, DEFAULT_START_DIR,
@@ -117,19 +119,25 @@ SCENARIOS = [
     startgame("a folder named like the shortcut is found but unreadable",
               link_spec_1=SAME, files=[Folder(DESKTOP + "\\Example.url")],
               starts=[Start(COMMON_HELPER, SAME_LINE, DESKTOP), game(DESKTOP)]),
-    startgame("different names: replaced without a Desktop check",
+    startgame("different names: replaced from the Desktop, whatever the icon",
               link_spec_1=RENAME,
               files=[Shortcut("Old.url", "C:\\charlie.ico"),
                      Shortcut("New.url", "C:\\charlie.ico")],
-              starts=[Start(COMMON_HELPER, RENAME_LINE, START), game(START)],
+              starts=[Start(COMMON_HELPER, RENAME_LINE, DESKTOP),
+                      game(DESKTOP)],
               gaps=[Gap(1, 2, 2 * PAUSE_MS)]),
+    startgame("different names, neither on the Desktop: replaced from there",
+              link_spec_1=RENAME,
+              files=[Shortcut("Old.url", desktop=START)],
+              starts=[Start(COMMON_HELPER, RENAME_LINE, DESKTOP),
+                      game(DESKTOP)]),
     startgame("names differing only in case count as different",
               link_spec_1="alpha bravo charlie delta Example.url example.url",
               files=[Shortcut("Example.url", "C:\\charlie.ico")],
               starts=[Start(COMMON_HELPER,
                             "13 alpha;bravo;charlie;delta;Example.url;example.url",
-                            START),
-                      game(START)]),
+                            DESKTOP),
+                      game(DESKTOP)]),
     startgame("a Desktop check of the first spec carries over to the second",
               link_spec_1=CREATE, link_spec_2=RENAME,
               files=[Shortcut("Example.url")],
@@ -173,9 +181,10 @@ SCENARIOS = [
     startgame("no Desktop value: nothing checked or sent, the game starts",
               link_spec_1=CREATE, link_spec_2=SAME, desktop=None,
               starts=[game(START)]),
-    startgame("no Desktop value: a renaming is still sent",
+    startgame("no Desktop value: a renaming is not sent either, the game starts",
               link_spec_1=RENAME, desktop=None,
-              starts=[Start(COMMON_HELPER, RENAME_LINE, START), game(START)]),
+              files=[Shortcut("Old.url", desktop=START)],
+              starts=[game(START)]),
 
     # -- link names stay on the Desktop --------------------------------------
     startgame("a link name with a parent folder is refused, the game starts",
@@ -211,7 +220,7 @@ SCENARIOS = [
                  command="ReplaceLink",
                  starts=[Start(HELPER, CREATE_LINE, DESKTOP)]),
     link_command("CreateLink with six tokens replaces", RENAME,
-                 starts=[Start(HELPER, RENAME_LINE, START)]),
+                 starts=[Start(HELPER, RENAME_LINE, DESKTOP)]),
     link_command("ReplaceLink, equal names, old icon", SAME,
                  command="replacelink",
                  files=[Shortcut("Example.url", "C:\\old.ico")],
