@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -19,15 +20,19 @@ char Lower(char c) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x80) c = Lower(c);
+bool SameTextView(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x == y) continue;
+    if (x >= 0x80 || y >= 0x80 || Lower(a[i]) != Lower(b[i])) return false;
   }
-  return text;
+  return true;
 }
 
 bool SameText(const std::string& a, const std::string& b) {
-  return LowerAscii(a) == LowerAscii(b);
+  return SameTextView(a, b);
 }
 
 // The text split into characters of the world's code page: a lead byte and
@@ -148,12 +153,14 @@ std::string ParentOf(const std::string& full) {
 // The first name below `folder` on the way to `entry`, or "" when `entry`
 // does not lie below `folder`.
 std::string ChildTowards(const std::string& entry, const std::string& folder) {
-  const std::string prefix = IsRoot(folder) ? folder : folder + "\\";
-  if (entry.size() <= prefix.size() ||
-      !SameText(entry.substr(0, prefix.size()), prefix)) {
+  // The folder, and a backslash after it unless it is a drive's root.
+  const std::size_t length = IsRoot(folder) ? folder.size() : folder.size() + 1;
+  if (entry.size() <= length ||
+      !SameTextView(std::string_view(entry).substr(0, folder.size()), folder) ||
+      (!IsRoot(folder) && entry[folder.size()] != '\\')) {
     return "";
   }
-  const std::string rest = entry.substr(prefix.size());
+  const std::string rest = entry.substr(length);
   return rest.substr(0, FindSeparator(rest));
 }
 
@@ -186,18 +193,24 @@ std::string Below(const std::string& folder, const std::string& name) {
 // world spells it, when `name` is that name in any letter case or its short
 // name; nothing when no entry of the world lies there.
 std::optional<std::string> ChildNamed(const std::string& folder,
-                                      const std::string& name) {
+                                      const std::string& name,
+                                      const std::vector<std::string>& entries) {
   for (const auto& [long_path, short_name] : g_world.short_names) {
     const std::string full = FullPath(long_path);
     if (SameText(ParentOf(full), folder) && SameText(short_name, name)) {
       return LastName(full);
     }
   }
-  for (const std::string& entry : AllEntries()) {
+  for (const std::string& entry : entries) {
     const std::string child = ChildTowards(entry, folder);
     if (!child.empty() && SameText(child, name)) return child;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> ChildNamed(const std::string& folder,
+                                      const std::string& name) {
+  return ChildNamed(folder, name, AllEntries());
 }
 
 // A full path as the system resolves it, name by name: `long_path` with
@@ -213,6 +226,7 @@ struct Resolution {
 Resolution Resolve(const std::string& full) {
   if (IsNetworkPath(full)) return {full, full, false};
   Resolution out{full.substr(0, 3), full.substr(0, 3), true};
+  const std::vector<std::string> entries = AllEntries();
   std::size_t at = 3;
   while (at < full.size()) {
     std::size_t next = FindSeparator(full, at);
@@ -220,7 +234,7 @@ Resolution Resolve(const std::string& full) {
     const std::string name = full.substr(at, next - at);
     at = next + 1;
     const std::optional<std::string> child =
-        out.exists ? ChildNamed(out.real, name) : std::nullopt;
+        out.exists ? ChildNamed(out.real, name, entries) : std::nullopt;
     out.exists = child.has_value();
     out.long_path = Below(out.long_path, child.value_or(name));
     out.real = Below(out.real, child.value_or(name));
