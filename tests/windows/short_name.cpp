@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
   }
   const std::string path = HexDecode(argv[1]);
   char buffer[MAX_PATH * 4] = {};
-  const DWORD length =
-      GetShortPathNameA(path.c_str(), buffer, static_cast<DWORD>(sizeof buffer));
+  const DWORD length = GetShortPathNameA(path.c_str(), buffer,
+                                         static_cast<DWORD>(sizeof buffer));
   if (length == 0 || length >= sizeof buffer) {
     std::printf("error GetShortPathNameA failed (%lu)\n",
                 static_cast<unsigned long>(GetLastError()));
