@@ -43,11 +43,13 @@ bool LiesWhereDownloadsGo(const std::string& folder) {
     AddSpelling(reachable, place);
     AddSpellings(reachable, *place);
   }
-  std::vector<std::string> spellings;
-  AddSpellings(spellings, folder);
-  for (const std::string& spelling : spellings) {
+  // Both spellings of the launcher folder count, even when one lies inside
+  // the other.
+  for (const std::optional<std::string>& spelling :
+       {LongPathName(folder), FinalPathName(folder)}) {
+    if (!spelling) continue;
     for (const std::string& place : reachable) {
-      if (IsPathInside(spelling, place)) return true;
+      if (IsPathInside(*spelling, place)) return true;
     }
   }
   return false;
