@@ -41,14 +41,10 @@ void DeleteLink(const std::string& link_name, const std::string& helper_path) {
   if (!SetWorkingDirectory(*desktop)) return;
   // The name is a plain file name, so it is looked up in the working
   // directory, the Desktop; an empty name matches nothing.
-  const std::optional<std::string> found = FoundEntryName(link_name);
-  if (!found) return;
-  // The helper would delete the entry the short name stands for.
-  if (!IsOwnName(link_name, *found)) {
-    ShowRefusedLink();
-    return;
+  // A short name is refused: the helper would delete the entry it stands for.
+  if (LookUpLink(link_name, link_name) == LinkLookup::kFound) {
+    SendHelperCommand(HelperCode::DELETE_LINK, link_name, helper_path);
   }
-  SendHelperCommand(HelperCode::DELETE_LINK, link_name, helper_path);
 }
 
 }  // namespace

@@ -54,36 +54,24 @@ bool IsLauncherProgram(const std::string& patch_exec) {
          IsPlainRelativePathWithLead(patch_exec) && HasExeExtension(patch_exec);
 }
 
-bool StartsWithLetters(const std::string& text, std::string_view upper) {
-  if (text.size() < upper.size()) return false;
-  for (std::size_t i = 0; i < upper.size(); ++i) {
-    const char c = text[i];
-    const char folded =
-        (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    if (folded != upper[i]) return false;
-  }
-  return true;
-}
-
 // SetupUrl is handed to the helper that fetches and runs setups, so it must
 // be one web address and nothing more: "http://" or "https://", then at
-// least one byte, none of them a blank, a control byte or a quote (which
-// would give the helper more arguments), all text of the code page.
+// least one byte, none of them a blank (nor any byte a request may not
+// carry: a control byte or a quote would give the helper more arguments),
+// all text of the code page.
 bool IsWebAddress(const std::string& setup_url) {
   std::size_t scheme = 0;
-  if (StartsWithLetters(setup_url, "HTTP://")) {
+  if (StartsWithTextOf(setup_url, "http://")) {
     scheme = 7;
-  } else if (StartsWithLetters(setup_url, "HTTPS://")) {
+  } else if (StartsWithTextOf(setup_url, "https://")) {
     scheme = 8;
   } else {
     return false;
   }
-  if (setup_url.size() == scheme) return false;
-  for (const char c : setup_url) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte == 0x7F || c == '"') return false;
-  }
-  return IsValidAnsiText(setup_url);
+  return setup_url.size() > scheme &&
+         setup_url.find_first_of(std::string_view(" \0", 2)) ==
+             std::string::npos &&
+         IsHonestRequestText(setup_url);
 }
 
 GateResult LauncherMissing() {

@@ -24,25 +24,6 @@ bool IsSafeLinkSpec(const LinkSpec& spec) {
   return true;
 }
 
-enum class Lookup {
-  kFound,
-  kNotFound,
-  kRefused,  // another entry answered to the name; the box has been shown
-};
-
-// Looks the shortcut up in the Desktop folder. An entry that answers to the
-// name but has another name of its own (the name is its short name) is
-// refused: the helper would act on that other file.
-Lookup LookUp(const std::string& shortcut_path, const std::string& name) {
-  const std::optional<std::string> found = FoundEntryName(shortcut_path);
-  if (!found) return Lookup::kNotFound;
-  if (!IsOwnName(name, *found)) {
-    ShowRefusedLink();
-    return Lookup::kRefused;
-  }
-  return Lookup::kFound;
-}
-
 bool IsCurrent(const std::string& shortcut_path, const std::string& icon_key) {
   std::string icon_file;
   ReadIniString(kShortcutSection, kIconFileKey, kIconFileWidth, shortcut_path,
@@ -81,12 +62,12 @@ DesktopState CheckDesktop(const std::vector<const std::string*>& names) {
   if (!SetWorkingDirectory(*desktop)) return state;
   state.usable = true;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const Lookup lookup = LookUp(paths[i], *names[i]);
-    if (lookup == Lookup::kRefused) {
+    const LinkLookup lookup = LookUpLink(paths[i], *names[i]);
+    if (lookup == LinkLookup::kRefused) {
       state.refused = true;
       return state;
     }
-    if (i == 0) state.first_found = lookup == Lookup::kFound;
+    if (i == 0) state.first_found = lookup == LinkLookup::kFound;
   }
   state.first_path = paths.front();
   return state;

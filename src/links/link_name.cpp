@@ -1,5 +1,7 @@
 #include "links/link_name.h"
 
+#include <optional>
+
 #include "messages/messages.h"
 #include "names/file_names.h"
 #include "platform/platform.h"
@@ -9,25 +11,14 @@ bool IsConfinedLinkName(const std::string& name) {
   return name.empty() || (IsPlainName(name) && HasUrlExtension(name));
 }
 
-bool IsOwnName(const std::string& name, const std::string& found) {
-  if (name.size() != found.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char a = name[i];
-    const char b = found[i];
-    if (IsLeadByte(static_cast<unsigned char>(a))) {
-      // A double-byte character: both bytes as they are.
-      if (i + 1 >= name.size() || name[i + 1] != found[i + 1] || a != b) {
-        return false;
-      }
-      ++i;
-      continue;
-    }
-    const auto fold = [](char c) {
-      return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    };
-    if (fold(a) != fold(b)) return false;
+LinkLookup LookUpLink(const std::string& path, const std::string& name) {
+  const std::optional<std::string> found = FoundEntryName(path);
+  if (!found) return LinkLookup::kNotFound;
+  if (!IsSameText(name, *found)) {
+    ShowRefusedLink();
+    return LinkLookup::kRefused;
   }
-  return true;
+  return LinkLookup::kFound;
 }
 
 bool IsConfinedDeleteLinkName(const std::string& name) {

@@ -11,11 +11,18 @@
 // folder; or empty: the empty name names no file, so it is never found.
 bool IsConfinedLinkName(const std::string& name);
 
-// True when the Desktop's entry that a look-up of `name` found is the one
-// the name spells: `found` (the entry's own name) is `name` but for the
-// letter case of single-byte letters. A short name ("QUILLA~1.URL") finds
-// an entry of another name, which the helper would then act on.
-bool IsOwnName(const std::string& name, const std::string& found);
+// Looks the shortcut `name` up at `path` (its full path, or the name
+// itself in the working directory). The entry found must be the one the
+// name spells, its own name the same but for the letter case of
+// single-byte letters: a short name ("QUILLA~1.URL") finds an entry of
+// another name, which the helper would then act on. Such a name is refused
+// with the wrong-access box.
+enum class LinkLookup {
+  kFound,
+  kNotFound,
+  kRefused,  // another entry answered to the name; the box has been shown
+};
+LinkLookup LookUpLink(const std::string& path, const std::string& name);
 
 // The "DeleteLink" name: a confined link name without any blank.
 bool IsConfinedDeleteLinkName(const std::string& name);

@@ -191,6 +191,36 @@ bool IsAbsoluteFolderPath(const std::string& path) {
   return !share.empty() && share[0] != '\\';
 }
 
+namespace {
+
+// True when `text` begins with `start`, character by character, the letter
+// case of single-byte letters aside. ASCII is never a lead byte: it needs
+// no question to the code page.
+bool StartsWithText(std::string_view text, std::string_view start) {
+  if (text.size() < start.size()) return false;
+  for (std::size_t i = 0; i < start.size();) {
+    if (static_cast<unsigned char>(start[i]) < 0x80) {
+      if (UpperAscii(text[i]) != UpperAscii(start[i])) return false;
+      ++i;
+      continue;
+    }
+    const std::size_t length = CharacterLength(start, i);
+    if (text.compare(i, length, start.substr(i, length)) != 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsSameText(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && StartsWithText(a, b);
+}
+
+bool StartsWithTextOf(const std::string& text, std::string_view start) {
+  return StartsWithText(text, start);
+}
+
 bool IsPathInside(const std::string& path, const std::string& folder) {
   std::string_view base(folder);
   // A trailing backslash is one of its own unless the byte before it may
@@ -202,18 +232,6 @@ bool IsPathInside(const std::string& path, const std::string& folder) {
   } else if (base == "\\") {
     base = {};
   }
-  if (base.empty() || path.size() < base.size()) return false;
-  for (std::size_t i = 0; i < base.size();) {
-    const auto byte = static_cast<unsigned char>(base[i]);
-    // ASCII is never a lead byte: it needs no question to the code page.
-    if (byte < 0x80) {
-      if (UpperAscii(path[i]) != UpperAscii(base[i])) return false;
-      ++i;
-      continue;
-    }
-    const std::size_t length = CharacterLength(base, i);
-    if (path.compare(i, length, base.substr(i, length)) != 0) return false;
-    i += length;
-  }
+  if (base.empty() || !StartsWithText(path, base)) return false;
   return path.size() == base.size() || path[base.size()] == '\\';
 }

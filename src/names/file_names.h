@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // File and folder names from web pages and from files that others write, as
 // the file system reads them. A name passes only when the system finds
@@ -41,6 +42,13 @@ bool HasUrlExtension(const std::string& path);
 // share "\\\\server\\share" with more after it or not. Anything else would
 // be taken from whatever folder the program happens to be in.
 bool IsAbsoluteFolderPath(const std::string& path);
+
+// True when `a` and `b` are the same text but for the letter case of
+// single-byte letters, compared character by character, so that a trail
+// byte in the range of ASCII letters is never folded.
+bool IsSameText(const std::string& a, const std::string& b);
+// True when `text` begins with `start` in that sense.
+bool StartsWithTextOf(const std::string& text, std::string_view start);
 
 // True when `path` is `folder` or lies below it. Both are full paths as the
 // system gives them; names compare without regard to the letter case of
