@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     ReadIniString("INFO", "Version", kFieldWidth,
                   "C:\\Games\\Launcher\\info.ini", value);
     Fake().queries.clear();
-    HandleRequest(s.url);
+    HandleRequest(s.url, TestSink());
     for (const FakeEvent& e : Fake().events) {
       std::printf("%s\n", Describe(e).c_str());
     }

@@ -2,5 +2,9 @@
 // console opens, but the C run time still hands it the split argument vector.
 
 #include "app/entry.h"
+#include "platform/platform.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv); }
+int main(int argc, char** argv) {
+  UsePlatform(SystemPlatform());
+  return RunProgram(argc, argv);
+}

@@ -14,36 +14,61 @@ char FoldAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-void StartGame(const RequestFields& fields, const std::string& helper_path) {
+void Pause(unsigned milliseconds, const OutcomeSink& sink) {
+  PauseMs(milliseconds);
+  Outcome pause;
+  pause.reason = Reason::kPause;
+  pause.milliseconds = milliseconds;
+  Report(sink, pause);
+}
+
+void StartGame(const RequestFields& fields, const std::string& helper_path,
+               const OutcomeSink& sink) {
   // The shortcut commands of a game start always go to the common helper.
   const std::string common_helper;
   if (!fields.link_spec_1.empty()) {
-    ReconcileDesktopLink(fields.link_spec_1, common_helper);
-    PauseMs(kLinkPauseMs);
+    ReconcileDesktopLink(fields.link_spec_1, common_helper, sink);
+    Pause(kLinkPauseMs, sink);
   }
   if (!fields.link_spec_2.empty()) {
-    ReconcileDesktopLink(fields.link_spec_2, common_helper);
+    ReconcileDesktopLink(fields.link_spec_2, common_helper, sink);
   }
-  PauseMs(kLinkPauseMs);
-  SendHelperCommand(HelperCode::START_GAME, fields.argument, helper_path);
+  Pause(kLinkPauseMs, sink);
+  SendHelperCommand(HelperCode::START_GAME, fields.argument, helper_path, sink);
 }
 
-void DeleteLink(const std::string& link_name, const std::string& helper_path) {
-  if (link_name.size() >= kLinkNameWidth ||
-      !IsConfinedDeleteLinkName(link_name)) {
-    ShowRefusedLink();
+void DeleteLink(const std::string& link_name, const std::string& helper_path,
+                const OutcomeSink& sink) {
+  const Rule refused = DeleteLinkNameRule(link_name);
+  if (refused != Rule::kNone) {
+    ReportRefusedLink(sink, refused, link_name);
     return;
   }
-  const std::optional<std::string> desktop = UsableDesktopFolder();
-  if (!desktop) return;
+  const DesktopPlace desktop = FindUsableDesktop();
+  if (!desktop.folder) {
+    Report(sink, Reason::kDesktopUnusable, desktop.unusable);
+    return;
+  }
   // Looked up, and deleted by the helper, in whatever folder the handler
   // happens to be in otherwise.
-  if (!SetWorkingDirectory(*desktop)) return;
+  if (!SetWorkingDirectory(*desktop.folder)) {
+    Report(sink, Reason::kDesktopUnusable, Rule::kDesktopNotEnterable,
+           *desktop.folder);
+    return;
+  }
   // The name is a plain file name, so it is looked up in the working
   // directory, the Desktop; an empty name matches nothing.
   // A short name is refused: the helper would delete the entry it stands for.
-  if (LookUpLink(link_name, link_name) == LinkLookup::kFound) {
-    SendHelperCommand(HelperCode::DELETE_LINK, link_name, helper_path);
+  switch (LookUpLink(link_name, link_name, sink)) {
+    case LinkLookup::kFound:
+      SendHelperCommand(HelperCode::DELETE_LINK, link_name, helper_path, sink);
+      return;
+    case LinkLookup::kNotFound:
+      // Nothing to delete: the Desktop is as asked.
+      Report(sink, Reason::kLinkCurrent, Rule::kNone, link_name);
+      return;
+    case LinkLookup::kRefused:
+      return;
   }
 }
 
@@ -58,17 +83,20 @@ bool IsCommandWord(const std::string& command, const std::string& word) {
 }
 
 void DispatchCommand(const RequestFields& fields,
-                     const std::string& helper_path) {
+                     const std::string& helper_path, const OutcomeSink& sink) {
   const std::string& command = fields.command;
   if (IsCommandWord(command, kStartGameWord)) {
-    StartGame(fields, helper_path);
+    StartGame(fields, helper_path, sink);
   } else if (IsCommandWord(command, kUninstallGameWord)) {
-    SendHelperCommand(HelperCode::UNINSTALL_GAME, fields.argument, helper_path);
+    SendHelperCommand(HelperCode::UNINSTALL_GAME, fields.argument, helper_path,
+                      sink);
   } else if (IsCommandWord(command, kCreateLinkWord) ||
              IsCommandWord(command, kReplaceLinkWord)) {
     // The link spec, not the word, decides between creating and replacing.
-    ReconcileDesktopLink(fields.argument, helper_path);
+    ReconcileDesktopLink(fields.argument, helper_path, sink);
   } else if (IsCommandWord(command, kDeleteLinkWord)) {
-    DeleteLink(fields.argument, helper_path);
+    DeleteLink(fields.argument, helper_path, sink);
+  } else {
+    Report(sink, Reason::kUnknownCommand, Rule::kNone, command);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "outcomes/outcome.h"
 #include "request/request_url.h"
 
 // "startgame" waits this long after each of its link specs (after the first
@@ -19,6 +20,7 @@ inline constexpr char kDeleteLinkWord[] = "DeleteLink";
 bool IsCommandWord(const std::string& command, const std::string& word);
 
 // Carries out the request's command with the launcher helper at
-// `helper_path`. A word that matches no command does nothing.
+// `helper_path`, each outcome reported to `sink`. A word that matches no
+// command does nothing else.
 void DispatchCommand(const RequestFields& fields,
-                     const std::string& helper_path);
+                     const std::string& helper_path, const OutcomeSink& sink);

@@ -3,10 +3,12 @@
 #include <optional>
 #include <vector>
 
+#include "doctor/recording_platform.h"
 #include "handler/handle_request.h"
 #include "helper/helper_command.h"
 #include "messages/doctor_texts.h"
 #include "messages/messages.h"
+#include "outcomes/outcome_box.h"
 #include "platform/platform.h"
 #include "request/request_url.h"
 
@@ -28,7 +30,7 @@ std::string Both(const char* korean, const std::string& english) {
 void Line(const std::string& text) { WriteOutput(text + "\n"); }
 
 // Whether every check so far passed.
-struct Report {
+struct CheckReport {
   bool all_well = true;
 };
 
@@ -38,9 +40,10 @@ void Ok(const char* korean, const std::string& english,
        detail);
 }
 
-void Problem(Report& report, const char* korean, const std::string& english,
-             const char* what_korean, const std::string& what_english,
-             const char* fix_korean, const std::string& fix_english) {
+void Problem(CheckReport& report, const char* korean,
+             const std::string& english, const char* what_korean,
+             const std::string& what_english, const char* fix_korean,
+             const std::string& fix_english) {
   report.all_well = false;
   Line("[" + Both(kDoctorProblem, "PROBLEM") + "] " + Both(korean, english) +
        ": " + Both(what_korean, what_english));
@@ -65,7 +68,7 @@ std::optional<std::string> QuotedProgram(const std::string& command) {
   return command.substr(1, close - 1);
 }
 
-void CheckScheme(Report& report) {
+void CheckScheme(CheckReport& report) {
   const std::optional<SchemeRegistration> scheme = ReadSchemeRegistration();
   if (!scheme) {
     Problem(report, kDoctorScheme, "quillarch: link registration",
@@ -125,7 +128,7 @@ void CheckScheme(Report& report) {
      identity->internal_name + " " + identity->file_version);
 }
 
-void CheckSystem(Report& report) {
+void CheckSystem(CheckReport& report) {
   const std::optional<std::string> drive = SystemDrivePrefix();
   if (drive) {
     Ok(kDoctorSystemDrive, "system drive", Ansi(*drive));
@@ -192,103 +195,97 @@ std::string FoundOrNot(bool found) {
   return found ? Both(kDoctorFound, "found") : Both(kDoctorNotFound, "none");
 }
 
-void PrintEvent(const DryRunEvent& event) {
+void PrintEvent(const PlatformEvent& event) {
   switch (event.kind) {
-    case DryRunEventKind::kDesktop:
+    case PlatformEventKind::kDesktop:
       Line(Both(kDoctorDesktop, "Desktop folder") + ": " +
            (event.result
                 ? Quoted(event.first)
                 : Both(kDoctorNoDesktopValue, "no value in the registry")));
       return;
-    case DryRunEventKind::kFind:
+    case PlatformEventKind::kFind:
       Line(Both(kDoctorFind, "find") + ": " + Quoted(event.first) + " " +
            FoundOrNot(event.result));
       return;
-    case DryRunEventKind::kIniRead:
+    case PlatformEventKind::kIniRead:
       Line(Both(kDoctorRead, "read") + ": [" + Ansi(event.second) + "] " +
            Quoted(event.first) + " = " +
            (event.result ? Quoted(event.third) : FoundOrNot(false)));
       return;
-    case DryRunEventKind::kSetDir:
+    case PlatformEventKind::kSetDir:
       Line(Both(kDoctorWorkingDir, "working directory") + ": " +
            Quoted(event.first) +
            (event.result ? "" : " " + Both(kDoctorFailed, "failed")));
       return;
-    case DryRunEventKind::kLaunch:
+    case PlatformEventKind::kLaunch:
       Line(Both(kDoctorStart, "helper start") + ": " + Quoted(event.first));
       Line("    " + Both(kDoctorCommandLine, "command line") + ": " +
            Quoted(event.second));
       Line("    " + Both(kDoctorWorkingDir, "working directory") + ": " +
-           Quoted(event.third));
+           (event.working_directory ? Quoted(*event.working_directory)
+                                    : std::string("(the folder the browser "
+                                                  "starts the handler in)")));
       if (!event.result) {
         Line("    " + Both(kDoctorWouldFail, "would fail: no such file"));
       }
       return;
-    case DryRunEventKind::kMessage:
+    case PlatformEventKind::kMessage:
       Line(Both(kDoctorBox, "message box") + ": caption \"" +
            OneLine(Korean(event.second.c_str())) + "\", text \"" +
            OneLine(Korean(event.first.c_str())) + "\"");
       return;
-    case DryRunEventKind::kPause:
+    case PlatformEventKind::kPause:
       Line(Both(kDoctorPause, "pause") + ": " +
            std::to_string(event.milliseconds) + " ms");
+      return;
+    case PlatformEventKind::kWrite:
       return;
   }
 }
 
-// Why the handler stopped or refused, told from the boxes it would show.
-void PrintReasons(bool complete, const std::vector<DryRunEvent>& events) {
-  const struct {
-    std::string text;
-    std::string caption;
-    const char* korean;
-    const char* english;
-  } reasons[] = {
-      {kRefusedUrlText, kRefusedUrlCaption, kDoctorRefusedUrl,
-       "the request URL is refused: a wrong prefix, 5000 bytes or more, a cut "
-       "or overlong %xx, a byte no link carries (a control byte, a quote) or "
-       "text the code page does not hold"},
-      {kWrongAccessText, kWrongAccessCaption, kDoctorRefusedLink,
-       "a Desktop link is refused: a folder part, a wildcard, a ';', a device "
-       "name, a dot or blank at the end, a name that is no .url, or another "
-       "file's short name"},
-      {MessageWithNumber(kLauncherMissingFormat, kLauncherMissingNumber),
-       kLauncherMissingCaption, kDoctorNoLauncher,
-       "no launcher info file, the launcher folder or the info file name is "
-       "not a plain one, or the launcher folder lies where downloads are saved "
-       "(a profile, Downloads, Documents, the Desktop)"},
-      {MessageWithNumber(kVersionMissingFormat, kKeyMissingNumber),
-       kKeyMissingCaption, kDoctorNoKey,
-       "the info file has no Version or PatchExec, or PatchExec is no .exe "
-       "inside the launcher folder"},
-      {MessageWithNumber(kPatchExecMissingFormat, kKeyMissingNumber),
-       kKeyMissingCaption, kDoctorNoKey,
-       "the info file has no Version or PatchExec, or PatchExec is no .exe "
-       "inside the launcher folder"},
-      {kLauncherOutdatedText, kLauncherOutdatedCaption, kDoctorOutdated,
-       "the installed launcher is older than the link requires"},
-      {kLaunchFailedText, kLaunchFailedCaption, kDoctorNotStarted,
-       "a helper program is missing or a folder, so it would not start"},
-  };
+// Why the handler stopped or refused, from the outcomes its stages reported.
+void PrintReasons(const std::vector<Outcome>& outcomes) {
   bool started = false;
-  for (const DryRunEvent& event : events) {
-    started =
-        started || (event.kind == DryRunEventKind::kLaunch && event.result);
-    if (event.kind != DryRunEventKind::kMessage) continue;
-    for (const auto& reason : reasons) {
-      if (event.first == reason.text && event.second == reason.caption) {
-        Line(Both(kDoctorReason, "why") + ": " +
-             Both(reason.korean, reason.english));
+  for (const Outcome& outcome : outcomes) {
+    const char* korean = nullptr;
+    switch (outcome.reason) {
+      case Reason::kRequestRefused:
+        korean = kDoctorRefusedUrl;
         break;
-      }
+      case Reason::kLinkRefused:
+        korean = kDoctorRefusedLink;
+        break;
+      case Reason::kLauncherMissing:
+        korean = kDoctorNoLauncher;
+        break;
+      case Reason::kKeyMissing:
+        korean = kDoctorNoKey;
+        break;
+      case Reason::kLauncherOutdated:
+        korean = kDoctorOutdated;
+        break;
+      case Reason::kRequestIncomplete:
+        korean = kDoctorIncomplete;
+        break;
+      case Reason::kHelperStart:
+        started = started || outcome.started;
+        if (!outcome.started) korean = kDoctorNotStarted;
+        break;
+      default:
+        break;
+    }
+    if (korean != nullptr) {
+      Line(Both(kDoctorReason, "why") + ": " +
+           Both(korean, std::string(ReasonName(outcome.reason)) + " " +
+                            RuleName(outcome.rule)));
     }
   }
-  if (!complete && events.empty()) {
-    Line(Both(kDoctorReason, "why") + ": " +
-         Both(kDoctorIncomplete,
-              "fewer than six fields: the handler ends without a word"));
-  }
   if (!started) Line(Both(kDoctorNothingStarted, "no helper would start"));
+}
+
+void KeepOutcome(void* context, const Outcome& outcome) {
+  Report(BoxSink(), outcome);
+  static_cast<std::vector<Outcome>*>(context)->push_back(outcome);
 }
 
 }  // namespace
@@ -309,7 +306,7 @@ std::string WithoutUserName(const std::string& path) {
 
 int CheckInstallation() {
   Line("quillarch-doctor: " + Both(kDoctorCheckTitle, "installation check"));
-  Report report;
+  CheckReport report;
   CheckScheme(report);
   CheckSystem(report);
   return report.all_well ? kDoctorAllWell : kDoctorFoundProblems;
@@ -318,20 +315,21 @@ int CheckInstallation() {
 void DryRunLink(const std::string& link) {
   Line("quillarch-doctor: " +
        Both(kDoctorDryRunTitle, "dry run of a link (nothing is started)"));
-  std::vector<DryRunEvent> events;
-  BeginDryRun(&events);
+  Line(Both(kDoctorLink, "link") + ": " + Quoted(link));
   // The fields once on their own, then the whole request as the handler
   // runs it, from the same start.
-  Line(Both(kDoctorLink, "link") + ": " + Quoted(link));
+  std::vector<PlatformEvent> events;
+  std::vector<Outcome> outcomes;
   RequestFields fields;
-  const bool complete = ParseRequestUrl(link, fields);
-  PrintFields(fields);
+  StartRecording(events);
+  ParseRequestUrl(link, fields, OutcomeSink{KeepOutcome, &outcomes});
   events.clear();
-  HandleRequest(link);
-  // Filled through the pointer BeginDryRun was given.
-  // cppcheck-suppress knownEmptyContainer
-  for (const DryRunEvent& event : events) PrintEvent(event);
-  PrintReasons(complete, events);
+  outcomes.clear();
+  HandleRequest(link, OutcomeSink{KeepOutcome, &outcomes});
+  StopRecording();
+  PrintFields(fields);
+  for (const PlatformEvent& event : events) PrintEvent(event);
+  PrintReasons(outcomes);
 }
 
 int RunDoctor(int argc, const char* const* argv) {

@@ -2,5 +2,10 @@
 // output.
 
 #include "doctor/doctor.h"
+#include "platform/platform.h"
 
-int main(int argc, char** argv) { return RunDoctor(argc, argv); }
+int main(int argc, char** argv) {
+  UsePlatform(SystemPlatform());
+  UseDoctorPlatform(SystemDoctorPlatform());
+  return RunDoctor(argc, argv);
+}

@@ -4,10 +4,10 @@
 #include "launcher/launcher_gate.h"
 #include "request/request_url.h"
 
-void HandleRequest(const std::string& url) {
+void HandleRequest(const std::string& url, const OutcomeSink& sink) {
   RequestFields fields;
-  if (!ParseRequestUrl(url, fields)) return;
-  const GateResult gate = RunLauncherGate(fields);
+  if (!ParseRequestUrl(url, fields, sink)) return;
+  const GateResult gate = RunLauncherGate(fields, sink);
   if (!gate.proceed) return;
-  DispatchCommand(fields, gate.helper_path);
+  DispatchCommand(fields, gate.helper_path, sink);
 }

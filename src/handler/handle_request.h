@@ -2,6 +2,8 @@
 
 #include <string>
 
-// Runs the stages of one request in order, each reporting its own failures,
-// and returns as soon as one of them says stop.
-void HandleRequest(const std::string& url);
+#include "outcomes/outcome.h"
+
+// Runs the stages of one request in order, each reporting its outcomes to
+// `sink`, and returns as soon as one of them says stop.
+void HandleRequest(const std::string& url, const OutcomeSink& sink);

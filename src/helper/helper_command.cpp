@@ -2,7 +2,6 @@
 
 #include <span>
 
-#include "messages/messages.h"
 #include "platform/platform.h"
 
 namespace {
@@ -32,15 +31,24 @@ std::optional<std::string> Fitting(std::string line) {
 }
 
 void StartHelper(HelperCode code, const std::optional<std::string>& line,
-                 const std::string& helper_path) {
-  const std::string program =
-      helper_path.empty() ? CommonHelperPath() : helper_path;
-  const bool started =
-      line.has_value() && !program.empty() && LaunchProgram(program, *line);
+                 const std::string& helper_path, const OutcomeSink& sink) {
+  Outcome start;
+  start.reason = Reason::kHelperStart;
+  start.helper_code = static_cast<int>(code);
+  start.program = helper_path.empty() ? CommonHelperPath() : helper_path;
+  start.line = line.value_or("");
   // An uninstall start is not looked at.
-  if (!started && code != HelperCode::UNINSTALL_GAME) {
-    ShowMessage(kLaunchFailedText, kLaunchFailedCaption);
+  start.unwatched = code == HelperCode::UNINSTALL_GAME;
+  if (!line) {
+    start.rule = Rule::kLineTooLong;
+  } else if (start.program.empty()) {
+    start.rule = Rule::kNoHelperProgram;
+  } else {
+    start.working_directory = WorkingDirectory();
+    start.started = LaunchProgram(start.program, *line);
+    if (!start.started) start.rule = Rule::kStartFailed;
   }
+  Report(sink, start);
 }
 
 // The code, one space, and the fields joined by ";".
@@ -81,18 +89,21 @@ std::optional<std::string> FormatLinkCommandLine(
 }
 
 void SendHelperCommand(HelperCode code, const std::string& payload,
-                       const std::string& helper_path) {
-  StartHelper(code, FormatHelperCommandLine(code, payload), helper_path);
+                       const std::string& helper_path,
+                       const OutcomeSink& sink) {
+  StartHelper(code, FormatHelperCommandLine(code, payload), helper_path, sink);
 }
 
 void SendHelperCommand(const CreateLinkFields& fields,
-                       const std::string& helper_path) {
+                       const std::string& helper_path,
+                       const OutcomeSink& sink) {
   StartHelper(HelperCode::CREATE_LINK, FormatLinkCommandLine(fields),
-              helper_path);
+              helper_path, sink);
 }
 
 void SendHelperCommand(const ReplaceLinkFields& fields,
-                       const std::string& helper_path) {
+                       const std::string& helper_path,
+                       const OutcomeSink& sink) {
   StartHelper(HelperCode::REPLACE_LINK, FormatLinkCommandLine(fields),
-              helper_path);
+              helper_path, sink);
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "outcomes/outcome.h"
+
 // The commands a helper program understands. A helper command line is the
 // code in decimal, one space, and the payload.
 enum class HelperCode : int {
@@ -48,11 +50,12 @@ std::optional<std::string> FormatLinkCommandLine(
     const ReplaceLinkFields& fields);
 
 // Starts the helper at `helper_path` (the common helper when it is empty) with
-// the command line, and never waits for it. A failed start, or a command line
-// too long to start, shows the launch-failure box, except for UNINSTALL_GAME.
+// the command line, and never waits for it; reports the start to `sink`,
+// with whether it started. A command line too long to start is not sent and
+// counts as a failed start. UNINSTALL_GAME's start is unwatched.
 void SendHelperCommand(HelperCode code, const std::string& payload,
-                       const std::string& helper_path);
+                       const std::string& helper_path, const OutcomeSink& sink);
 void SendHelperCommand(const CreateLinkFields& fields,
-                       const std::string& helper_path);
+                       const std::string& helper_path, const OutcomeSink& sink);
 void SendHelperCommand(const ReplaceLinkFields& fields,
-                       const std::string& helper_path);
+                       const std::string& helper_path, const OutcomeSink& sink);

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "helper/helper_command.h"
-#include "messages/messages.h"
 #include "names/file_names.h"
 #include "places/user_places.h"
 #include "platform/platform.h"
@@ -25,6 +24,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 GateResult EndRun() { return GateResult{false, ""}; }
 
+GateResult EndRun(const OutcomeSink& sink, Reason reason, Rule rule) {
+  Report(sink, reason, rule);
+  return EndRun();
+}
+
 // "<drive><launcher_dir>\<name>", the shape of the info file path and of
 // the launcher helper path. No separator after the drive: launcher_dir
 // brings its own backslash.
@@ -34,16 +38,16 @@ std::string InLauncherDir(const std::string& drive_prefix,
   return drive_prefix.substr(0, 2) + launcher_dir + "\\" + name;
 }
 
-// Reads one INFO key that must have a value; when it has none, shows the
-// missing-key box made from `missing_format`.
-bool ReadRequiredInfoValue(const char* key, const char* missing_format,
-                           const std::string& info_path, std::string& value) {
+// Reads one INFO key that must have a value; when it has none, reports the
+// key missing by `rule`.
+bool ReadRequiredInfoValue(const char* key, Rule missing,
+                           const std::string& info_path, std::string& value,
+                           const OutcomeSink& sink) {
   if (ReadIniString(kInfoSection, key, kInfoValueWidth, info_path, value) !=
       0) {
     return true;
   }
-  ShowMessage(MessageWithNumber(missing_format, kKeyMissingNumber),
-              kKeyMissingCaption);
+  Report(sink, Reason::kKeyMissing, missing);
   return false;
 }
 
@@ -74,10 +78,8 @@ bool IsWebAddress(const std::string& setup_url) {
          IsHonestRequestText(setup_url);
 }
 
-GateResult LauncherMissing() {
-  ShowMessage(MessageWithNumber(kLauncherMissingFormat, kLauncherMissingNumber),
-              kLauncherMissingCaption);
-  return EndRun();
+GateResult LauncherMissing(const OutcomeSink& sink, Rule rule) {
+  return EndRun(sink, Reason::kLauncherMissing, rule);
 }
 
 }  // namespace
@@ -112,45 +114,46 @@ std::optional<std::string> InfoFilePath(const std::string& drive_prefix,
   return path;
 }
 
-GateResult RunLauncherGate(const RequestFields& fields) {
+GateResult RunLauncherGate(const RequestFields& fields,
+                           const OutcomeSink& sink) {
   const std::int32_t required = ConvertDecimal(fields.required_version);
 
   // Without the system drive, or with a path too long for its buffer, there
   // is no info file to look for: the launcher counts as not installed.
   const std::optional<std::string> drive = SystemDrivePrefix();
-  if (!drive) return LauncherMissing();
+  if (!drive) return LauncherMissing(sink, Rule::kNoSystemDrive);
   // The request chooses the folder and the file: only a folder below the
   // drive's root and one file name in it, never a path relative to wherever
   // the browser was started.
-  if (!IsPlainFolderPath(fields.launcher_dir) ||
-      !IsPlainName(fields.info_file)) {
-    return LauncherMissing();
+  if (!IsPlainFolderPath(fields.launcher_dir)) {
+    return LauncherMissing(sink, Rule::kLauncherDirNotPlain);
+  }
+  if (!IsPlainName(fields.info_file)) {
+    return LauncherMissing(sink, Rule::kInfoFileNotPlain);
   }
   const std::optional<std::string> info_path =
       InfoFilePath(*drive, fields.launcher_dir, fields.info_file);
-  if (!info_path) return LauncherMissing();
+  if (!info_path) return LauncherMissing(sink, Rule::kInfoPathTooLong);
   // A launcher is installed where no download lands: an info file and a
   // program that a web page had saved into a profile would otherwise steer
   // the trusted helpers.
   if (LiesWhereDownloadsGo(drive->substr(0, 2) + fields.launcher_dir)) {
-    return LauncherMissing();
+    return LauncherMissing(sink, Rule::kWhereDownloadsGo);
   }
 
-  if (!FileExists(*info_path)) return LauncherMissing();
+  if (!FileExists(*info_path)) return LauncherMissing(sink, Rule::kNoInfoFile);
 
   std::string version;
   std::string patch_exec;
-  if (!ReadRequiredInfoValue(kVersionKey, kVersionMissingFormat, *info_path,
-                             version) ||
-      !ReadRequiredInfoValue(kPatchExecKey, kPatchExecMissingFormat, *info_path,
-                             patch_exec)) {
+  if (!ReadRequiredInfoValue(kVersionKey, Rule::kNoVersion, *info_path, version,
+                             sink) ||
+      !ReadRequiredInfoValue(kPatchExecKey, Rule::kNoPatchExec, *info_path,
+                             patch_exec, sink)) {
     return EndRun();
   }
   // Any other PatchExec counts as missing.
   if (!IsLauncherProgram(patch_exec)) {
-    ShowMessage(MessageWithNumber(kPatchExecMissingFormat, kKeyMissingNumber),
-                kKeyMissingCaption);
-    return EndRun();
+    return EndRun(sink, Reason::kKeyMissing, Rule::kPatchExecNotProgram);
   }
   const std::string launcher_helper =
       InLauncherDir(*drive, fields.launcher_dir, patch_exec);
@@ -159,15 +162,19 @@ GateResult RunLauncherGate(const RequestFields& fields) {
     return GateResult{true, launcher_helper};
 
   // Outdated: the command is never run; the common helper may reinstall.
-  ShowMessage(kLauncherOutdatedText, kLauncherOutdatedCaption);
+  Report(sink, Reason::kLauncherOutdated);
   const std::string common_helper = CommonHelperPath();
   std::string setup_url;
-  // Anything but one web address counts as no address.
   if (ReadIniString(kInfoSection, kSetupUrlKey, kInfoValueWidth, *info_path,
-                    setup_url) == 0 ||
-      !IsWebAddress(setup_url)) {
-    return EndRun();
+                    setup_url) == 0) {
+    return EndRun(sink, Reason::kSetupUrlUnusable, Rule::kNoSetupUrl);
   }
-  SendHelperCommand(HelperCode::UPDATE_LAUNCHER, setup_url, common_helper);
+  // Anything but one web address counts as no address.
+  if (!IsWebAddress(setup_url)) {
+    return EndRun(sink, Reason::kSetupUrlUnusable,
+                  Rule::kSetupUrlNotWebAddress);
+  }
+  SendHelperCommand(HelperCode::UPDATE_LAUNCHER, setup_url, common_helper,
+                    sink);
   return EndRun();
 }

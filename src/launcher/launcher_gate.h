@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "outcomes/outcome.h"
 #include "request/request_url.h"
 
 // The launcher info file path is held in 200 characters, terminator
@@ -38,10 +39,11 @@ std::optional<std::string> InfoFilePath(const std::string& drive_prefix,
 
 // Finds the launcher's info file, makes sure it names a version and a helper,
 // and stops an outdated launcher (offering its reinstallation). Every refusal
-// has been shown to the user by the time it returns with `proceed` false.
+// has been reported to `sink` by the time it returns with `proceed` false.
 // A launcher_dir that is no plain folder below the drive's root or that lies
 // where downloads go (a profile, Downloads, Documents, the Desktop), or an
 // info_file that is no plain file name, counts as a launcher not installed;
 // a PatchExec that is no ".exe" inside the launcher's folder counts as
 // missing, and a SetupUrl that is no single web address as no SetupUrl.
-GateResult RunLauncherGate(const RequestFields& fields);
+GateResult RunLauncherGate(const RequestFields& fields,
+                           const OutcomeSink& sink);

@@ -13,13 +13,20 @@ namespace {
 
 // The helper splits its link line at ";", so a stored token that holds one
 // would shift every field after it; and a shortcut's name must stay one
-// file name on the Desktop.
-bool IsSafeLinkSpec(const LinkSpec& spec) {
+// file name on the Desktop. Reports the first refusal.
+bool IsSafeLinkSpec(const LinkSpec& spec, const OutcomeSink& sink) {
   for (const std::string& token : ReplaceLinkTokens(spec)) {
-    if (token.find(';') != std::string::npos) return false;
+    if (token.find(';') != std::string::npos) {
+      ReportRefusedLink(sink, Rule::kSemicolonInToken, token);
+      return false;
+    }
   }
   for (const std::string* name : {&spec.link_name, &spec.new_link_name}) {
-    if (!name->empty() && !IsConfinedLinkName(*name)) return false;
+    const Rule rule = LinkNameRule(*name);
+    if (rule != Rule::kNone) {
+      ReportRefusedLink(sink, rule, *name);
+      return false;
+    }
   }
   return true;
 }
@@ -35,7 +42,7 @@ bool IsCurrent(const std::string& shortcut_path, const std::string& icon_key) {
 // What the Desktop holds of the names a link spec works on.
 struct DesktopState {
   bool usable = false;   // a Desktop folder that is now the working directory
-  bool refused = false;  // a name was refused; the box has been shown
+  bool refused = false;  // a name was refused; reported
   bool first_found = false;  // the first name is on the Desktop
   std::string first_path;    // the first name's shortcut path
 };
@@ -44,25 +51,33 @@ struct DesktopState {
 // works and stays) and looks each name up there. Without a usable Desktop
 // folder nothing is looked up; a shortcut path too long for its buffer is
 // refused before anything is done.
-DesktopState CheckDesktop(const std::vector<const std::string*>& names) {
+DesktopState CheckDesktop(const std::vector<const std::string*>& names,
+                          const OutcomeSink& sink) {
   DesktopState state;
-  const std::optional<std::string> desktop = UsableDesktopFolder();
-  if (!desktop) return state;
+  const DesktopPlace desktop = FindUsableDesktop();
+  if (!desktop.folder) {
+    Report(sink, Reason::kDesktopUnusable, desktop.unusable);
+    return state;
+  }
   std::vector<std::string> paths;
   for (const std::string* name : names) {
-    paths.push_back(*desktop + "\\" + *name);
+    paths.push_back(*desktop.folder + "\\" + *name);
     if (paths.back().size() >= kShortcutPathWidth) {
-      ShowRefusedLink();
+      ReportRefusedLink(sink, Rule::kShortcutPathTooLong, *name);
       state.refused = true;
       return state;
     }
   }
   // A relative look-up, and the helper, would land in whatever folder the
   // handler happens to be in.
-  if (!SetWorkingDirectory(*desktop)) return state;
+  if (!SetWorkingDirectory(*desktop.folder)) {
+    Report(sink, Reason::kDesktopUnusable, Rule::kDesktopNotEnterable,
+           *desktop.folder);
+    return state;
+  }
   state.usable = true;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const LinkLookup lookup = LookUpLink(paths[i], *names[i]);
+    const LinkLookup lookup = LookUpLink(paths[i], *names[i], sink);
     if (lookup == LinkLookup::kRefused) {
       state.refused = true;
       return state;
@@ -76,31 +91,38 @@ DesktopState CheckDesktop(const std::vector<const std::string*>& names) {
 }  // namespace
 
 void ReconcileDesktopLink(const std::string& link_spec,
-                          const std::string& helper_path) {
+                          const std::string& helper_path,
+                          const OutcomeSink& sink) {
   const std::optional<LinkSpec> spec = SplitLinkSpec(link_spec);
-  if (!spec || !IsSafeLinkSpec(*spec)) {
-    ShowRefusedLink();
+  if (!spec) {
+    ReportRefusedLink(sink, Rule::kLinkTokenTooLong, "");
     return;
   }
+  if (!IsSafeLinkSpec(*spec, sink)) return;
 
   if (!IsReplaceMode(*spec)) {
-    const DesktopState desktop = CheckDesktop({&spec->link_name});
-    if (!desktop.usable || desktop.refused || desktop.first_found) return;
-    SendHelperCommand(CreateLinkTokens(*spec), helper_path);
+    const DesktopState desktop = CheckDesktop({&spec->link_name}, sink);
+    if (!desktop.usable || desktop.refused) return;
+    if (desktop.first_found) {
+      Report(sink, Reason::kLinkCurrent, Rule::kNone, spec->link_name);
+      return;
+    }
+    SendHelperCommand(CreateLinkTokens(*spec), helper_path, sink);
     return;
   }
   if (spec->link_name == spec->new_link_name) {
-    const DesktopState desktop = CheckDesktop({&spec->new_link_name});
+    const DesktopState desktop = CheckDesktop({&spec->new_link_name}, sink);
     if (!desktop.usable || desktop.refused) return;
     if (desktop.first_found && IsCurrent(desktop.first_path, spec->icon_key)) {
+      Report(sink, Reason::kLinkCurrent, Rule::kNone, spec->link_name);
       return;
     }
   } else {
     // Renaming works in the Desktop folder too, and on both names as the
     // files' own.
     const DesktopState desktop =
-        CheckDesktop({&spec->link_name, &spec->new_link_name});
+        CheckDesktop({&spec->link_name, &spec->new_link_name}, sink);
     if (!desktop.usable || desktop.refused) return;
   }
-  SendHelperCommand(ReplaceLinkTokens(*spec), helper_path);
+  SendHelperCommand(ReplaceLinkTokens(*spec), helper_path, sink);
 }

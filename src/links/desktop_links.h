@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "outcomes/outcome.h"
+
 // A shortcut path (Desktop folder, backslash, name) is held in 259 bytes and
 // a terminator; a longer one is refused rather than cut.
 inline constexpr std::size_t kShortcutPathWidth = 260;
@@ -26,8 +28,9 @@ inline constexpr char kIconFileKey[] = "IconFile";
 // the file system would read as another name, a stored token that holds ";"
 // (the helper's field separator), a token too long for its slot, a shortcut
 // path too long for its buffer, or a name that finds a Desktop entry of
-// another name (its short name) shows the wrong-access box and does nothing
-// else. Without a Desktop folder given in full, or when it can't be made the
-// working directory, nothing is done.
+// another name (its short name) is refused, and nothing else is done.
+// Without a Desktop folder given in full, or when it can't be made the
+// working directory, nothing is done. Every outcome goes to `sink`.
 void ReconcileDesktopLink(const std::string& link_spec,
-                          const std::string& helper_path);
+                          const std::string& helper_path,
+                          const OutcomeSink& sink);

@@ -28,10 +28,17 @@ void AddSpellings(std::vector<std::string>& spellings,
 
 }  // namespace
 
-std::optional<std::string> UsableDesktopFolder() {
+DesktopPlace FindUsableDesktop() {
   std::optional<std::string> desktop = DesktopFolder();
-  if (!desktop || !IsAbsoluteFolderPath(*desktop)) return std::nullopt;
-  return desktop;
+  if (!desktop) return DesktopPlace{std::nullopt, Rule::kNoDesktopValue};
+  if (!IsAbsoluteFolderPath(*desktop)) {
+    return DesktopPlace{std::nullopt, Rule::kDesktopNotFullPath};
+  }
+  return DesktopPlace{std::move(desktop), Rule::kNone};
+}
+
+std::optional<std::string> UsableDesktopFolder() {
+  return FindUsableDesktop().folder;
 }
 
 bool LiesWhereDownloadsGo(const std::string& folder) {

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "outcomes/outcome.h"
+
 // Where the user's own files lie: the Desktop folder in which the link
 // commands work, and the folders into which a web page can have a file
 // saved.
@@ -12,6 +14,14 @@
 // drive alone) would be taken from whatever folder the program happens to
 // be in, and counts as no Desktop value.
 std::optional<std::string> UsableDesktopFolder();
+
+// The same, and when there is none, why: kNoDesktopValue or
+// kDesktopNotFullPath.
+struct DesktopPlace {
+  std::optional<std::string> folder;
+  Rule unusable = Rule::kNone;
+};
+DesktopPlace FindUsableDesktop();
 
 // True when `folder` lies inside a folder that a web page can have the user
 // save a file into: the profiles folder (every user's profile, the public

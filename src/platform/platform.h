@@ -1,69 +1,21 @@
 #pragma once
 
 // The seam between the handler and the operating system. Everything the
-// handler asks of the system goes through these free functions; there is one
-// Win32 implementation (win32_platform.cpp) and one fake for the unit tests.
-// All text is 8-bit ANSI bytes, passed through unconverted.
+// handler asks of the system goes through one table of operations, as plain
+// function pointers: the Win32 file fills one, the unit tests' fake another,
+// and the doctor lays a recording table over the system's. The free
+// functions below call through the table in use. All text is 8-bit ANSI
+// bytes, passed through unconverted.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 // Width of the buffer the Windows directory is read into.
 inline constexpr std::size_t kWindowsDirectoryWidth = 1024;
 // Width of the buffer the registry's Desktop value is read into.
 inline constexpr std::size_t kDesktopValueWidth = 260;
-
-// Takes the working directory and the program's folder out of the library
-// search, so that libraries load from the system folder only; and marks the
-// process so that the system shows no critical-error or open-file-error
-// boxes (a file probe on an empty drive then simply fails), the flags that
-// were already set staying set.
-void InitialiseProcess();
-
-// The first two characters of the Windows directory ("C:"), or nothing when
-// the directory cannot be obtained.
-std::optional<std::string> SystemDrivePrefix();
-
-// The user's Desktop folder from the registry's Shell Folders key, with one
-// trailing backslash removed (a backslash character of its own, never the
-// second byte of a double-byte character), or nothing when the key or value
-// can't be read.
-std::optional<std::string> DesktopFolder();
-
-// Reads `section` / `key` of the INI file at `path` into `value`, with the
-// default "", cut to `width` less one characters. Returns the number of
-// characters copied: a missing file, section or key and an empty value all
-// give 0.
-std::size_t ReadIniString(const std::string& section, const std::string& key,
-                          std::size_t width, const std::string& path,
-                          std::string& value);
-
-// True when anything matches `path`: a file, a folder, or any entry that a
-// wildcard pattern matches. A relative path is taken from the working
-// directory.
-bool FileExists(const std::string& path);
-
-// The name of the entry that `path` finds, as the folder lists it: its own
-// (long) name, which differs from the name asked for when that was another
-// name of the entry (a short name such as "QUILLA~1.URL"); nothing when
-// nothing matches. A relative path is taken from the working directory.
-std::optional<std::string> FoundEntryName(const std::string& path);
-
-// The full path of `path` (from the working directory, "." and ".." and "/"
-// resolved) with every short name in it expanded to its long name; when the
-// path does not lead to an entry, the full path as written.
-std::optional<std::string> LongPathName(const std::string& path);
-
-// The path at which the entry that `path` names finally lies, links and
-// junctions followed, in the "C:\a\b" or "\\server\share\a" form;
-// nothing when the entry cannot be opened.
-std::optional<std::string> FinalPathName(const std::string& path);
-
-// The folder that holds every user's profile, the public one too
-// ("C:\Users"), or nothing when the system does not say.
-std::optional<std::string> ProfilesFolder();
 
 // The current user's folders into which a web page can have files saved,
 // wherever they were moved to.
@@ -71,92 +23,293 @@ enum class UserFolder {
   kDownloads,
   kDocuments,
 };
-std::optional<std::string> UserFolderPath(UserFolder folder);
 
-// Makes `path` the working directory. False when it could not (a missing
-// folder, a file): the working directory then stays as it was.
-bool SetWorkingDirectory(const std::string& path);
+// The local time, as the system's clock and time zone give it.
+struct LocalTime {
+  unsigned year = 0, month = 0, day = 0;
+  unsigned hour = 0, minute = 0, second = 0, millisecond = 0;
+};
 
-// Starts `program` with the "open" verb and `parameters` as its parameter
-// string, in the current working directory, without waiting for it. True when
-// the shell reports a successful start (a result above 32). A program that is
-// a folder is never handed to the shell, which would open a file-manager
-// window on it and report success: that is a failed start.
-bool LaunchProgram(const std::string& program, const std::string& parameters);
+struct PlatformOps {
+  // Takes the working directory and the program's folder out of the library
+  // search, so that libraries load from the system folder only; and marks
+  // the process so that the system shows no critical-error or
+  // open-file-error boxes (a file probe on an empty drive then simply
+  // fails), the flags that were already set staying set.
+  void (*initialise_process)();
 
-// A modal box with one OK button and no owner window; returns once closed.
-void ShowMessage(const std::string& text, const std::string& caption);
+  // The first two characters of the Windows directory ("C:"), or nothing
+  // when the directory cannot be obtained.
+  std::optional<std::string> (*system_drive_prefix)();
 
-// Waits `milliseconds`.
-void PauseMs(unsigned milliseconds);
+  // The user's Desktop folder from the registry's Shell Folders key, with
+  // one trailing backslash removed (a backslash character of its own, never
+  // the second byte of a double-byte character), or nothing when the key or
+  // value can't be read.
+  std::optional<std::string> (*desktop_folder)();
 
-// True when `byte` is a lead byte of a double-byte character in the ANSI
-// code page, so that the byte after it belongs to the same character.
-bool IsLeadByte(unsigned char byte);
+  // Reads `section` / `key` of the INI file at `path` into `value`, with the
+  // default "", cut to `width` less one characters. Returns the number of
+  // characters copied: a missing file, section or key and an empty value
+  // all give 0.
+  std::size_t (*read_ini_string)(const std::string& section,
+                                 const std::string& key, std::size_t width,
+                                 const std::string& path, std::string& value);
 
-// True when the system takes `text` as valid text of the ANSI code page:
-// every byte a character of its own, or a lead byte whose next byte is a
-// trail byte that the code page maps with it. False for a lead byte at the
-// end, a lead byte before a byte that is no trail byte of it, and a byte or
-// pair that the code page leaves unmapped; the system would turn any of these
-// into a default character ("?"), which is not what the text said.
-bool IsValidAnsiText(const std::string& text);
+  // True when anything matches `path`: a file, a folder, or any entry that a
+  // wildcard pattern matches. A relative path is taken from the working
+  // directory.
+  bool (*file_exists)(const std::string& path);
 
-// --- For the doctor: dry runs and the installation's own facts -------------
+  // The name of the entry that `path` finds, as the folder lists it: its own
+  // (long) name, which differs from the name asked for when that was
+  // another name of the entry (a short name such as "QUILLA~1.URL");
+  // nothing when nothing matches. A relative path is taken from the working
+  // directory.
+  std::optional<std::string> (*found_entry_name)(const std::string& path);
+
+  // The full path of `path` (from the working directory, "." and ".." and
+  // "/" resolved) with every short name in it expanded to its long name;
+  // when the path does not lead to an entry, the full path as written.
+  std::optional<std::string> (*long_path_name)(const std::string& path);
+
+  // The path at which the entry that `path` names finally lies, links and
+  // junctions followed, in the "C:\a\b" or "\\server\share\a" form;
+  // nothing when the entry cannot be opened.
+  std::optional<std::string> (*final_path_name)(const std::string& path);
+
+  // The folder that holds every user's profile, the public one too
+  // ("C:\Users"), or nothing when the system does not say.
+  std::optional<std::string> (*profiles_folder)();
+
+  // Where `folder` of the current user lies, or nothing.
+  std::optional<std::string> (*user_folder_path)(UserFolder folder);
+
+  // Makes `path` the working directory. False when it could not (a missing
+  // folder, a file): the working directory then stays as it was.
+  bool (*set_working_directory)(const std::string& path);
+
+  // The working directory, or nothing when it cannot be told.
+  std::optional<std::string> (*working_directory)();
+
+  // Starts `program` with the "open" verb and `parameters` as its parameter
+  // string, in the current working directory, without waiting for it. True
+  // when the shell reports a successful start (a result above 32). A program
+  // that is a folder is never handed to the shell, which would open a
+  // file-manager window on it and report success: that is a failed start.
+  bool (*launch_program)(const std::string& program,
+                         const std::string& parameters);
+
+  // A modal box with one OK button and no owner window; returns once closed.
+  void (*show_message)(const std::string& text, const std::string& caption);
+
+  // Waits `milliseconds`.
+  void (*pause_ms)(unsigned milliseconds);
+
+  // True when `byte` is a lead byte of a double-byte character in the ANSI
+  // code page, so that the byte after it belongs to the same character.
+  bool (*is_lead_byte)(unsigned char byte);
+
+  // True when the system takes `text` as valid text of the ANSI code page:
+  // every byte a character of its own, or a lead byte whose next byte is a
+  // trail byte that the code page maps with it. False for a lead byte at the
+  // end, a lead byte before a byte that is no trail byte of it, and a byte
+  // or pair that the code page leaves unmapped; the system would turn any of
+  // these into a default character ("?"), which is not what the text said.
+  bool (*is_valid_ansi_text)(const std::string& text);
+
+  // --- The request log ---------------------------------------------------
+
+  // The value of the environment variable `name`, or nothing when it is not
+  // set.
+  std::optional<std::string> (*environment_value)(const std::string& name);
+
+  // The DWORD value `name` of the key `key` under HKEY_CURRENT_USER, or
+  // nothing when it is missing or of another type.
+  std::optional<std::uint32_t> (*user_setting)(const std::string& key,
+                                               const std::string& name);
+
+  // Makes the folder `path` (its parent must exist). True when it is there
+  // afterwards, made now or before.
+  bool (*make_folder)(const std::string& path);
+
+  // The size in bytes of the file at `path`, or nothing when it is missing.
+  std::optional<std::uint64_t> (*file_size)(const std::string& path);
+
+  // Renames the file `from` to `to`, replacing a file already at `to`.
+  bool (*move_file_over)(const std::string& from, const std::string& to);
+
+  // Appends `bytes` to the file at `path` (made when missing) with a single
+  // write at its end, so that writers at the same time never mix their
+  // bytes. False when it could not be written whole.
+  bool (*append_to_file)(const std::string& path, const std::string& bytes);
+
+  std::optional<LocalTime> (*local_time)();
+};
+
+// The table every operation goes through from now on; it must outlive its
+// use.
+void UsePlatform(const PlatformOps& ops);
+// The table in use.
+const PlatformOps& Platform();
+// The Win32 table (only in the Windows programs).
+const PlatformOps& SystemPlatform();
+
+// The operations, each through the table in use.
+inline void InitialiseProcess() { Platform().initialise_process(); }
+inline std::optional<std::string> SystemDrivePrefix() {
+  return Platform().system_drive_prefix();
+}
+inline std::optional<std::string> DesktopFolder() {
+  return Platform().desktop_folder();
+}
+inline std::size_t ReadIniString(const std::string& section,
+                                 const std::string& key, std::size_t width,
+                                 const std::string& path, std::string& value) {
+  return Platform().read_ini_string(section, key, width, path, value);
+}
+inline bool FileExists(const std::string& path) {
+  return Platform().file_exists(path);
+}
+inline std::optional<std::string> FoundEntryName(const std::string& path) {
+  return Platform().found_entry_name(path);
+}
+inline std::optional<std::string> LongPathName(const std::string& path) {
+  return Platform().long_path_name(path);
+}
+inline std::optional<std::string> FinalPathName(const std::string& path) {
+  return Platform().final_path_name(path);
+}
+inline std::optional<std::string> ProfilesFolder() {
+  return Platform().profiles_folder();
+}
+inline std::optional<std::string> UserFolderPath(UserFolder folder) {
+  return Platform().user_folder_path(folder);
+}
+inline bool SetWorkingDirectory(const std::string& path) {
+  return Platform().set_working_directory(path);
+}
+inline std::optional<std::string> WorkingDirectory() {
+  return Platform().working_directory();
+}
+inline bool LaunchProgram(const std::string& program,
+                          const std::string& parameters) {
+  return Platform().launch_program(program, parameters);
+}
+inline void ShowMessage(const std::string& text, const std::string& caption) {
+  Platform().show_message(text, caption);
+}
+inline void PauseMs(unsigned milliseconds) {
+  Platform().pause_ms(milliseconds);
+}
+inline bool IsLeadByte(unsigned char byte) {
+  return Platform().is_lead_byte(byte);
+}
+inline bool IsValidAnsiText(const std::string& text) {
+  return Platform().is_valid_ansi_text(text);
+}
+inline std::optional<std::string> EnvironmentValue(const std::string& name) {
+  return Platform().environment_value(name);
+}
+inline std::optional<std::uint32_t> UserSetting(const std::string& key,
+                                                const std::string& name) {
+  return Platform().user_setting(key, name);
+}
+inline bool MakeFolder(const std::string& path) {
+  return Platform().make_folder(path);
+}
+inline std::optional<std::uint64_t> FileSize(const std::string& path) {
+  return Platform().file_size(path);
+}
+inline bool MoveFileOver(const std::string& from, const std::string& to) {
+  return Platform().move_file_over(from, to);
+}
+inline bool AppendToFile(const std::string& path, const std::string& bytes) {
+  return Platform().append_to_file(path, bytes);
+}
+inline std::optional<LocalTime> CurrentLocalTime() {
+  return Platform().local_time();
+}
+
+// --- For the doctor: the installation's own facts and its report ---------
 //
-// The handler calls none of these; the doctor (a console tool for help
-// desks) uses them to run the handler's very code without its effects.
+// The handler calls none of these: they are a table of their own, which the
+// handler's program does not link.
 
-enum class DryRunEventKind {
-  kDesktop,  // DesktopFolder: first = the folder, result = a value was there
-  kFind,     // FileExists: first = path, result = found
-  kIniRead,  // ReadIniString: first = path, second = section/key, third =
-             // the value read
-  kSetDir,   // SetWorkingDirectory: first = folder, result = made
-  kLaunch,   // LaunchProgram: first = program, second = parameters, third =
-             // working directory, result = the program is a file
-  kMessage,  // ShowMessage: first = text, second = caption
-  kPause,    // PauseMs: milliseconds
-};
-
-struct DryRunEvent {
-  DryRunEventKind kind;
-  std::string first;
-  std::string second;
-  std::string third;
-  bool result = false;
-  unsigned milliseconds = 0;
-};
-
-// From now on every read (Desktop value, file search, INI value) and every
-// effect is also recorded into `sink`, and of the effects only the working
-// directory changes, since later look-ups depend on it: no program is
-// started (a launch reports success when its program is a file), no box is
-// shown, no pause is made. Once begun, a dry run lasts for the process.
-void BeginDryRun(std::vector<DryRunEvent>* sink);
-
-// The quillarch: scheme as the shell finds it, from the user's classes or,
-// failing them, the machine's.
+// The quillarch: scheme as the registry holds it, from the user's classes
+// or, failing them, the machine's.
 struct SchemeRegistration {
   bool per_user = false;  // from HKEY_CURRENT_USER\Software\Classes
   std::optional<std::string> default_value;
   bool url_protocol = false;                // the "URL Protocol" value is there
   std::optional<std::string> open_command;  // shell\open\command default
 };
-std::optional<SchemeRegistration> ReadSchemeRegistration();
 
 // The version resource of a program: its internal name and file version.
 struct ProgramIdentity {
   std::string internal_name;
   std::string file_version;
 };
-std::optional<ProgramIdentity> ReadProgramIdentity(const std::string& path);
 
-// `text` in code page `code_page` (0: the ANSI code page) as UTF-8; a byte
-// the code page does not map comes out as U+FFFD.
-std::string ToUtf8(const std::string& text, unsigned code_page);
+struct DoctorPlatformOps {
+  std::optional<SchemeRegistration> (*read_scheme_registration)();
 
-// Writes UTF-8 text to standard output so that it reads right in a console
-// of any code page (as UTF-16 through the console) and in a file that a
-// redirect makes (as UTF-8, a byte order mark first).
-void WriteOutput(const std::string& utf8);
+  // The command the shell runs to open a quillarch: link (its association
+  // query for the scheme's "open" verb), or nothing when it finds none.
+  std::optional<std::string> (*shell_open_command)();
+
+  // The string value `name` of the key `key` under HKEY_CURRENT_USER, or
+  // nothing when it is missing or no string.
+  std::optional<std::string> (*user_registry_string)(const std::string& key,
+                                                     const std::string& name);
+
+  std::optional<ProgramIdentity> (*read_program_identity)(
+      const std::string& path);
+
+  // The current user's profile folder, as the system reports it.
+  std::optional<std::string> (*user_profile_folder)();
+
+  // The whole file at `path`, or nothing when it cannot be read.
+  std::optional<std::string> (*read_whole_file)(const std::string& path);
+
+  // `text` in code page `code_page` (0: the ANSI code page) as UTF-8; a byte
+  // the code page does not map comes out as U+FFFD.
+  std::string (*to_utf8)(const std::string& text, unsigned code_page);
+
+  // Writes UTF-8 text to standard output so that it reads right in a
+  // console of any code page (as UTF-16 through the console) and in a file
+  // that a redirect makes (as UTF-8, a byte order mark first).
+  void (*write_output)(const std::string& utf8);
+};
+
+void UseDoctorPlatform(const DoctorPlatformOps& ops);
+const DoctorPlatformOps& DoctorPlatform();
+// The Win32 table (only in the doctor's Windows program).
+const DoctorPlatformOps& SystemDoctorPlatform();
+
+inline std::optional<SchemeRegistration> ReadSchemeRegistration() {
+  return DoctorPlatform().read_scheme_registration();
+}
+inline std::optional<std::string> ShellOpenCommand() {
+  return DoctorPlatform().shell_open_command();
+}
+inline std::optional<std::string> UserRegistryString(const std::string& key,
+                                                     const std::string& name) {
+  return DoctorPlatform().user_registry_string(key, name);
+}
+inline std::optional<ProgramIdentity> ReadProgramIdentity(
+    const std::string& path) {
+  return DoctorPlatform().read_program_identity(path);
+}
+inline std::optional<std::string> UserProfileFolder() {
+  return DoctorPlatform().user_profile_folder();
+}
+inline std::optional<std::string> ReadWholeFile(const std::string& path) {
+  return DoctorPlatform().read_whole_file(path);
+}
+inline std::string ToUtf8(const std::string& text, unsigned code_page) {
+  return DoctorPlatform().to_utf8(text, code_page);
+}
+inline void WriteOutput(const std::string& utf8) {
+  DoctorPlatform().write_output(utf8);
+}

@@ -8,7 +8,7 @@
 #include <shlobj.h>
 
 #include <climits>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -19,20 +19,7 @@ constexpr char kShellFoldersKey[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr char kDesktopValueName[] = "Desktop";
 
-// Set by BeginDryRun: reads are recorded here too, effects only here.
-std::vector<DryRunEvent>* g_dry_run = nullptr;
-
-void Record(DryRunEventKind kind, std::string first, std::string second = "",
-            std::string third = "", bool result = false,
-            unsigned milliseconds = 0) {
-  if (g_dry_run == nullptr) return;
-  g_dry_run->push_back({kind, std::move(first), std::move(second),
-                        std::move(third), result, milliseconds});
-}
-
-}  // namespace
-
-void InitialiseProcess() {
+void Win32InitialiseProcess() {
   // Libraries come from the system folder only: the working directory (the
   // browser's folder, later the Desktop) and the program's own folder could
   // hold a planted library that a later load would pick up.
@@ -42,7 +29,7 @@ void InitialiseProcess() {
   SetErrorMode(previous | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
-std::optional<std::string> SystemDrivePrefix() {
+std::optional<std::string> Win32SystemDrivePrefix() {
   char directory[kWindowsDirectoryWidth] = {};
   const UINT length = GetWindowsDirectoryA(directory, sizeof directory);
   // A result of the buffer's width or more means it did not fit.
@@ -50,11 +37,10 @@ std::optional<std::string> SystemDrivePrefix() {
   return std::string(directory, 2);
 }
 
-std::optional<std::string> DesktopFolder() {
+std::optional<std::string> Win32DesktopFolder() {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_READ, &key) !=
       ERROR_SUCCESS) {
-    Record(DryRunEventKind::kDesktop, "", "", "", false);
     return std::nullopt;
   }
   // One byte more than the value's width stays zero, so the text is always
@@ -65,7 +51,6 @@ std::optional<std::string> DesktopFolder() {
                                        reinterpret_cast<BYTE*>(value), &size);
   RegCloseKey(key);
   if (status != ERROR_SUCCESS) {
-    Record(DryRunEventKind::kDesktop, "", "", "", false);
     return std::nullopt;
   }
   std::string folder(value);
@@ -76,13 +61,12 @@ std::optional<std::string> DesktopFolder() {
     const char* last = CharPrevA(folder.c_str(), end);
     if (last == end - 1 && *last == '\\') folder.pop_back();
   }
-  Record(DryRunEventKind::kDesktop, folder, "", "", true);
   return folder;
 }
 
-std::size_t ReadIniString(const std::string& section, const std::string& key,
-                          std::size_t width, const std::string& path,
-                          std::string& value) {
+std::size_t Win32ReadIniString(const std::string& section,
+                               const std::string& key, std::size_t width,
+                               const std::string& path, std::string& value) {
   value.assign(width, '\0');
   const DWORD count =
       GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value.data(),
@@ -90,31 +74,25 @@ std::size_t ReadIniString(const std::string& section, const std::string& key,
   // A double-byte character that would not fit is left out, yet the count
   // still covers its place: the text ends at the first terminator.
   value.resize(strnlen(value.c_str(), count));
-  Record(DryRunEventKind::kIniRead, path, section + "/" + key, value,
-         count != 0);
   return count;
 }
 
-bool FileExists(const std::string& path) {
+bool Win32FileExists(const std::string& path) {
   WIN32_FIND_DATAA found;
   const HANDLE search = FindFirstFileA(path.c_str(), &found);
   const bool exists = search != INVALID_HANDLE_VALUE;
   if (exists) FindClose(search);
-  Record(DryRunEventKind::kFind, path, "", "", exists);
   return exists;
 }
 
-std::optional<std::string> FoundEntryName(const std::string& path) {
+std::optional<std::string> Win32FoundEntryName(const std::string& path) {
   WIN32_FIND_DATAA found;
   const HANDLE search = FindFirstFileA(path.c_str(), &found);
   const bool exists = search != INVALID_HANDLE_VALUE;
-  Record(DryRunEventKind::kFind, path, "", "", exists);
   if (!exists) return std::nullopt;
   FindClose(search);
   return std::string(found.cFileName);
 }
-
-namespace {
 
 // Text that a system call wrote into `buffer`, when it fitted: the call
 // gives the length without the terminator, or the width it needs.
@@ -139,9 +117,7 @@ std::optional<std::string> AnsiPath(const wchar_t* wide) {
 
 constexpr DWORD kPathWidth = 32768;
 
-}  // namespace
-
-std::optional<std::string> LongPathName(const std::string& path) {
+std::optional<std::string> Win32LongPathName(const std::string& path) {
   std::string full(kPathWidth, '\0');
   const std::optional<std::string> resolved =
       Fitted(full.data(),
@@ -156,7 +132,7 @@ std::optional<std::string> LongPathName(const std::string& path) {
   return long_name ? long_name : resolved;
 }
 
-std::optional<std::string> FinalPathName(const std::string& path) {
+std::optional<std::string> Win32FinalPathName(const std::string& path) {
   // No access asked for: only the entry's identity is needed, and a folder
   // opens only with backup semantics.
   const HANDLE entry = CreateFileA(
@@ -183,7 +159,7 @@ std::optional<std::string> FinalPathName(const std::string& path) {
   return final_path;
 }
 
-std::optional<std::string> ProfilesFolder() {
+std::optional<std::string> Win32ProfilesFolder() {
   // Loaded from the system folder at run time, never imported: a planted
   // copy beside the program (in a Downloads folder, say) would run.
   using ProfilesDirectory = BOOL(WINAPI*)(LPSTR, LPDWORD);
@@ -200,7 +176,7 @@ std::optional<std::string> ProfilesFolder() {
   return std::string(folder);
 }
 
-std::optional<std::string> UserFolderPath(UserFolder folder) {
+std::optional<std::string> Win32UserFolderPath(UserFolder folder) {
   const KNOWNFOLDERID& id = folder == UserFolder::kDownloads
                                 ? FOLDERID_Downloads
                                 : FOLDERID_Documents;
@@ -214,24 +190,18 @@ std::optional<std::string> UserFolderPath(UserFolder folder) {
   return path;
 }
 
-bool SetWorkingDirectory(const std::string& path) {
-  const bool made = SetCurrentDirectoryA(path.c_str()) != FALSE;
-  Record(DryRunEventKind::kSetDir, path, "", "", made);
-  return made;
+bool Win32SetWorkingDirectory(const std::string& path) {
+  return SetCurrentDirectoryA(path.c_str()) != FALSE;
 }
 
-bool LaunchProgram(const std::string& program, const std::string& parameters) {
-  if (g_dry_run != nullptr) {
-    char directory[MAX_PATH * 4] = {};
-    const DWORD length = GetCurrentDirectoryA(sizeof directory, directory);
-    const DWORD attributes = GetFileAttributesA(program.c_str());
-    const bool is_file = attributes != INVALID_FILE_ATTRIBUTES &&
-                         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    Record(DryRunEventKind::kLaunch, program, parameters,
-           std::string(directory, length < sizeof directory ? length : 0),
-           is_file);
-    return is_file;
-  }
+std::optional<std::string> Win32WorkingDirectory() {
+  std::string directory(kPathWidth, '\0');
+  return Fitted(directory.data(),
+                GetCurrentDirectoryA(kPathWidth, directory.data()), kPathWidth);
+}
+
+bool Win32LaunchProgram(const std::string& program,
+                        const std::string& parameters) {
   const DWORD attributes = GetFileAttributesA(program.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -243,29 +213,101 @@ bool LaunchProgram(const std::string& program, const std::string& parameters) {
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-void ShowMessage(const std::string& text, const std::string& caption) {
-  if (g_dry_run != nullptr) {
-    Record(DryRunEventKind::kMessage, text, caption);
-    return;
-  }
+void Win32ShowMessage(const std::string& text, const std::string& caption) {
   MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK);
 }
 
-void PauseMs(unsigned milliseconds) {
-  if (g_dry_run != nullptr) {
-    Record(DryRunEventKind::kPause, "", "", "", false, milliseconds);
-    return;
-  }
-  Sleep(milliseconds);
+void Win32PauseMs(unsigned milliseconds) { Sleep(milliseconds); }
+
+bool Win32IsLeadByte(unsigned char byte) {
+  return IsDBCSLeadByte(byte) != FALSE;
 }
 
-bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
-
-bool IsValidAnsiText(const std::string& text) {
+bool Win32IsValidAnsiText(const std::string& text) {
   if (text.empty()) return true;
   if (text.size() > static_cast<std::size_t>(INT_MAX)) return false;
   return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(),
                              static_cast<int>(text.size()), nullptr, 0) > 0;
 }
 
-void BeginDryRun(std::vector<DryRunEvent>* sink) { g_dry_run = sink; }
+std::optional<std::string> Win32EnvironmentValue(const std::string& name) {
+  std::string value(kPathWidth, '\0');
+  const DWORD length =
+      GetEnvironmentVariableA(name.c_str(), value.data(), kPathWidth);
+  if (length == 0 || length >= kPathWidth) return std::nullopt;
+  value.resize(length);
+  return value;
+}
+
+std::optional<std::uint32_t> Win32UserSetting(const std::string& key,
+                                              const std::string& name) {
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  if (RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name.c_str(),
+                   RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+bool Win32MakeFolder(const std::string& path) {
+  if (CreateDirectoryA(path.c_str(), nullptr) != FALSE) return true;
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<std::uint64_t> Win32FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ==
+      FALSE) {
+    return std::nullopt;
+  }
+  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+         data.nFileSizeLow;
+}
+
+bool Win32MoveFileOver(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) !=
+         FALSE;
+}
+
+bool Win32AppendToFile(const std::string& path, const std::string& bytes) {
+  // Append access alone: every write lands at the end of the file as it is
+  // then, whoever else is writing, so that one write is one whole record.
+  const HANDLE file =
+      CreateFileA(path.c_str(), FILE_APPEND_DATA,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool whole =
+      bytes.size() <= MAXDWORD &&
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                nullptr) != FALSE &&
+      written == bytes.size();
+  CloseHandle(file);
+  return whole;
+}
+
+std::optional<LocalTime> Win32LocalTime() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return LocalTime{now.wYear,   now.wMonth,  now.wDay,         now.wHour,
+                   now.wMinute, now.wSecond, now.wMilliseconds};
+}
+
+constexpr PlatformOps kSystemPlatform = {
+    Win32InitialiseProcess, Win32SystemDrivePrefix,   Win32DesktopFolder,
+    Win32ReadIniString,     Win32FileExists,          Win32FoundEntryName,
+    Win32LongPathName,      Win32FinalPathName,       Win32ProfilesFolder,
+    Win32UserFolderPath,    Win32SetWorkingDirectory, Win32WorkingDirectory,
+    Win32LaunchProgram,     Win32ShowMessage,         Win32PauseMs,
+    Win32IsLeadByte,        Win32IsValidAnsiText,     Win32EnvironmentValue,
+    Win32UserSetting,       Win32MakeFolder,          Win32FileSize,
+    Win32MoveFileOver,      Win32AppendToFile,        Win32LocalTime,
+};
+
+}  // namespace
+
+const PlatformOps& SystemPlatform() { return kSystemPlatform; }

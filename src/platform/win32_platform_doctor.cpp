@@ -6,6 +6,10 @@
 // search for imported libraries, and a planted one would run there.
 
 #include <windows.h>
+#include <initguid.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+#include <shlwapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +19,7 @@
 namespace {
 
 constexpr char kSchemeKey[] = "Software\\Classes\\quillarch";
+constexpr char kScheme[] = "quillarch";
 
 std::optional<std::string> RegistryString(HKEY key, const char* name) {
   DWORD type = 0;
@@ -72,9 +77,7 @@ std::wstring Widened(const std::string& text, UINT code_page) {
   return wide;
 }
 
-}  // namespace
-
-std::optional<SchemeRegistration> ReadSchemeRegistration() {
+std::optional<SchemeRegistration> Win32ReadSchemeRegistration() {
   SchemeRegistration scheme;
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kSchemeKey, 0, KEY_READ, &key) ==
@@ -97,7 +100,8 @@ std::optional<SchemeRegistration> ReadSchemeRegistration() {
   return scheme;
 }
 
-std::optional<ProgramIdentity> ReadProgramIdentity(const std::string& path) {
+std::optional<ProgramIdentity> Win32ReadProgramIdentity(
+    const std::string& path) {
   const std::optional<VersionLibrary> version = LoadVersionLibrary();
   if (!version) return std::nullopt;
   DWORD ignored = 0;
@@ -136,7 +140,7 @@ std::optional<ProgramIdentity> ReadProgramIdentity(const std::string& path) {
   return ProgramIdentity{text("InternalName"), text("FileVersion")};
 }
 
-std::string ToUtf8(const std::string& text, unsigned code_page) {
+std::string Win32ToUtf8(const std::string& text, unsigned code_page) {
   const std::wstring wide =
       Widened(text, code_page == 0 ? CP_ACP : static_cast<UINT>(code_page));
   if (wide.empty()) return {};
@@ -149,7 +153,7 @@ std::string ToUtf8(const std::string& text, unsigned code_page) {
   return utf8;
 }
 
-void WriteOutput(const std::string& utf8) {
+void Win32WriteOutput(const std::string& utf8) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
   DWORD mode = 0;
@@ -170,4 +174,94 @@ void WriteOutput(const std::string& utf8) {
   }
   WriteFile(out, utf8.data(), static_cast<DWORD>(utf8.size()), &written,
             nullptr);
+}
+
+std::optional<std::string> Win32ShellOpenCommand() {
+  // Loaded from the system folder, as the version library is.
+  using AssocQuery =
+      HRESULT(WINAPI*)(ASSOCF, ASSOCSTR, LPCSTR, LPCSTR, LPSTR, DWORD*);
+  const HMODULE module =
+      LoadLibraryExA("shlwapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module == nullptr) return std::nullopt;
+  const auto query = reinterpret_cast<AssocQuery>(
+      reinterpret_cast<void*>(GetProcAddress(module, "AssocQueryStringA")));
+  std::optional<std::string> command;
+  char text[4096] = {};
+  DWORD size = sizeof text;
+  if (query != nullptr &&
+      SUCCEEDED(
+          query(ASSOCF_NONE, ASSOCSTR_COMMAND, kScheme, "open", text, &size)) &&
+      text[0] != '\0') {
+    command = std::string(text);
+  }
+  FreeLibrary(module);
+  return command;
+}
+
+std::optional<std::string> Win32UserRegistryString(const std::string& key,
+                                                   const std::string& name) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  std::optional<std::string> value = RegistryString(opened, name.c_str());
+  RegCloseKey(opened);
+  return value;
+}
+
+std::optional<std::string> Win32UserProfileFolder() {
+  PWSTR wide = nullptr;
+  std::optional<std::string> path;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Profile, KF_FLAG_DONT_VERIFY,
+                                     nullptr, &wide)) &&
+      wide != nullptr) {
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (length > 1) {
+      std::string text(static_cast<std::size_t>(length), '\0');
+      WideCharToMultiByte(CP_ACP, 0, wide, -1, text.data(), length, nullptr,
+                          nullptr);
+      text.resize(static_cast<std::size_t>(length) - 1);
+      path = text;
+    }
+  }
+  CoTaskMemFree(wide);
+  return path;
+}
+
+std::optional<std::string> Win32ReadWholeFile(const std::string& path) {
+  const HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string content;
+  char buffer[65536];
+  DWORD got = 0;
+  bool ok = true;
+  while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE) &&
+         got > 0) {
+    content.append(buffer, got);
+  }
+  CloseHandle(file);
+  if (!ok) return std::nullopt;
+  return content;
+}
+
+constexpr DoctorPlatformOps kSystemDoctorPlatform = {
+    Win32ReadSchemeRegistration,
+    Win32ShellOpenCommand,
+    Win32UserRegistryString,
+    Win32ReadProgramIdentity,
+    Win32UserProfileFolder,
+    Win32ReadWholeFile,
+    Win32ToUtf8,
+    Win32WriteOutput,
+};
+
+}  // namespace
+
+const DoctorPlatformOps& SystemDoctorPlatform() {
+  return kSystemDoctorPlatform;
 }

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "messages/messages.h"
 #include "platform/platform.h"
 
 namespace {
@@ -15,7 +14,10 @@ unsigned HexValue(unsigned char c) {
   return c - 87u;
 }
 
-void RefuseRequest() { ShowMessage(kRefusedUrlText, kRefusedUrlCaption); }
+bool Refuse(const OutcomeSink& sink, Rule rule, std::string detail = "") {
+  Report(sink, Reason::kRequestRefused, rule, std::move(detail));
+  return false;
+}
 
 // Control bytes and '"' change how a helper's command line is split (a tab
 // separates arguments, a quote joins them); no honest request holds one.
@@ -28,15 +30,19 @@ constexpr std::array<bool, 256> kRefusedBytes = [] {
   return refused;
 }();
 
+bool HasRefusedByte(const std::string& decoded) {
+  for (const char c : decoded) {
+    if (kRefusedBytes[static_cast<unsigned char>(c)]) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool IsHonestRequestText(const std::string& decoded) {
-  for (const char c : decoded) {
-    if (kRefusedBytes[static_cast<unsigned char>(c)]) return false;
-  }
   // A byte the code page cannot take as written would reach file names and
   // helpers as a default character ("?", a wildcard) instead.
-  return IsValidAnsiText(decoded);
+  return !HasRefusedByte(decoded) && IsValidAnsiText(decoded);
 }
 
 DecodeStatus PercentDecode(std::string_view encoded, std::string& decoded) {
@@ -74,36 +80,42 @@ FieldStatus NextField(std::string& field, std::string_view text,
   return FieldStatus::kPresent;
 }
 
-bool ParseRequestUrl(const std::string& url, RequestFields& fields) {
+bool ParseRequestUrl(const std::string& url, RequestFields& fields,
+                     const OutcomeSink& sink) {
   fields = RequestFields{};
-  if (url.compare(0, kRequestPrefix.size(), kRequestPrefix) != 0 ||
-      url.size() >= kRequestUrlLimit) {
-    RefuseRequest();
-    return false;
+  if (url.compare(0, kRequestPrefix.size(), kRequestPrefix) != 0) {
+    return Refuse(sink, Rule::kWrongPrefix);
   }
+  if (url.size() >= kRequestUrlLimit) return Refuse(sink, Rule::kUrlTooLong);
 
   std::string decoded;
-  if (PercentDecode(std::string_view(url).substr(kRequestPrefix.size()),
-                    decoded) != DecodeStatus::kDecoded ||
-      !IsHonestRequestText(decoded)) {
-    RefuseRequest();
-    return false;
+  switch (PercentDecode(std::string_view(url).substr(kRequestPrefix.size()),
+                        decoded)) {
+    case DecodeStatus::kDecoded:
+      break;
+    case DecodeStatus::kTooLong:
+      return Refuse(sink, Rule::kDecodedTooLong);
+    case DecodeStatus::kCutEscape:
+      return Refuse(sink, Rule::kCutEscape);
   }
+  if (HasRefusedByte(decoded)) return Refuse(sink, Rule::kRefusedByte);
+  if (!IsValidAnsiText(decoded)) return Refuse(sink, Rule::kNotCodePageText);
 
   struct Slot {
     std::string* field;
     std::size_t width;
     bool required;
+    const char* name;
   };
   const Slot slots[] = {
-      {&fields.launcher_dir, kFieldWidth, true},
-      {&fields.required_version, kFieldWidth, true},
-      {&fields.info_file, kFieldWidth, true},
-      {&fields.reserved, kFieldWidth, true},
-      {&fields.command, kFieldWidth, true},
-      {&fields.argument, kArgumentWidth, true},
-      {&fields.link_spec_1, kFieldWidth, false},
-      {&fields.link_spec_2, kFieldWidth, false},
+      {&fields.launcher_dir, kFieldWidth, true, "launcher_dir"},
+      {&fields.required_version, kFieldWidth, true, "required_version"},
+      {&fields.info_file, kFieldWidth, true, "info_file"},
+      {&fields.reserved, kFieldWidth, true, "reserved"},
+      {&fields.command, kFieldWidth, true, "command"},
+      {&fields.argument, kArgumentWidth, true, "argument"},
+      {&fields.link_spec_1, kFieldWidth, false, "link_spec_1"},
+      {&fields.link_spec_2, kFieldWidth, false, "link_spec_2"},
   };
   std::size_t cursor = 0;
   for (const Slot& slot : slots) {
@@ -112,11 +124,13 @@ bool ParseRequestUrl(const std::string& url, RequestFields& fields) {
         break;
       case FieldStatus::kAbsent:
         // Fields 1 to 6 must be there; an incomplete request ends silently.
-        if (slot.required) return false;
+        if (slot.required) {
+          Report(sink, Reason::kRequestIncomplete, Rule::kNone, slot.name);
+          return false;
+        }
         break;
       case FieldStatus::kTooLong:
-        RefuseRequest();
-        return false;
+        return Refuse(sink, Rule::kFieldTooLong, slot.name);
     }
   }
   return true;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "outcomes/outcome.h"
+
 // Every request URL starts with these 12 bytes, letter case included.
 inline constexpr std::string_view kRequestPrefix = "quillarch:/?";
 // A request URL of this many bytes or more is refused.
@@ -58,5 +60,7 @@ FieldStatus NextField(std::string& field, std::string_view text,
 bool IsHonestRequestText(const std::string& decoded);
 
 // Checks, decodes and splits the request URL into `fields`. False when the
-// request was refused (with a box) or is incomplete (silently).
-bool ParseRequestUrl(const std::string& url, RequestFields& fields);
+// request was refused or is incomplete, each reported to `sink` with the
+// rule that stopped it.
+bool ParseRequestUrl(const std::string& url, RequestFields& fields,
+                     const OutcomeSink& sink);

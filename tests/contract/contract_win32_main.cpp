@@ -11,6 +11,7 @@
 #include <string>
 
 #include "contract_world.h"
+#include "platform/platform.h"
 #include "platform_contract_cases.h"
 
 namespace {
@@ -23,6 +24,7 @@ void ContractFailure(const char* file, int line, const std::string& message) {
 }
 
 int main(int argc, char** argv) {
+  UsePlatform(SystemPlatform());
   int passed = 0;
   int failed = 0;
   const unsigned code_page = GetACP();

@@ -36,6 +36,7 @@ bool LoadsByBareName(const char* name) {
 }  // namespace
 
 int main() {
+  UsePlatform(SystemPlatform());
   char own_path[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, own_path, sizeof own_path);
   const std::string own_folder = Folder(own_path);

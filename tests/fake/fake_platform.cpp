@@ -10,7 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "outcomes/outcome_box.h"
 #include "platform/platform.h"
+
+// The fake's own operations call one another directly, never through the
+// table in use, which may be a layer that records every call.
+bool FakeIsLeadByte(unsigned char byte);
+std::optional<std::string> FakeFoundEntryName(const std::string& path);
 
 namespace {
 
@@ -40,8 +46,8 @@ bool SameText(const std::string& a, const std::string& b) {
 std::vector<std::string> Characters(const std::string& text) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool pair =
-        IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
+    const bool pair = FakeIsLeadByte(static_cast<unsigned char>(text[i])) &&
+                      i + 1 < text.size();
     out.push_back(text.substr(i, pair ? 2 : 1));
     if (pair) ++i;
   }
@@ -63,7 +69,7 @@ bool SameCharacter(const std::string& a, const std::string& b) {
 // (a 0x5C under 932) is part of that character, never a separator.
 std::size_t FindSeparator(const std::string& text, std::size_t from = 0) {
   for (std::size_t i = from; i < text.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(text[i])) &&
+    if (FakeIsLeadByte(static_cast<unsigned char>(text[i])) &&
         i + 1 < text.size()) {
       ++i;
     } else if (text[i] == '\\') {
@@ -453,7 +459,19 @@ std::string Describe(const std::vector<FakeEvent>& events) {
 }
 
 FakeWorld& Fake() { return g_world; }
-void ResetFake() { g_world = FakeWorld{}; }
+void ResetFake() {
+  g_world = FakeWorld{};
+  UsePlatform(FakePlatform());
+  UseDoctorPlatform(FakeDoctorPlatform());
+}
+
+OutcomeSink TestSink() {
+  return OutcomeSink{[](void* /*context*/, const Outcome& outcome) {
+                       Report(BoxSink(), outcome);
+                       g_world.outcomes.push_back(outcome);
+                     },
+                     nullptr};
+}
 
 void AddFile(const std::string& path, const std::string& text) {
   g_world.files[path] = text;
@@ -473,41 +491,27 @@ std::vector<FakeEvent> EventsOf(EventKind kind) {
   return out;
 }
 
-namespace {
-
-void Record(DryRunEventKind kind, std::string first, std::string second = "",
-            std::string third = "", bool result = false,
-            unsigned milliseconds = 0) {
-  if (g_world.dry_run == nullptr) return;
-  g_world.dry_run->push_back({kind, std::move(first), std::move(second),
-                              std::move(third), result, milliseconds});
-}
-
-}  // namespace
-
 // The platform operations, acting on the fake world.
 
-void InitialiseProcess() { g_world.events.push_back(Initialise()); }
+void FakeInitialiseProcess() { g_world.events.push_back(Initialise()); }
 
-std::optional<std::string> SystemDrivePrefix() {
+std::optional<std::string> FakeSystemDrivePrefix() {
   if (!g_world.windows_directory || g_world.windows_directory->size() < 2) {
     return std::nullopt;
   }
   return g_world.windows_directory->substr(0, 2);
 }
 
-std::optional<std::string> DesktopFolder() {
+std::optional<std::string> FakeDesktopFolder() {
   g_world.queries.push_back("desktop");
   // The value and its terminator must fit the buffer, or it can't be read.
   if (!g_world.desktop_value ||
       g_world.desktop_value->size() > kDesktopValueWidth - 1) {
-    Record(DryRunEventKind::kDesktop, "", "", "", false);
     return std::nullopt;
   }
   std::string folder = *g_world.desktop_value;
   const std::vector<std::string> chars = Characters(folder);
   if (!chars.empty() && chars.back() == "\\") folder.pop_back();
-  Record(DryRunEventKind::kDesktop, folder, "", "", true);
   return folder;
 }
 
@@ -535,28 +539,25 @@ std::optional<std::string> FindEntry(const std::string& path);
 
 }  // namespace
 
-std::size_t ReadIniString(const std::string& section, const std::string& key,
-                          std::size_t width, const std::string& path,
-                          std::string& value) {
+std::size_t FakeReadIniString(const std::string& section,
+                              const std::string& key, std::size_t width,
+                              const std::string& path, std::string& value) {
   g_world.queries.push_back("ini " + section + "/" + key + " " + path);
   const std::size_t count = ReadIniValue(section, key, width, path, value);
-  Record(DryRunEventKind::kIniRead, path, section + "/" + key, value,
-         count != 0);
   return count;
 }
 
-bool FileExists(const std::string& path) {
-  return FoundEntryName(path).has_value();
+bool FakeFileExists(const std::string& path) {
+  return FakeFoundEntryName(path).has_value();
 }
 
-std::optional<std::string> FoundEntryName(const std::string& path) {
+std::optional<std::string> FakeFoundEntryName(const std::string& path) {
   g_world.queries.push_back("find " + path);
   std::optional<std::string> found = FindEntry(path);
-  Record(DryRunEventKind::kFind, path, "", "", found.has_value());
   return found;
 }
 
-std::optional<std::string> LongPathName(const std::string& path) {
+std::optional<std::string> FakeLongPathName(const std::string& path) {
   g_world.queries.push_back("long " + path);
   if (path.empty()) return std::nullopt;
   const std::string full = FullPath(path);
@@ -564,7 +565,7 @@ std::optional<std::string> LongPathName(const std::string& path) {
   return resolved.exists ? resolved.long_path : full;
 }
 
-std::optional<std::string> FinalPathName(const std::string& path) {
+std::optional<std::string> FakeFinalPathName(const std::string& path) {
   g_world.queries.push_back("final " + path);
   if (path.empty()) return std::nullopt;
   const Resolution resolved = Resolve(FullPath(path));
@@ -572,12 +573,12 @@ std::optional<std::string> FinalPathName(const std::string& path) {
   return resolved.real;
 }
 
-std::optional<std::string> ProfilesFolder() {
+std::optional<std::string> FakeProfilesFolder() {
   g_world.queries.push_back("profiles");
   return g_world.profiles_folder;
 }
 
-std::optional<std::string> UserFolderPath(UserFolder folder) {
+std::optional<std::string> FakeUserFolderPath(UserFolder folder) {
   switch (folder) {
     case UserFolder::kDownloads:
       g_world.queries.push_back("downloads");
@@ -623,22 +624,16 @@ std::optional<std::string> FindEntry(const std::string& path) {
 
 }  // namespace
 
-bool SetWorkingDirectory(const std::string& path) {
+bool FakeSetWorkingDirectory(const std::string& path) {
   g_world.events.push_back(SetDir(path));
   const std::string full = path.empty() ? "" : FullPath(path);
   const bool made = !path.empty() && IsFolder(full);
   if (made) g_world.working_dir = full;
-  Record(DryRunEventKind::kSetDir, path, "", "", made);
   return made;
 }
 
-bool LaunchProgram(const std::string& program, const std::string& parameters) {
-  if (g_world.dry_run != nullptr) {
-    const bool is_file = FindFile(FullPath(program)) != nullptr;
-    Record(DryRunEventKind::kLaunch, program, parameters, g_world.working_dir,
-           is_file);
-    return is_file;
-  }
+bool FakeLaunchProgram(const std::string& program,
+                       const std::string& parameters) {
   g_world.events.push_back(Launch(program, parameters, g_world.working_dir));
   // The shell would open a folder in a file-manager window.
   const std::string full = FullPath(program);
@@ -652,23 +647,15 @@ bool LaunchProgram(const std::string& program, const std::string& parameters) {
   return result;
 }
 
-void ShowMessage(const std::string& text, const std::string& caption) {
-  if (g_world.dry_run != nullptr) {
-    Record(DryRunEventKind::kMessage, text, caption);
-    return;
-  }
+void FakeShowMessage(const std::string& text, const std::string& caption) {
   g_world.events.push_back(Message(text, caption));
 }
 
-void PauseMs(unsigned milliseconds) {
-  if (g_world.dry_run != nullptr) {
-    Record(DryRunEventKind::kPause, "", "", "", false, milliseconds);
-    return;
-  }
+void FakePauseMs(unsigned milliseconds) {
   g_world.events.push_back(Pause(milliseconds));
 }
 
-bool IsLeadByte(unsigned char byte) {
+bool FakeIsLeadByte(unsigned char byte) {
   switch (g_world.code_page) {
     case FakeCodePage::kSingleByte:
       return false;
@@ -813,14 +800,14 @@ bool SingleMapped(unsigned char byte) {
 
 }  // namespace
 
-bool IsValidAnsiText(const std::string& text) {
+bool FakeIsValidAnsiText(const std::string& text) {
   const std::span<const PairRange> table =
       g_world.code_page == FakeCodePage::k932
           ? std::span<const PairRange>(k932Pairs)
           : std::span<const PairRange>(k949Pairs);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (IsLeadByte(byte)) {
+    if (FakeIsLeadByte(byte)) {
       if (i + 1 == text.size() ||
           !PairMapped(table, byte, static_cast<unsigned char>(text[i + 1]))) {
         return false;
@@ -833,20 +820,19 @@ bool IsValidAnsiText(const std::string& text) {
   return true;
 }
 
-void BeginDryRun(std::vector<DryRunEvent>* sink) { g_world.dry_run = sink; }
-
-std::optional<SchemeRegistration> ReadSchemeRegistration() {
+std::optional<SchemeRegistration> FakeReadSchemeRegistration() {
   return g_world.scheme;
 }
 
-std::optional<ProgramIdentity> ReadProgramIdentity(const std::string& path) {
+std::optional<ProgramIdentity> FakeReadProgramIdentity(
+    const std::string& path) {
   for (const auto& [known, identity] : g_world.program_identities) {
     if (SameText(FullPath(known), FullPath(path))) return identity;
   }
   return std::nullopt;
 }
 
-std::string ToUtf8(const std::string& text, unsigned code_page) {
+std::string FakeToUtf8(const std::string& text, unsigned code_page) {
   const char* from = "ISO-8859-1";
   const FakeCodePage page = code_page == 949   ? FakeCodePage::k949
                             : code_page == 932 ? FakeCodePage::k932
@@ -877,4 +863,150 @@ std::string ToUtf8(const std::string& text, unsigned code_page) {
   return out;
 }
 
-void WriteOutput(const std::string& utf8) { g_world.output += utf8; }
+void FakeWriteOutput(const std::string& utf8) { g_world.output += utf8; }
+
+std::optional<std::string> FakeWorkingDirectory() {
+  return g_world.working_dir;
+}
+
+namespace {
+
+// The world's file at the full path `full`, made when `make` and missing;
+// nullptr when it is missing, or its folder is, or writing there fails.
+std::string* WritableFile(const std::string& full, bool make) {
+  for (auto& [path, text] : g_world.files) {
+    if (SameText(FullPath(path), full)) return &text;
+  }
+  if (!make || !IsFolder(ParentOf(full))) return nullptr;
+  return &g_world.files[full];
+}
+
+bool IsWritable(const std::string& full) {
+  if (g_world.writes_fail) return false;
+  for (const std::string& folder : g_world.read_only_folders) {
+    const std::string locked = FullPath(folder);
+    if (SameText(full, locked) ||
+        SameText(full.substr(0, locked.size() + 1), locked + "\\")) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> FakeEnvironmentValue(const std::string& name) {
+  for (const auto& [known, value] : g_world.environment) {
+    if (SameText(known, name)) return value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> FakeUserSetting(const std::string& key,
+                                             const std::string& name) {
+  for (const auto& [known, value] : g_world.user_settings) {
+    if (SameText(known, key + "\\" + name)) return value;
+  }
+  return std::nullopt;
+}
+
+bool FakeMakeFolder(const std::string& path) {
+  const std::string full = FullPath(path);
+  if (IsFolder(full)) return true;
+  if (!IsWritable(full) || !IsFolder(ParentOf(full)) ||
+      FindFile(full) != nullptr) {
+    return false;
+  }
+  g_world.folders.push_back(full);
+  return true;
+}
+
+std::optional<std::uint64_t> FakeFileSize(const std::string& path) {
+  const std::string* text = FindFile(FullPath(path));
+  if (text == nullptr) return std::nullopt;
+  return text->size();
+}
+
+bool FakeMoveFileOver(const std::string& from, const std::string& to) {
+  const std::string source = FullPath(from);
+  const std::string target = FullPath(to);
+  if (!IsWritable(source) || !IsWritable(target)) return false;
+  std::string* text = WritableFile(source, false);
+  if (text == nullptr || !IsFolder(ParentOf(target))) return false;
+  const std::string moved = *text;
+  std::erase_if(g_world.files, [&](const auto& entry) {
+    return SameText(FullPath(entry.first), source) ||
+           SameText(FullPath(entry.first), target);
+  });
+  g_world.files[target] = moved;
+  return true;
+}
+
+bool FakeAppendToFile(const std::string& path, const std::string& bytes) {
+  const std::string full = FullPath(path);
+  if (!IsWritable(full)) return false;
+  std::string* text = WritableFile(full, true);
+  if (text == nullptr) return false;
+  *text += bytes;
+  return true;
+}
+
+std::optional<LocalTime> FakeLocalTime() { return g_world.local_time; }
+
+std::optional<std::string> FakeShellOpenCommand() {
+  return g_world.shell_open_command;
+}
+
+std::optional<std::string> FakeUserRegistryString(const std::string& key,
+                                                  const std::string& name) {
+  for (const auto& [known, value] : g_world.user_registry_strings) {
+    if (SameText(known, key + "\\" + name)) return value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> FakeUserProfileFolder() {
+  return g_world.user_profile_folder;
+}
+
+std::optional<std::string> FakeReadWholeFile(const std::string& path) {
+  const std::string* text = FindFile(FullPath(path));
+  if (text == nullptr) return std::nullopt;
+  return *text;
+}
+
+namespace {
+
+constexpr PlatformOps kFakePlatform = {
+    FakeInitialiseProcess, FakeSystemDrivePrefix,   FakeDesktopFolder,
+    FakeReadIniString,     FakeFileExists,          FakeFoundEntryName,
+    FakeLongPathName,      FakeFinalPathName,       FakeProfilesFolder,
+    FakeUserFolderPath,    FakeSetWorkingDirectory, FakeWorkingDirectory,
+    FakeLaunchProgram,     FakeShowMessage,         FakePauseMs,
+    FakeIsLeadByte,        FakeIsValidAnsiText,     FakeEnvironmentValue,
+    FakeUserSetting,       FakeMakeFolder,          FakeFileSize,
+    FakeMoveFileOver,      FakeAppendToFile,        FakeLocalTime,
+};
+
+constexpr DoctorPlatformOps kFakeDoctorPlatform = {
+    FakeReadSchemeRegistration,
+    FakeShellOpenCommand,
+    FakeUserRegistryString,
+    FakeReadProgramIdentity,
+    FakeUserProfileFolder,
+    FakeReadWholeFile,
+    FakeToUtf8,
+    FakeWriteOutput,
+};
+
+// Installed before any test runs, and again by every ResetFake.
+const bool kInstalled = [] {
+  UsePlatform(kFakePlatform);
+  UseDoctorPlatform(kFakeDoctorPlatform);
+  return true;
+}();
+
+}  // namespace
+
+const PlatformOps& FakePlatform() { return kFakePlatform; }
+const DoctorPlatformOps& FakeDoctorPlatform() { return kFakeDoctorPlatform; }

@@ -5,12 +5,14 @@
 // directory, the code page) and then read back what the handler did, in
 // order, from `events`.
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "outcomes/outcome.h"
 #include "platform/platform.h"
 
 enum class FakeCodePage {
@@ -58,7 +60,8 @@ struct FakeWorld {
   // regard to ASCII case, "/" as "\\", "." and ".." and repeated backslashes
   // resolved. Every folder on the way to a file or folder exists too.
   std::map<std::string, std::string> files;
-  std::vector<std::string> folders = {"C:\\start", "C:\\Users\\demo\\Desktop"};
+  std::vector<std::string> folders = {"C:\\start", "C:\\Users\\demo\\Desktop",
+                                      "C:\\Users\\demo\\AppData\\Local"};
   // Second names of entries: the full (long) path of a file or folder ->
   // its short name, which finds it as well as its own name does.
   std::map<std::string, std::string> short_names;
@@ -81,14 +84,32 @@ struct FakeWorld {
   // only for a program that is a file of the world, as on a real system.
   bool launch_needs_program = false;
 
+  // Environment variables, by name.
+  std::map<std::string, std::string> environment = {
+      {"LOCALAPPDATA", "C:\\Users\\demo\\AppData\\Local"}};
+  // DWORD values under HKEY_CURRENT_USER: "<key>\\<name>" -> value.
+  std::map<std::string, std::uint32_t> user_settings;
+  // Folders (and all below them) where nothing can be made, written or
+  // renamed; with `writes_fail`, nowhere (a full disk).
+  std::vector<std::string> read_only_folders;
+  bool writes_fail = false;
+  std::optional<LocalTime> local_time = LocalTime{2026, 12, 19, 9, 30, 5, 250};
+
   // What the doctor reads of the installation.
   std::optional<SchemeRegistration> scheme;
+  // What the shell's association query gives for the scheme's open verb.
+  std::optional<std::string> shell_open_command;
+  // String values under HKEY_CURRENT_USER: "<key>\\<name>" -> value.
+  std::map<std::string, std::string> user_registry_strings;
+  std::optional<std::string> user_profile_folder =
+      std::string("C:\\Users\\demo");
   std::map<std::string, ProgramIdentity> program_identities;  // by path
-  // Set by BeginDryRun; everything WriteOutput wrote.
-  std::vector<DryRunEvent>* dry_run = nullptr;
+  // Everything WriteOutput wrote.
   std::string output;
 
   std::vector<FakeEvent> events;
+  // Every outcome that reached TestSink, in order.
+  std::vector<Outcome> outcomes;
   // Every query that leaves no event: "desktop", "find <path>",
   // "ini <section>/<key> <path>", "long <path>", "final <path>",
   // "profiles", "downloads", "documents".
@@ -97,8 +118,16 @@ struct FakeWorld {
 
 // The one world the fake operations act on.
 FakeWorld& Fake();
+// The fake's tables of operations, in use from the start and after every
+// ResetFake.
+const PlatformOps& FakePlatform();
+const DoctorPlatformOps& FakeDoctorPlatform();
 // Starts a fresh world.
 void ResetFake();
+
+// A sink for the stages under test: each outcome's box is shown as the
+// handler shows it, and the outcome is kept in `Fake().outcomes`.
+OutcomeSink TestSink();
 
 // Adds a file with INI text at a full path.
 void AddFile(const std::string& path, const std::string& text = "");

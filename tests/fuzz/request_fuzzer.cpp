@@ -947,7 +947,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const Expectation expect = Expect(world, parsed);
   Fake().events.clear();
   Fake().queries.clear();
-  HandleRequest(input.url);
+  HandleRequest(input.url, TestSink());
   RunCheck(input, world, expect).Run();
   return 0;
 }

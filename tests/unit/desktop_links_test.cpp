@@ -160,7 +160,7 @@ TEST_F(DesktopLinksTest, Outcomes) {
     ResetFake();
     for (const auto& [name, text] : c.desktop_files)
       AddFile(OnDesktop(name), text);
-    ReconcileDesktopLink(c.link_spec, "");
+    ReconcileDesktopLink(c.link_spec, "", TestSink());
     EXPECT_EQ(Fake().events, c.events) << c.name << ":\n"
                                        << Describe(Fake().events);
     EXPECT_EQ(Fake().queries, c.queries) << c.name;
@@ -169,7 +169,7 @@ TEST_F(DesktopLinksTest, Outcomes) {
 
 TEST_F(DesktopLinksTest, FolderNamedLikeTheShortcutIsFoundButUnreadable) {
   AddFolder(OnDesktop("Example.url"));
-  ReconcileDesktopLink(kReplaceSame, "");
+  ReconcileDesktopLink(kReplaceSame, "", TestSink());
   EXPECT_EQ(
       Fake().events,
       (std::vector<FakeEvent>{
@@ -191,7 +191,7 @@ TEST_F(DesktopLinksTest, IconFileValueIsCutAt259Bytes) {
     ResetFake();
     AddFile(OnDesktop("Example.url"),
             Shortcut(std::string(c.padding, 'x') + "charlie"));
-    ReconcileDesktopLink(kReplaceSame, "");
+    ReconcileDesktopLink(kReplaceSame, "", TestSink());
     EXPECT_EQ(EventsOf(EventKind::kLaunch).size(), c.current ? 0u : 1u)
         << c.padding;
   }
@@ -199,7 +199,7 @@ TEST_F(DesktopLinksTest, IconFileValueIsCutAt259Bytes) {
 
 TEST_F(DesktopLinksTest, HelperPathGoesThroughAndFailedStartIsReported) {
   Fake().launch_results = {false};
-  ReconcileDesktopLink(kCreate, kLauncherHelper);
+  ReconcileDesktopLink(kCreate, kLauncherHelper, TestSink());
   EXPECT_EQ(Fake().events, (std::vector<FakeEvent>{
                                SetDir(kDesktop),
                                Launch(kLauncherHelper, kCreateLine, kDesktop),
@@ -209,7 +209,7 @@ TEST_F(DesktopLinksTest, HelperPathGoesThroughAndFailedStartIsReported) {
 
 TEST_F(DesktopLinksTest, DesktopValueWithTrailingBackslash) {
   Fake().desktop_value = kDesktop + "\\";
-  ReconcileDesktopLink(kCreate, "");
+  ReconcileDesktopLink(kCreate, "", TestSink());
   EXPECT_EQ(Fake().events, (std::vector<FakeEvent>{
                                SetDir(kDesktop),
                                Launch(kCommonHelper, kCreateLine, kDesktop)}))
@@ -237,7 +237,7 @@ TEST_F(DesktopLinksTest, WithoutDesktopFolderNothingIsCheckedOrSent) {
       ResetFake();
       Fake().desktop_value = value;
       AddFolder("C:\\start\\Desk");
-      ReconcileDesktopLink(spec, kLauncherHelper);
+      ReconcileDesktopLink(spec, kLauncherHelper, TestSink());
       const std::string what = value.value_or("(none)") + " / " + spec;
       EXPECT_TRUE(Fake().events.empty()) << what << ":\n"
                                          << Describe(Fake().events);
@@ -260,7 +260,7 @@ TEST_F(DesktopLinksTest, DesktopFolderGivenInFull) {
     ResetFake();
     Fake().desktop_value = c.value;
     AddFolder(c.folder);
-    ReconcileDesktopLink(kCreate, "");
+    ReconcileDesktopLink(kCreate, "", TestSink());
     EXPECT_EQ(Fake().events,
               (std::vector<FakeEvent>{
                   SetDir(c.folder),
@@ -319,7 +319,7 @@ TEST_F(DesktopLinksTest, ShortNamesOfOtherEntriesAreRefused) {
     AddFile(OnDesktop("QuillarchOnline.url"),
             Shortcut("C:\\Games\\Sample\\old.ico"));
     AddShortName(OnDesktop("QuillarchOnline.url"), "QUILLA~1.URL");
-    ReconcileDesktopLink(c.link_spec, "");
+    ReconcileDesktopLink(c.link_spec, "", TestSink());
     EXPECT_EQ(Fake().events, c.events) << c.name << ":\n"
                                        << Describe(Fake().events);
   }
@@ -384,7 +384,7 @@ TEST_F(DesktopLinksTest, LinkNamesThatLeaveTheDesktopAreRefused) {
     ResetFake();
     Fake().code_page = c.code_page;
     AddFile(OnDesktop("x.url"), Shortcut("C:\\charlie.ico"));
-    ReconcileDesktopLink(c.link_spec, kLauncherHelper);
+    ReconcileDesktopLink(c.link_spec, kLauncherHelper, TestSink());
     EXPECT_EQ(Fake().events, std::vector<FakeEvent>{Refused()})
         << c.name << ":\n"
         << Describe(Fake().events);
@@ -417,7 +417,7 @@ TEST_F(DesktopLinksTest, NearRefusedLinkSpecsGoOut) {
   };
   for (const auto& c : cases) {
     ResetFake();
-    ReconcileDesktopLink(c.link_spec, "");
+    ReconcileDesktopLink(c.link_spec, "", TestSink());
     EXPECT_EQ(Fake().events,
               (std::vector<FakeEvent>{SetDir(kDesktop),
                                       Launch(kCommonHelper, c.line, kDesktop)}))
@@ -437,7 +437,7 @@ TEST_F(DesktopLinksTest, DesktopFolderThatIsNoFolderChecksAndSendsNothing) {
     ResetFake();
     Fake().desktop_value = gone;
     AddFile(kStart + "\\Example.url", Shortcut("C:\\charlie.ico"));
-    ReconcileDesktopLink(spec, kLauncherHelper);
+    ReconcileDesktopLink(spec, kLauncherHelper, TestSink());
     EXPECT_EQ(Fake().events, std::vector<FakeEvent>{SetDir(gone)})
         << spec << ":\n"
         << Describe(Fake().events);
@@ -448,7 +448,8 @@ TEST_F(DesktopLinksTest, DesktopFolderThatIsNoFolderChecksAndSendsNothing) {
 TEST_F(DesktopLinksTest, DoubleByteNamesWithBackslashTrailBytePass) {
   // 表 in code page 932 is 0x95 0x5C; its second byte is not a separator.
   Fake().code_page = FakeCodePage::k932;
-  ReconcileDesktopLink("alpha bravo charlie delta \x95\x5c.url", "");
+  ReconcileDesktopLink("alpha bravo charlie delta \x95\x5c.url", "",
+                       TestSink());
   EXPECT_EQ(Fake().events,
             (std::vector<FakeEvent>{
                 SetDir(kDesktop),
@@ -459,7 +460,8 @@ TEST_F(DesktopLinksTest, DoubleByteNamesWithBackslashTrailBytePass) {
 
 TEST_F(DesktopLinksTest, TokensOf259BytesGoOutWhole) {
   const std::string longest(259, 't');
-  ReconcileDesktopLink(longest + " bravo charlie delta Old.url New.url", "");
+  ReconcileDesktopLink(longest + " bravo charlie delta Old.url New.url", "",
+                       TestSink());
   EXPECT_EQ(Fake().events,
             (std::vector<FakeEvent>{
                 SetDir(kDesktop),
@@ -481,7 +483,7 @@ TEST_F(DesktopLinksTest, ShortcutPathWidthIs259Bytes) {
     const std::string desktop = too_long ? folder + "e" : folder;
     Fake().desktop_value = desktop;
     AddFolder(desktop);
-    ReconcileDesktopLink("alpha bravo charlie delta " + name, "");
+    ReconcileDesktopLink("alpha bravo charlie delta " + name, "", TestSink());
     if (too_long) {
       EXPECT_EQ(Fake().events, std::vector<FakeEvent>{Refused()})
           << Describe(Fake().events);
@@ -513,7 +515,7 @@ TEST_F(DesktopLinksTest, ShortcutPathWidthInReplaceModeWithEqualNames) {
     const std::string desktop = too_long ? folder + "e" : folder;
     Fake().desktop_value = desktop;
     AddFolder(desktop);
-    ReconcileDesktopLink(spec, "");
+    ReconcileDesktopLink(spec, "", TestSink());
     const std::vector<FakeEvent> expected =
         too_long ? std::vector<FakeEvent>{Refused()}
                  : std::vector<FakeEvent>{SetDir(desktop),
@@ -532,7 +534,8 @@ TEST_F(DesktopLinksTest, ShortcutPathWidthInReplaceModeWithDifferentNames) {
     Fake().desktop_value = desktop;
     AddFolder(desktop);
     const std::string new_name = too_long ? "Example2.url" : "Example.url";
-    ReconcileDesktopLink("alpha bravo charlie delta Old.url " + new_name, "");
+    ReconcileDesktopLink("alpha bravo charlie delta Old.url " + new_name, "",
+                         TestSink());
     const std::vector<FakeEvent> expected =
         too_long
             ? std::vector<FakeEvent>{Refused()}
@@ -549,7 +552,7 @@ TEST_F(DesktopLinksTest, ShortcutPathWidthInReplaceModeWithDifferentNames) {
 // A wildcard name never reaches the search: it is refused first.
 TEST_F(DesktopLinksTest, WildcardNameIsNotSearched) {
   AddFile(OnDesktop("Example.url"), Shortcut("C:\\charlie.ico"));
-  ReconcileDesktopLink("alpha bravo charlie delta Ex*.url", "");
+  ReconcileDesktopLink("alpha bravo charlie delta Ex*.url", "", TestSink());
   EXPECT_EQ(Fake().events, std::vector<FakeEvent>{Refused()});
   EXPECT_TRUE(Fake().queries.empty());
 }

@@ -86,7 +86,7 @@ TEST_F(DispatchTest, CommandWordsMatchWholeWithoutLetterCase) {
   };
   for (const WordCase& c : cases) {
     ResetFake();
-    DispatchCommand(Request(c.command, argument), kLauncherHelper);
+    DispatchCommand(Request(c.command, argument), kLauncherHelper, TestSink());
     ExpectEvents(c.events, c.command);
   }
 }
@@ -226,7 +226,7 @@ TEST_F(DispatchTest, StartGameOrder) {
     Fake().launch_results = c.launch_results;
     DispatchCommand(
         Request("startgame", c.argument, c.link_spec_1, c.link_spec_2),
-        kLauncherHelper);
+        kLauncherHelper, TestSink());
     ExpectEvents(c.events, c.name);
   }
 }
@@ -237,7 +237,7 @@ TEST_F(DispatchTest, StartGameWithADesktopThatIsNoFolderGoesOn) {
   Fake().desktop_value = "C:\\Users\\demo\\Gone";
   DispatchCommand(Request("startgame", "x", "alpha bravo charlie delta A.url",
                           "golf hotel india juliet B.url"),
-                  kLauncherHelper);
+                  kLauncherHelper, TestSink());
   ExpectEvents({SetDir("C:\\Users\\demo\\Gone"), Pause(500),
                 SetDir("C:\\Users\\demo\\Gone"), Pause(500),
                 Launch(kLauncherHelper, "100 x", kStart)});
@@ -245,7 +245,8 @@ TEST_F(DispatchTest, StartGameWithADesktopThatIsNoFolderGoesOn) {
 
 TEST_F(DispatchTest, StartGameSpacesAfterLeadBytesStay) {
   Fake().code_page = FakeCodePage::k949;
-  DispatchCommand(Request("startgame", "\xc7\xd1 a\xb0 b"), kLauncherHelper);
+  DispatchCommand(Request("startgame", "\xc7\xd1 a\xb0 b"), kLauncherHelper,
+                  TestSink());
   ExpectEvents(
       {Pause(500), Launch(kLauncherHelper, "100 \xc7\xd1,a\xb0 b", kStart)});
 }
@@ -254,17 +255,18 @@ TEST_F(DispatchTest, StartGameWithoutDesktopFolderGoesOn) {
   Fake().desktop_value.reset();
   DispatchCommand(Request("startgame", "x", "alpha bravo charlie delta A.url",
                           "golf hotel india juliet B.url"),
-                  kLauncherHelper);
+                  kLauncherHelper, TestSink());
   ExpectEvents(
       {Pause(500), Pause(500), Launch(kLauncherHelper, "100 x", kStart)});
 }
 
 TEST_F(DispatchTest, UninstallFailureShowsNothing) {
   Fake().launch_results = {false};
-  DispatchCommand(Request("uninstgame", "game 12"), kLauncherHelper);
+  DispatchCommand(Request("uninstgame", "game 12"), kLauncherHelper,
+                  TestSink());
   ExpectEvents({Launch(kLauncherHelper, "14 game 12", kStart)});
   ResetFake();
-  DispatchCommand(Request("uninstgame", ""), kLauncherHelper);
+  DispatchCommand(Request("uninstgame", ""), kLauncherHelper, TestSink());
   ExpectEvents({Launch(kLauncherHelper, "14 ", kStart)});
 }
 
@@ -306,7 +308,8 @@ TEST_F(DispatchTest, LinkCommandsFollowTheLinkSpec) {
   };
   for (const auto& c : cases) {
     ResetFake();
-    DispatchCommand(Request(c.command, c.argument), kLauncherHelper);
+    DispatchCommand(Request(c.command, c.argument), kLauncherHelper,
+                    TestSink());
     ExpectEvents(c.events,
                  std::string(c.command) + " " + c.argument.substr(0, 40));
   }
@@ -481,7 +484,8 @@ TEST_F(DispatchTest, DeleteLink) {
     Fake().code_page = c.code_page;
     for (const std::string& name : c.desktop_files)
       AddFile(OnDesktop(name), "");
-    DispatchCommand(Request("DeleteLink", c.argument), kLauncherHelper);
+    DispatchCommand(Request("DeleteLink", c.argument), kLauncherHelper,
+                    TestSink());
     ExpectEvents(c.events, c.name);
     EXPECT_EQ(Fake().queries, c.queries) << c.name;
   }
@@ -512,7 +516,8 @@ TEST_F(DispatchTest, DeleteLinkByAShortNameIsRefused) {
     AddFile(OnDesktop("QuillarchOnline.url"), "");
     AddShortName(OnDesktop("QuillarchOnline.url"), "QUILLA~1.URL");
     AddFile(OnDesktop("Old~1.url"), "");
-    DispatchCommand(Request("DeleteLink", c.argument), kLauncherHelper);
+    DispatchCommand(Request("DeleteLink", c.argument), kLauncherHelper,
+                    TestSink());
     ExpectEvents(c.events, c.argument);
   }
 }
@@ -523,7 +528,8 @@ TEST_F(DispatchTest, DeleteLinkWithRelativeDesktopValueDoesNothing) {
     Fake().desktop_value = value;
     AddFile(kStart + "\\Desk\\Example.url", "");
     AddFile(kStart + "\\Example.url", "");
-    DispatchCommand(Request("DeleteLink", "Example.url"), kLauncherHelper);
+    DispatchCommand(Request("DeleteLink", "Example.url"), kLauncherHelper,
+                    TestSink());
     ExpectEvents({}, value);
     EXPECT_EQ(Fake().queries, std::vector<std::string>{"desktop"}) << value;
   }
@@ -532,7 +538,8 @@ TEST_F(DispatchTest, DeleteLinkWithRelativeDesktopValueDoesNothing) {
 TEST_F(DispatchTest, DeleteLinkWithoutDesktopFolderDoesNothing) {
   Fake().desktop_value.reset();
   AddFile(kStart + "\\Example.url", "");
-  DispatchCommand(Request("DeleteLink", "Example.url"), kLauncherHelper);
+  DispatchCommand(Request("DeleteLink", "Example.url"), kLauncherHelper,
+                  TestSink());
   ExpectEvents({});
   EXPECT_EQ(Fake().queries, std::vector<std::string>{"desktop"});
 }
@@ -542,7 +549,8 @@ TEST_F(DispatchTest, DeleteLinkWhenTheDesktopIsNoFolderDoesNothing) {
   // handler was started in.
   Fake().desktop_value = "C:\\Users\\demo\\Gone";
   AddFile(kStart + "\\Example.url", "");
-  DispatchCommand(Request("DeleteLink", "Example.url"), kLauncherHelper);
+  DispatchCommand(Request("DeleteLink", "Example.url"), kLauncherHelper,
+                  TestSink());
   ExpectEvents({SetDir("C:\\Users\\demo\\Gone")});
   EXPECT_EQ(Fake().queries, std::vector<std::string>{"desktop"});
 }
@@ -550,7 +558,8 @@ TEST_F(DispatchTest, DeleteLinkWhenTheDesktopIsNoFolderDoesNothing) {
 TEST_F(DispatchTest, DeleteLinkFailedStartIsReported) {
   AddFile(OnDesktop("Example.url"), "");
   Fake().launch_results = {false};
-  DispatchCommand(Request("DeleteLink", "Example.url"), kLauncherHelper);
+  DispatchCommand(Request("DeleteLink", "Example.url"), kLauncherHelper,
+                  TestSink());
   ExpectEvents({SetDir(kDesktop),
                 Launch(kLauncherHelper, "12 Example.url", kDesktop),
                 LaunchFailed()});
@@ -563,7 +572,8 @@ TEST_F(DispatchTest, RequestRunsTheCommandAfterTheGate) {
           "[INFO]\nVersion=4\nPatchExec=bin\\patch.exe\n");
   HandleRequest(
       "quillarch:/?%5CApps%5CLauncher,4,launcher.ini,,StartGame,level+7,"
-      "alpha+bravo+charlie+delta+Game.url,");
+      "alpha+bravo+charlie+delta+Game.url,",
+      TestSink());
   ExpectEvents(
       {SetDir(kDesktop),
        Launch(kCommonHelper, "11 alpha;bravo;charlie;delta;Game.url", kDesktop),

@@ -134,8 +134,13 @@ std::string StartLines(const std::vector<FakeEvent>& launches) {
   for (const FakeEvent& launch : launches) {
     out += "도우미 시작 / helper start: \"" + WithoutUserName(launch.first) +
            "\"\n    명령줄 / command line: \"" + launch.second +
-           "\"\n    작업 폴더 / working directory: \"" +
-           WithoutUserName(launch.third) + "\"\n";
+           "\"\n    작업 폴더 / working directory: " +
+           // The handler starts in the browser's folder, which a dry run
+           // cannot know.
+           (launch.third == "C:\\start"
+                ? std::string("(the folder the browser starts the handler in)")
+                : "\"" + WithoutUserName(launch.third) + "\"") +
+           "\n";
   }
   return out;
 }
@@ -232,7 +237,7 @@ TEST_F(DoctorTest, DryRunPrintsWhatTheHandlerDoes) {
     // The handler itself.
     ResetFake();
     LauncherWorld();
-    HandleRequest(c.link);
+    HandleRequest(c.link, TestSink());
     const std::vector<FakeEvent> launches = EventsOf(EventKind::kLaunch);
     ASSERT_EQ(launches.size(), c.starts) << c.name;
     const std::string expected = StartLines(launches);

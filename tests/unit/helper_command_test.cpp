@@ -70,7 +70,7 @@ TEST_F(HelperCommandTest, TextPayloadLines) {
   for (const TextLineCase& c : cases) {
     ResetFake();
     Fake().code_page = c.code_page;
-    SendHelperCommand(c.code, c.payload, kLauncherHelper);
+    SendHelperCommand(c.code, c.payload, kLauncherHelper, TestSink());
     EXPECT_EQ(
         Fake().events,
         (std::vector<FakeEvent>{Launch(kLauncherHelper, c.line, kStartDir)}))
@@ -93,7 +93,7 @@ TEST_F(HelperCommandTest, LinkLinesAlwaysCarryEverySeparator) {
   };
   for (const auto& c : creates) {
     ResetFake();
-    SendHelperCommand(c.fields, "");
+    SendHelperCommand(c.fields, "", TestSink());
     EXPECT_EQ(
         Fake().events,
         (std::vector<FakeEvent>{Launch(kCommonHelper, c.line, kStartDir)}))
@@ -115,7 +115,7 @@ TEST_F(HelperCommandTest, LinkLinesAlwaysCarryEverySeparator) {
   };
   for (const auto& c : replaces) {
     ResetFake();
-    SendHelperCommand(c.fields, kLauncherHelper);
+    SendHelperCommand(c.fields, kLauncherHelper, TestSink());
     EXPECT_EQ(
         Fake().events,
         (std::vector<FakeEvent>{Launch(kLauncherHelper, c.line, kStartDir)}))
@@ -142,7 +142,8 @@ TEST_F(HelperCommandTest, HelperProgramChoice) {
   for (const Case& c : cases) {
     ResetFake();
     Fake().windows_directory = c.windows_directory;
-    SendHelperCommand(HelperCode::DELETE_LINK, "Game.url", c.helper_path);
+    SendHelperCommand(HelperCode::DELETE_LINK, "Game.url", c.helper_path,
+                      TestSink());
     EXPECT_EQ(
         Fake().events,
         (std::vector<FakeEvent>{Launch(c.started, "12 Game.url", kStartDir)}))
@@ -161,7 +162,8 @@ TEST_F(HelperCommandTest, CommonHelperPathFollowsSystemDrive) {
 
 TEST_F(HelperCommandTest, HelperStartsInCurrentWorkingDirectory) {
   Fake().working_dir = "C:\\Users\\demo\\Desktop";
-  SendHelperCommand(HelperCode::UNINSTALL_GAME, "g", kLauncherHelper);
+  SendHelperCommand(HelperCode::UNINSTALL_GAME, "g", kLauncherHelper,
+                    TestSink());
   EXPECT_EQ(Fake().events,
             (std::vector<FakeEvent>{
                 Launch(kLauncherHelper, "14 g", "C:\\Users\\demo\\Desktop")}));
@@ -172,11 +174,11 @@ TEST_F(HelperCommandTest, HelperStartsInCurrentWorkingDirectory) {
 void Send(HelperCode code, const std::string& payload,
           const std::string& path) {
   if (code == HelperCode::CREATE_LINK) {
-    SendHelperCommand(CreateLinkFields{payload}, path);
+    SendHelperCommand(CreateLinkFields{payload}, path, TestSink());
   } else if (code == HelperCode::REPLACE_LINK) {
-    SendHelperCommand(ReplaceLinkFields{payload}, path);
+    SendHelperCommand(ReplaceLinkFields{payload}, path, TestSink());
   } else {
-    SendHelperCommand(code, payload, path);
+    SendHelperCommand(code, payload, path, TestSink());
   }
 }
 
@@ -218,9 +220,9 @@ TEST_F(HelperCommandTest, FolderForAHelperIsAFailedStart) {
 
 TEST_F(HelperCommandTest, EachFailedStartShowsItsOwnBox) {
   Fake().launch_results = {false, true, false};
-  SendHelperCommand(HelperCode::DELETE_LINK, "a", kLauncherHelper);
-  SendHelperCommand(HelperCode::DELETE_LINK, "b", kLauncherHelper);
-  SendHelperCommand(HelperCode::DELETE_LINK, "c", kLauncherHelper);
+  SendHelperCommand(HelperCode::DELETE_LINK, "a", kLauncherHelper, TestSink());
+  SendHelperCommand(HelperCode::DELETE_LINK, "b", kLauncherHelper, TestSink());
+  SendHelperCommand(HelperCode::DELETE_LINK, "c", kLauncherHelper, TestSink());
   EXPECT_EQ(Fake().events,
             (std::vector<FakeEvent>{
                 Launch(kLauncherHelper, "12 a", kStartDir), FailureBox(),
@@ -278,7 +280,8 @@ TEST_F(HelperCommandTest, CommandLineOf1023CharactersIsTheLongestStarted) {
 TEST_F(HelperCommandTest, OverlongLinkLineFromLongTokensIsNotStarted) {
   // Five tokens of 204 bytes make 11 + space + 1020 + 4 separators = 1027.
   const std::string token(204, 't');
-  SendHelperCommand(CreateLinkFields{token, token, token, token, token}, "");
+  SendHelperCommand(CreateLinkFields{token, token, token, token, token}, "",
+                    TestSink());
   EXPECT_EQ(Fake().events, std::vector<FakeEvent>{FailureBox()})
       << Describe(Fake().events);
 }

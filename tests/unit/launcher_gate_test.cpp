@@ -209,7 +209,8 @@ TEST_F(LauncherGateTest, Outcomes) {
     Fake().launch_results.assign(c.launch_results.begin(),
                                  c.launch_results.end());
     const GateResult result = RunLauncherGate(
-        Request("\\Apps\\Launcher", c.required_version, "launcher.ini"));
+        Request("\\Apps\\Launcher", c.required_version, "launcher.ini"),
+        TestSink());
     EXPECT_EQ(result.proceed, c.proceed) << c.name;
     if (c.proceed) {
       EXPECT_EQ(result.helper_path, kLauncherHelper) << c.name;
@@ -248,15 +249,16 @@ TEST_F(LauncherGateTest, ReadsOnlyWhatEachStepNeeds) {
     ResetFake();
     if (!c.info_text.empty()) AddFile(kInfoPath, c.info_text);
     RunLauncherGate(
-        Request("\\Apps\\Launcher", c.required_version, "launcher.ini"));
+        Request("\\Apps\\Launcher", c.required_version, "launcher.ini"),
+        TestSink());
     EXPECT_EQ(FileQueries(), c.queries) << c.name;
   }
 }
 
 TEST_F(LauncherGateTest, FolderAtInfoPathGivesVersionBox) {
   AddFolder(kInfoPath);
-  const GateResult result =
-      RunLauncherGate(Request("\\Apps\\Launcher", "0", "launcher.ini"));
+  const GateResult result = RunLauncherGate(
+      Request("\\Apps\\Launcher", "0", "launcher.ini"), TestSink());
   EXPECT_FALSE(result.proceed);
   EXPECT_EQ(Fake().events, std::vector<FakeEvent>{VersionMissingBox()});
 }
@@ -266,7 +268,7 @@ TEST_F(LauncherGateTest, PathsJoinDriveAndLauncherDirWithoutSeparator) {
   AddFile("D:\\Apps\\launcher.ini",
           Info("1", "PatchExec=tools\\up date.exe\n"));
   const GateResult result =
-      RunLauncherGate(Request("\\Apps", "1", "launcher.ini"));
+      RunLauncherGate(Request("\\Apps", "1", "launcher.ini"), TestSink());
   EXPECT_EQ(FileQueries().front(), "find D:\\Apps\\launcher.ini");
   EXPECT_TRUE(result.proceed);
   EXPECT_EQ(result.helper_path, "D:\\Apps\\tools\\up date.exe");
@@ -302,7 +304,7 @@ TEST_F(LauncherGateTest, InfoFileOnlyInAPlainFolderBelowTheRoot) {
     const std::string path = "C:" + c.launcher_dir + "\\" + c.info_file;
     AddFile(path, Info("3"));
     const GateResult result =
-        RunLauncherGate(Request(c.launcher_dir, "3", c.info_file));
+        RunLauncherGate(Request(c.launcher_dir, "3", c.info_file), TestSink());
     EXPECT_TRUE(result.proceed) << c.name;
     EXPECT_EQ(result.helper_path, "C:" + c.launcher_dir + "\\bin\\patch.exe")
         << c.name;
@@ -344,7 +346,7 @@ TEST_F(LauncherGateTest, InfoFileOnlyInAPlainFolderBelowTheRoot) {
       AddFile(path, Info("9"));
     }
     const GateResult result =
-        RunLauncherGate(Request(c.launcher_dir, "3", c.info_file));
+        RunLauncherGate(Request(c.launcher_dir, "3", c.info_file), TestSink());
     EXPECT_FALSE(result.proceed) << c.name;
     EXPECT_TRUE(Fake().queries.empty()) << c.name;
     EXPECT_EQ(Fake().events, std::vector<FakeEvent>{LauncherMissingBox()})
@@ -401,8 +403,8 @@ TEST_F(LauncherGateTest, PatchExecOnlyAProgramInsideTheLauncherFolder) {
     ResetFake();
     Fake().code_page = c.code_page;
     AddFile(kInfoPath, Info("3", "PatchExec=" + c.patch_exec + "\n"));
-    const GateResult result =
-        RunLauncherGate(Request("\\Apps\\Launcher", "3", "launcher.ini"));
+    const GateResult result = RunLauncherGate(
+        Request("\\Apps\\Launcher", "3", "launcher.ini"), TestSink());
     EXPECT_EQ(result.proceed, c.started) << c.name;
     if (c.started) {
       EXPECT_EQ(result.helper_path, "C:\\Apps\\Launcher\\" + c.patch_exec)
@@ -443,7 +445,7 @@ TEST_F(LauncherGateTest, PlantedInfoFileRunsNothing) {
             Info("9", "PatchExec=lolbin.exe\n"));
     AddFile("C:\\Users\\Public\\Downloads\\lolbin.exe", "");
     AddFile("C:\\Tools\\lolbin.exe", "");
-    HandleRequest(c.url);
+    HandleRequest(c.url, TestSink());
     EXPECT_EQ(Fake().events, std::vector<FakeEvent>{c.box})
         << c.url << ":\n"
         << Describe(Fake().events);
@@ -514,7 +516,7 @@ TEST_F(LauncherGateTest, NoLauncherWhereDownloadsGo) {
       // The folders under C:\Data are the user's only once moved there.
       const bool installed = c.installed || (data && !moved);
       const GateResult result =
-          RunLauncherGate(Request(c.launcher_dir, "3", "info.ini"));
+          RunLauncherGate(Request(c.launcher_dir, "3", "info.ini"), TestSink());
       const std::string what =
           std::string(c.name) + (moved ? " (folders moved)" : "");
       EXPECT_EQ(result.proceed, installed) << what;
@@ -558,7 +560,7 @@ TEST_F(LauncherGateTest, UnknownUserFoldersLeaveTheOthers) {
     c.shape();
     AddFile("C:" + c.launcher_dir + "\\info.ini", Info("3"));
     const GateResult result =
-        RunLauncherGate(Request(c.launcher_dir, "3", "info.ini"));
+        RunLauncherGate(Request(c.launcher_dir, "3", "info.ini"), TestSink());
     EXPECT_EQ(result.proceed, c.installed) << c.name << ":\n"
                                            << Describe(Fake().events);
   }
@@ -606,8 +608,8 @@ TEST_F(LauncherGateTest, SetupUrlIsOneWebAddress) {
     Fake().code_page = c.code_page;
     AddFile(kInfoPath,
             Info("3", "PatchExec=p.exe\nSetupUrl=" + c.value + "\n"));
-    const GateResult result =
-        RunLauncherGate(Request("\\Apps\\Launcher", "4", "launcher.ini"));
+    const GateResult result = RunLauncherGate(
+        Request("\\Apps\\Launcher", "4", "launcher.ini"), TestSink());
     EXPECT_FALSE(result.proceed) << c.name;
     std::vector<FakeEvent> expected = {OutdatedBox()};
     if (!c.sent.empty()) {
@@ -621,7 +623,7 @@ TEST_F(LauncherGateTest, SetupUrlIsOneWebAddress) {
 TEST_F(LauncherGateTest, ReinstallGoesToCommonHelperOnSystemDrive) {
   Fake().windows_directory = "D:\\Windows";
   AddFile("D:\\L\\i.ini", Info("1", "PatchExec=p.exe\nSetupUrl=http://s/x\n"));
-  RunLauncherGate(Request("\\L", "2", "i.ini"));
+  RunLauncherGate(Request("\\L", "2", "i.ini"), TestSink());
   EXPECT_EQ(Fake().events,
             (std::vector<FakeEvent>{
                 OutdatedBox(), Launch("D:\\TORVA\\COMMON\\launchaid_v3019.exe",
@@ -641,7 +643,7 @@ TEST_F(LauncherGateTest, InfoFilePathOf199CharactersIsTheLongestUsed) {
     ASSERT_EQ(path.size(), length);
     AddFile(path, Info("1"));
     const GateResult result =
-        RunLauncherGate(Request(launcher_dir, "1", info_file));
+        RunLauncherGate(Request(launcher_dir, "1", info_file), TestSink());
     if (length == 199) {
       EXPECT_TRUE(result.proceed);
       EXPECT_EQ(FileQueries().front(), "find " + path);
@@ -667,8 +669,8 @@ TEST_F(LauncherGateTest, InfoFilePathWidth) {
 TEST_F(LauncherGateTest, UnknownSystemDriveCountsAsMissingLauncher) {
   Fake().windows_directory.reset();
   AddFile(kInfoPath, Info("3"));
-  const GateResult result =
-      RunLauncherGate(Request("\\Apps\\Launcher", "3", "launcher.ini"));
+  const GateResult result = RunLauncherGate(
+      Request("\\Apps\\Launcher", "3", "launcher.ini"), TestSink());
   EXPECT_FALSE(result.proceed);
   EXPECT_TRUE(Fake().queries.empty());
   EXPECT_EQ(Fake().events, std::vector<FakeEvent>{LauncherMissingBox()});
@@ -679,14 +681,15 @@ TEST_F(LauncherGateTest, UnknownSystemDriveCountsAsMissingLauncher) {
 TEST_F(LauncherGateTest, ValuesAreCutAt259Characters) {
   const std::string longest = std::string(255, 'p') + ".exe";  // 259
   AddFile(kInfoPath, Info("3", "PatchExec=" + longest + "\n"));
-  GateResult result =
-      RunLauncherGate(Request("\\Apps\\Launcher", "3", "launcher.ini"));
+  GateResult result = RunLauncherGate(
+      Request("\\Apps\\Launcher", "3", "launcher.ini"), TestSink());
   ASSERT_TRUE(result.proceed);
   EXPECT_EQ(result.helper_path, "C:\\Apps\\Launcher\\" + longest);
 
   ResetFake();
   AddFile(kInfoPath, Info("3", "PatchExec=p" + longest + "\n"));
-  result = RunLauncherGate(Request("\\Apps\\Launcher", "3", "launcher.ini"));
+  result = RunLauncherGate(Request("\\Apps\\Launcher", "3", "launcher.ini"),
+                           TestSink());
   EXPECT_FALSE(result.proceed);
   EXPECT_EQ(Fake().events, std::vector<FakeEvent>{PatchExecMissingBox()});
 }
@@ -702,7 +705,8 @@ TEST_F(LauncherGateTest, OutdatedLauncherNeverRunsTheCommand) {
     AddFile(kInfoPath, Info("3", "PatchExec=p.exe\nSetupUrl=http://s/x\n"));
     HandleRequest(
         std::string("quillarch:/?%5CApps%5CLauncher,4,launcher.ini,,") +
-        request);
+            request,
+        TestSink());
     EXPECT_EQ(
         Fake().events,
         (std::vector<FakeEvent>{

@@ -28,7 +28,7 @@ TEST_F(RequestUrlTest, WorkedExample) {
   ASSERT_TRUE(ParseRequestUrl(kPrefix +
                                   "%5CGames%5CLauncher,205,info.ini,,startgame,"
                                   "level+7%2Bbonus,,one%20two+three",
-                              fields));
+                              fields, TestSink()));
   EXPECT_EQ(AsList(fields),
             (std::vector<std::string>{"\\Games\\Launcher", "205", "info.ini",
                                       "", "startgame", "level 7+bonus", "",
@@ -38,8 +38,9 @@ TEST_F(RequestUrlTest, WorkedExample) {
 
 TEST_F(RequestUrlTest, WorkedExampleEndingAfterCommandIsIncomplete) {
   RequestFields fields;
-  EXPECT_FALSE(ParseRequestUrl(
-      kPrefix + "%5CGames%5CLauncher,205,info.ini,,startgame,", fields));
+  EXPECT_FALSE(
+      ParseRequestUrl(kPrefix + "%5CGames%5CLauncher,205,info.ini,,startgame,",
+                      fields, TestSink()));
   EXPECT_TRUE(Fake().events.empty());
 }
 
@@ -68,7 +69,8 @@ TEST_F(RequestUrlTest, FieldListsSplitIntoEightFields) {
   for (const FieldListCase& c : cases) {
     ResetFake();
     RequestFields fields;
-    EXPECT_EQ(ParseRequestUrl(kPrefix + c.encoded, fields), c.complete)
+    EXPECT_EQ(ParseRequestUrl(kPrefix + c.encoded, fields, TestSink()),
+              c.complete)
         << c.encoded;
     if (c.complete) {
       EXPECT_EQ(AsList(fields), c.fields) << c.encoded;
@@ -121,14 +123,14 @@ TEST_F(RequestUrlTest, PrefixIsExactAndCaseSensitive) {
         "quillarch:?/a,b,c,d,e,f"}) {
     ResetFake();
     RequestFields fields;
-    EXPECT_FALSE(ParseRequestUrl(url, fields)) << url;
+    EXPECT_FALSE(ParseRequestUrl(url, fields, TestSink())) << url;
     EXPECT_EQ(Fake().events, RefusedBox()) << url;
   }
 }
 
 TEST_F(RequestUrlTest, PrefixAloneEndsSilently) {
   RequestFields fields;
-  EXPECT_FALSE(ParseRequestUrl(kPrefix, fields));
+  EXPECT_FALSE(ParseRequestUrl(kPrefix, fields, TestSink()));
   EXPECT_TRUE(Fake().events.empty());
 }
 
@@ -140,13 +142,13 @@ TEST_F(RequestUrlTest, UrlLengthLimitIs4999Bytes) {
       fields_then_zero + std::string(4999 - fields_then_zero.size(), 'z');
   ASSERT_EQ(at_limit.size(), 4999u);
   RequestFields fields;
-  EXPECT_TRUE(ParseRequestUrl(at_limit, fields));
+  EXPECT_TRUE(ParseRequestUrl(at_limit, fields, TestSink()));
   EXPECT_EQ(fields.argument, "f");
   EXPECT_TRUE(Fake().events.empty());
 
   for (const std::string& url : {at_limit + "z", at_limit + "zzzz"}) {
     ResetFake();
-    EXPECT_FALSE(ParseRequestUrl(url, fields)) << url.size();
+    EXPECT_FALSE(ParseRequestUrl(url, fields, TestSink())) << url.size();
     EXPECT_EQ(Fake().events, RefusedBox()) << url.size();
   }
 }
@@ -156,7 +158,7 @@ TEST_F(RequestUrlTest, HighBytesPassUnchangedIntoFields) {
   ASSERT_TRUE(ParseRequestUrl(kPrefix +
                                   "\\\xB0\xD4\xC0\xD3,1,%B0%D4.ini,,startgame,"
                                   "\x80\xFF%80%FF,\xC7\xD1,%C7%D1",
-                              fields));
+                              fields, TestSink()));
   EXPECT_EQ(fields.launcher_dir, "\\\xB0\xD4\xC0\xD3");
   EXPECT_EQ(fields.info_file, "\xB0\xD4.ini");
   EXPECT_EQ(fields.argument, "\x80\xFF\x80\xFF");
@@ -204,7 +206,8 @@ TEST_F(RequestUrlTest, OversizedOrCutInputIsRefused) {
   for (const auto& c : cases) {
     ResetFake();
     RequestFields fields;
-    EXPECT_EQ(ParseRequestUrl(kPrefix + c.encoded, fields), c.accepted)
+    EXPECT_EQ(ParseRequestUrl(kPrefix + c.encoded, fields, TestSink()),
+              c.accepted)
         << c.name;
     EXPECT_EQ(Fake().events,
               c.accepted ? std::vector<FakeEvent>{} : RefusedBox())
@@ -261,7 +264,8 @@ TEST_F(RequestUrlTest, BytesNoHonestRequestCarriesAreRefused) {
     ResetFake();
     Fake().code_page = c.code_page;
     RequestFields fields;
-    EXPECT_EQ(ParseRequestUrl(kPrefix + c.encoded, fields), c.accepted)
+    EXPECT_EQ(ParseRequestUrl(kPrefix + c.encoded, fields, TestSink()),
+              c.accepted)
         << c.name;
     EXPECT_EQ(Fake().events,
               c.accepted ? std::vector<FakeEvent>{} : RefusedBox())
@@ -275,8 +279,8 @@ TEST_F(RequestUrlTest, BytesNoHonestRequestCarriesAreRefused) {
 TEST_F(RequestUrlTest, FieldsAtTheirWidthAreKeptWhole) {
   const std::string longest(259, 'q');
   RequestFields fields;
-  ASSERT_TRUE(
-      ParseRequestUrl(kPrefix + longest + ",1,i,,c,arg,," + longest, fields));
+  ASSERT_TRUE(ParseRequestUrl(kPrefix + longest + ",1,i,,c,arg,," + longest,
+                              fields, TestSink()));
   EXPECT_EQ(fields.launcher_dir, longest);
   EXPECT_EQ(fields.argument, "arg");
   EXPECT_EQ(fields.link_spec_2, longest);

@@ -1,0 +1,159 @@
+#include "doctor/recording_platform.h"
+
+#include "platform/platform.h"
+
+namespace {
+
+// The table under the layer and where its events go, only while recording.
+const PlatformOps* g_real = nullptr;
+std::vector<PlatformEvent>* g_events = nullptr;
+// The working directory as the handler's code has made it.
+std::optional<std::string> g_working_directory;
+
+void Record(PlatformEventKind kind, std::string first, std::string second = "",
+            std::string third = "", bool result = false) {
+  g_events->push_back({kind, std::move(first), std::move(second),
+                       std::move(third), result, 0, g_working_directory});
+}
+
+void RecordedInitialise() { g_real->initialise_process(); }
+
+std::optional<std::string> RecordedSystemDrive() {
+  return g_real->system_drive_prefix();
+}
+
+std::optional<std::string> RecordedDesktop() {
+  std::optional<std::string> folder = g_real->desktop_folder();
+  Record(PlatformEventKind::kDesktop, folder.value_or(""), "", "",
+         folder.has_value());
+  return folder;
+}
+
+std::size_t RecordedIni(const std::string& section, const std::string& key,
+                        std::size_t width, const std::string& path,
+                        std::string& value) {
+  const std::size_t count =
+      g_real->read_ini_string(section, key, width, path, value);
+  Record(PlatformEventKind::kIniRead, path, section + "/" + key, value,
+         count != 0);
+  return count;
+}
+
+bool RecordedExists(const std::string& path) {
+  const bool found = g_real->file_exists(path);
+  Record(PlatformEventKind::kFind, path, "", "", found);
+  return found;
+}
+
+std::optional<std::string> RecordedEntryName(const std::string& path) {
+  std::optional<std::string> found = g_real->found_entry_name(path);
+  Record(PlatformEventKind::kFind, path, "", "", found.has_value());
+  return found;
+}
+
+std::optional<std::string> RecordedLongPath(const std::string& path) {
+  return g_real->long_path_name(path);
+}
+
+std::optional<std::string> RecordedFinalPath(const std::string& path) {
+  return g_real->final_path_name(path);
+}
+
+std::optional<std::string> RecordedProfiles() {
+  return g_real->profiles_folder();
+}
+
+std::optional<std::string> RecordedUserFolder(UserFolder folder) {
+  return g_real->user_folder_path(folder);
+}
+
+bool RecordedSetDirectory(const std::string& path) {
+  const bool made = g_real->set_working_directory(path);
+  if (made) g_working_directory = g_real->working_directory();
+  Record(PlatformEventKind::kSetDir, path, "", "", made);
+  return made;
+}
+
+std::optional<std::string> RecordedWorkingDirectory() {
+  return g_working_directory;
+}
+
+bool RecordedLaunch(const std::string& program, const std::string& parameters) {
+  // Would the shell find a program there? A folder lists at least ".".
+  const bool is_file =
+      g_real->file_exists(program) && !g_real->file_exists(program + "\\*");
+  Record(PlatformEventKind::kLaunch, program, parameters, "", is_file);
+  return is_file;
+}
+
+void RecordedMessage(const std::string& text, const std::string& caption) {
+  Record(PlatformEventKind::kMessage, text, caption);
+}
+
+void RecordedPause(unsigned milliseconds) {
+  Record(PlatformEventKind::kPause, "");
+  g_events->back().milliseconds = milliseconds;
+}
+
+bool RecordedLeadByte(unsigned char byte) { return g_real->is_lead_byte(byte); }
+
+bool RecordedValidText(const std::string& text) {
+  return g_real->is_valid_ansi_text(text);
+}
+
+std::optional<std::string> RecordedEnvironment(const std::string& name) {
+  return g_real->environment_value(name);
+}
+
+std::optional<std::uint32_t> RecordedSetting(const std::string& key,
+                                             const std::string& name) {
+  return g_real->user_setting(key, name);
+}
+
+bool RecordedMakeFolder(const std::string& path) {
+  Record(PlatformEventKind::kWrite, path);
+  return false;
+}
+
+std::optional<std::uint64_t> RecordedFileSize(const std::string& path) {
+  return g_real->file_size(path);
+}
+
+bool RecordedMove(const std::string& from, const std::string& to) {
+  Record(PlatformEventKind::kWrite, from, to);
+  return false;
+}
+
+bool RecordedAppend(const std::string& path, const std::string& bytes) {
+  Record(PlatformEventKind::kWrite, path, bytes);
+  return false;
+}
+
+std::optional<LocalTime> RecordedTime() { return g_real->local_time(); }
+
+constexpr PlatformOps kRecordingPlatform = {
+    RecordedInitialise, RecordedSystemDrive,  RecordedDesktop,
+    RecordedIni,        RecordedExists,       RecordedEntryName,
+    RecordedLongPath,   RecordedFinalPath,    RecordedProfiles,
+    RecordedUserFolder, RecordedSetDirectory, RecordedWorkingDirectory,
+    RecordedLaunch,     RecordedMessage,      RecordedPause,
+    RecordedLeadByte,   RecordedValidText,    RecordedEnvironment,
+    RecordedSetting,    RecordedMakeFolder,   RecordedFileSize,
+    RecordedMove,       RecordedAppend,       RecordedTime,
+};
+
+}  // namespace
+
+void StartRecording(std::vector<PlatformEvent>& events) {
+  g_real = &Platform();
+  g_events = &events;
+  g_working_directory.reset();
+  UsePlatform(kRecordingPlatform);
+}
+
+void StopRecording() {
+  UsePlatform(*g_real);
+  g_real = nullptr;
+  g_events = nullptr;
+  g_working_directory.reset();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// The request log: one line per run of the handler, appended to
+// %LOCALAPPDATA%\quillarch-url-handler\requests.log, so that a help desk can
+// see what the handler did without the user copying the link. A record is
+// tab-separated key=value fields, every value escaped so that it holds no
+// control byte and no tab ("\t", "\n", "\r", "\\", "\xNN"):
+//
+//   time=2026-12-19 09:30:05.250  link=quillarch:/?...
+//   reason=launcher-missing  rule=no-info-file  box=Error1  text=...
+//   exit=1
+//
+// "reason" begins each outcome, in order; the fields after it until the next
+// "reason" belong to it.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "outcomes/outcome.h"
+#include "platform/platform.h"
+
+inline constexpr char kLogFolderName[] = "quillarch-url-handler";
+inline constexpr char kLogFileName[] = "requests.log";
+inline constexpr char kOldLogFileName[] = "requests.1.log";
+// A log past this many bytes is renamed to requests.1.log (replacing the
+// old one) before the next record is written.
+inline constexpr std::uint64_t kLogBoundBytes = 256 * 1024;
+// A DWORD "Log" of 0 under HKEY_CURRENT_USER\<this key> turns the log off.
+inline constexpr char kSettingsKey[] = "Software\\quillarch-url-handler";
+inline constexpr char kLogSettingName[] = "Log";
+
+// What one run did: when it began, the link it got (nothing: not exactly
+// one argument), its outcomes in order and its exit code.
+struct RunAccount {
+  std::optional<LocalTime> time;
+  std::optional<std::string> link;
+  std::vector<Outcome> outcomes;
+  int exit_code = 0;
+};
+
+// The record of `account`: one line, its newline included.
+std::string FormatLogRecord(const RunAccount& account);
+
+// A record read back. `time` is the text as written; outcomes keep the box
+// texts they were shown with.
+struct LogEntry {
+  std::string time;
+  RunAccount account;
+  std::vector<std::optional<std::string>> box_texts;  // by outcome
+};
+// Nothing for a line that is no whole record.
+std::optional<LogEntry> ParseLogRecord(const std::string& line);
+
+// The folder the log is kept in, or nothing without LOCALAPPDATA.
+std::optional<std::string> LogFolder();
+// The log's file and the older one it is renamed to, in `folder`.
+std::string LogPath(const std::string& folder);
+std::string OldLogPath(const std::string& folder);
+
+// Appends the record of `account` to the log unless it is turned off. A log
+// that cannot be written changes nothing and says nothing.
+void WriteRequestLog(const RunAccount& account);
+
+// `bytes` escaped as the log writes every value, and back.
+std::string EscapeLogValue(const std::string& bytes);
+std::string UnescapeLogValue(const std::string& text);
