@@ -1,0 +1,279 @@
+#include "log/request_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/entry.h"
+#include "fake/default_world_paths.h"
+#include "fake/fake_platform.h"
+
+namespace {
+
+const std::string kLogFolder =
+    "C:\\Users\\demo\\AppData\\Local\\quillarch-url-handler";
+const std::string kLog = kLogFolder + "\\requests.log";
+const std::string kOldLog = kLogFolder + "\\requests.1.log";
+
+class RequestLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetFake(); }
+};
+
+const std::string* LogText(const std::string& path) {
+  for (const auto& [file, text] : Fake().files) {
+    if (ResolvedPath(file) == path) return &text;
+  }
+  return nullptr;
+}
+
+int RunHandler(std::vector<const char*> args) {
+  args.insert(args.begin(), "C:\\handler\\quillarch-url-handler.exe");
+  return RunProgram(static_cast<int>(args.size()), args.data());
+}
+
+void LauncherWorld() {
+  AddFile("C:\\Games\\Launcher\\info.ini",
+          "[INFO]\nVersion=205\nPatchExec=patcher.exe\n");
+  AddFile(kLauncherHelper);
+}
+
+TEST_F(RequestLogTest, EveryRunLeavesOneRecord) {
+  const struct {
+    const char* name;
+    std::vector<const char*> args;
+    bool start_fails;
+    int exit_code;
+    std::string record;
+  } cases[] = {
+      {"a game start",
+       {"quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,level%207,,"},
+       false,
+       1,
+       "time=2026-12-19 09:30:05.250\t"
+       "link=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,"
+       "level%207,,\t"
+       "reason=pause\tms=500\t"
+       "reason=helper-start\tcode=100\t"
+       "program=C:\\\\Games\\\\Launcher\\\\patcher.exe\tline=100 level,7\t"
+       "dir=C:\\\\start\tstarted=yes\t"
+       "exit=1\n"},
+      {"a launcher not installed",
+       {"quillarch:/?%5CGames%5COther,205,info.ini,,startgame,x,,"},
+       false,
+       1,
+       "time=2026-12-19 09:30:05.250\t"
+       "link=quillarch:/?%5CGames%5COther,205,info.ini,,startgame,x,,\t"
+       "reason=launcher-missing\trule=no-info-file\tbox=Error1\t"
+       "text=Quillarch \xb7\xb1\xc3\xb3\xb8\xa6 \xbc\xb3\xc4\xa1\xc7\xd8 "
+       "\xc1\xd6\xbc\xbc\xbf\xe4. Err:6\t"
+       "exit=1\n"},
+      {"a failed uninstall start, which shows no box",
+       {"quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,g,,"},
+       true,
+       1,
+       "time=2026-12-19 09:30:05.250\t"
+       "link=quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,g,,\t"
+       "reason=helper-start\trule=start-failed\tcode=14\t"
+       "program=C:\\\\Games\\\\Launcher\\\\patcher.exe\tline=14 g\t"
+       "dir=C:\\\\start\tstarted=no\tunwatched=yes\t"
+       "exit=1\n"},
+      {"no argument",
+       {},
+       false,
+       9,
+       "time=2026-12-19 09:30:05.250\treason=wrong-argument-count\t"
+       "box=Error1\ttext=\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4\xb4"
+       "\xcf\xb4\xd9.\texit=9\n"},
+      // What a link holds can't break the record into lines or fields.
+      {"control bytes and backslashes in the link",
+       {"quillarch:/?a\tb\r\nc\x1b[2J\\,\x7f"},
+       false,
+       1,
+       "time=2026-12-19 09:30:05.250\t"
+       "link=quillarch:/?a\\tb\\r\\nc\\x1b[2J\\\\,\\x7f\t"
+       "reason=request-refused\trule=refused-byte\t"
+       "box=\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4\xb4\xcf"
+       "\xb4\xd9" "22.\ttext=\t"
+       "exit=1\n"},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    LauncherWorld();
+    if (c.start_fails) Fake().launch_results = {false};
+    EXPECT_EQ(RunHandler(c.args), c.exit_code) << c.name;
+    const std::string* log = LogText(kLog);
+    ASSERT_NE(log, nullptr) << c.name;
+    EXPECT_EQ(*log, c.record) << c.name;
+  }
+}
+
+TEST_F(RequestLogTest, RecordsFollowOneAnother) {
+  LauncherWorld();
+  RunHandler({"quillarch:/?a"});
+  Fake().local_time = LocalTime{2027, 1, 2, 3, 4, 5, 6};
+  RunHandler({});
+  EXPECT_EQ(*LogText(kLog),
+            "time=2026-12-19 09:30:05.250\tlink=quillarch:/?a\t"
+            "reason=request-incomplete\tdetail=required_version\texit=1\n"
+            "time=2027-01-02 03:04:05.006\treason=wrong-argument-count\t"
+            "box=Error1\ttext=\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4"
+            "\xb4\xcf\xb4\xd9.\texit=9\n");
+}
+
+// Past 256 KB the log becomes the older one, which it replaces.
+TEST_F(RequestLogTest, TheLogIsBounded) {
+  const std::string record =
+      "time=2026-12-19 09:30:05.250\tlink=quillarch:/?a\t"
+      "reason=request-incomplete\tdetail=required_version\texit=1\n";
+  const struct {
+    const char* name;
+    std::size_t size;
+    bool renamed;
+  } cases[] = {
+      {"at the bound", 262144, false},
+      {"one byte past it", 262145, true},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    AddFolder(kLogFolder);
+    AddFile(kLog, std::string(c.size, 'x'));
+    AddFile(kOldLog, "older\n");
+    RunHandler({"quillarch:/?a"});
+    if (c.renamed) {
+      EXPECT_EQ(*LogText(kOldLog), std::string(c.size, 'x')) << c.name;
+      EXPECT_EQ(*LogText(kLog), record) << c.name;
+    } else {
+      EXPECT_EQ(*LogText(kOldLog), "older\n") << c.name;
+      EXPECT_EQ(*LogText(kLog), std::string(c.size, 'x') + record) << c.name;
+    }
+  }
+}
+
+// A log that can't be written, or is turned off, changes nothing the
+// handler does and shows nothing.
+TEST_F(RequestLogTest, AnUnwritableLogChangesNothing) {
+  const char* link =
+      "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,,";
+  LauncherWorld();
+  RunHandler({link});
+  const std::vector<FakeEvent> written = Fake().events;
+  ASSERT_NE(LogText(kLog), nullptr);
+
+  const struct {
+    const char* name;
+    void (*world)();
+  } cases[] = {
+      {"a read-only folder",
+       [] { Fake().read_only_folders = {"C:\\Users\\demo\\AppData"}; }},
+      {"a full disk", [] { Fake().writes_fail = true; }},
+      {"no LOCALAPPDATA", [] { Fake().environment.clear(); }},
+      {"an empty LOCALAPPDATA",
+       [] { Fake().environment["LOCALAPPDATA"] = ""; }},
+      {"LOCALAPPDATA on a missing drive",
+       [] { Fake().environment["LOCALAPPDATA"] = "Q:\\Local"; }},
+      {"a file where the folder goes",
+       [] { AddFile("C:\\Users\\demo\\AppData\\Local\\quillarch-url-handler"); }},
+      {"turned off",
+       [] {
+         Fake().user_settings["Software\\quillarch-url-handler\\Log"] = 0;
+       }},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    LauncherWorld();
+    c.world();
+    EXPECT_EQ(RunHandler({link}), 1) << c.name;
+    EXPECT_EQ(Fake().events, written) << c.name << ":\n"
+                                      << Describe(Fake().events);
+    EXPECT_EQ(LogText(kLog), nullptr) << c.name;
+  }
+  // Any other value of the setting leaves the log on.
+  ResetFake();
+  Fake().user_settings["Software\\quillarch-url-handler\\Log"] = 1;
+  RunHandler({link});
+  EXPECT_NE(LogText(kLog), nullptr);
+}
+
+TEST_F(RequestLogTest, RecordsReadBack) {
+  Outcome start;
+  start.reason = Reason::kHelperStart;
+  start.helper_code = 11;
+  start.program = "C:\\TORVA\\COMMON\\launchaid_v3019.exe";
+  start.line = "11 a;b\tc;d;\\x41.url";
+  start.working_directory = "C:\\Users\\\xb1\xe8\\Desktop";
+  start.started = true;
+  Outcome refused;
+  refused.reason = Reason::kLinkRefused;
+  refused.rule = Rule::kLinkNameNotUrl;
+  refused.detail = "a\nb.lnk";
+  RunAccount account;
+  account.time = LocalTime{2026, 12, 19, 23, 59, 59, 999};
+  account.link = std::string("quillarch:/?\x01\x7f\xff\\x");
+  account.outcomes = {refused, start};
+  account.exit_code = 1;
+
+  const std::optional<LogEntry> entry =
+      ParseLogRecord(FormatLogRecord(account));
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(entry->time, "2026-12-19 23:59:59.999");
+  EXPECT_EQ(entry->account.link, account.link);
+  EXPECT_EQ(entry->account.exit_code, 1);
+  ASSERT_EQ(entry->account.outcomes.size(), 2u);
+  const Outcome& first = entry->account.outcomes[0];
+  EXPECT_EQ(first.reason, Reason::kLinkRefused);
+  EXPECT_EQ(first.rule, Rule::kLinkNameNotUrl);
+  EXPECT_EQ(first.detail, "a\nb.lnk");
+  EXPECT_EQ(entry->box_texts[0],
+            "\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4\xb4\xcf\xb4\xd9.");
+  const Outcome& second = entry->account.outcomes[1];
+  EXPECT_EQ(second.reason, Reason::kHelperStart);
+  EXPECT_EQ(second.helper_code, 11);
+  EXPECT_EQ(second.program, start.program);
+  EXPECT_EQ(second.line, start.line);
+  EXPECT_EQ(second.working_directory, start.working_directory);
+  EXPECT_TRUE(second.started);
+  EXPECT_EQ(entry->box_texts[1], std::nullopt);
+}
+
+// A line that is no whole record is never taken for one.
+TEST_F(RequestLogTest, BrokenRecordsAreNotRead) {
+  const char* broken[] = {
+      "",
+      "time=2026-12-19 09:30:05.250\tlink=quillarch:/?a\treason=pause",
+      "link=quillarch:/?a\ttime=2026-12-19 09:30:05.250\texit=1",
+      "time=2026-12-19 09:30:05.250\treason=no-such-reason\texit=1",
+      "time=2026-12-19 09:30:05.250\treason=pause\trule=no-such-rule\texit=1",
+      "time=2026-12-19 09:30:05.250\trule=cut-escape\texit=1",
+      "time=2026-12-19 09:30:05.250\texit=one",
+      "time=2026-12-19 09:30:05.250\texit=1\treason=pause",
+      "time=2026-12-19 09:30:05.250\tno equals sign\texit=1",
+  };
+  for (const char* line : broken) {
+    EXPECT_EQ(ParseLogRecord(line), std::nullopt) << line;
+  }
+  // Beside them, the shortest whole records.
+  EXPECT_NE(ParseLogRecord("time=\texit=9"), std::nullopt);
+  EXPECT_NE(ParseLogRecord("time=x\treason=pause\tms=500\texit=1\r\n"),
+            std::nullopt);
+}
+
+TEST_F(RequestLogTest, ValuesEscapeAndUnescape) {
+  const struct {
+    std::string bytes;
+    std::string escaped;
+  } cases[] = {
+      {"plain C:\\dir", "plain C:\\\\dir"},
+      {"\t\r\n", "\\t\\r\\n"},
+      {std::string("\x00\x01\x1f\x7f", 4), "\\x00\\x01\\x1f\\x7f"},
+      {"\x80\xb1\xe8\xff", "\x80\xb1\xe8\xff"},
+      {"\\x41", "\\\\x41"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EscapeLogValue(c.bytes), c.escaped);
+    EXPECT_EQ(UnescapeLogValue(c.escaped), c.bytes);
+  }
+}
+
+}  // namespace
