@@ -9,6 +9,7 @@ Run through scripts/bench.sh, which builds what this needs."""
 import argparse
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -16,16 +17,23 @@ import tempfile
 import time
 from pathlib import Path
 
-# The platform operations: in the driver they are the fake's, so their cost is
-# shown apart from the core's.
-PLATFORM_FUNCTIONS = {
+# The platform operations: in the driver they are the fake's table, so their
+# cost is shown apart from the core's. A call reaches the fake through the
+# inline function of the seam, when the compiler keeps it, and the table.
+PLATFORM_OPERATIONS = [
     "InitialiseProcess", "SystemDrivePrefix", "DesktopFolder", "ReadIniString",
     "FileExists", "FoundEntryName", "LongPathName", "FinalPathName",
-    "ProfilesFolder", "UserFolderPath", "SetWorkingDirectory", "LaunchProgram",
-    "ShowMessage", "PauseMs", "IsLeadByte", "IsValidAnsiText",
-}
+    "ProfilesFolder", "UserFolderPath", "SetWorkingDirectory",
+    "WorkingDirectory", "LaunchProgram", "ShowMessage", "PauseMs",
+    "IsLeadByte", "IsValidAnsiText", "EnvironmentValue", "UserSetting",
+    "MakeFolder", "FileSize", "MoveFileOver", "AppendToFile", "LocalTime",
+]
+PLATFORM_FUNCTIONS = set(PLATFORM_OPERATIONS) | {
+    "Fake" + name for name in PLATFORM_OPERATIONS}
 CORE_TARGET = 100_000
 RATIO_TARGET = 1.05
+# The DWORD "Log" = 0 under this key turns the request log off.
+LOG_SETTING_KEY = r"HKCU\Software\quillarch-url-handler"
 SIZE_TARGET = 200 * 1024
 # DLLs that come with every Windows installation.
 SYSTEM_DLLS = {
@@ -185,15 +193,31 @@ def time_programs(windows_dir, runs):
                 sys.exit("%s exited with %d, not 1" % (name, result.returncode))
             return elapsed
 
-        for name in programs:  # warm the file cache and the prefix
-            once(name)
-        times = {name: [] for name in programs}
-        # Alternating runs, the order turned round every round, so that a
-        # drift in the machine's speed falls on every program alike.
-        for i in range(runs):
-            order = list(programs) if i % 2 == 0 else list(reversed(programs))
-            for name in order:
-                times[name].append(once(name))
+        def alternate(names, times, suffix=""):
+            for name in names:  # warm the file cache and the prefix
+                once(name)
+            # Alternating runs, the order turned round every round, so that
+            # a drift in the machine's speed falls on every program alike.
+            for i in range(runs):
+                order = list(names) if i % 2 == 0 else list(reversed(names))
+                for name in order:
+                    times.setdefault(name + suffix, []).append(once(name))
+
+        # The handler as installed: every run appends to the request log,
+        # which starts empty.
+        log_folder = os.path.join(prefix, "drive_c", "users",
+                                  os.environ.get("USER", "root"), "AppData",
+                                  "Local", "quillarch-url-handler")
+        shutil.rmtree(log_folder, ignore_errors=True)
+        times = {}
+        alternate(list(programs), times)
+        # Then with the log turned off, against the same floor.
+        run(["wine", "reg", "add", LOG_SETTING_KEY, "/v", "Log", "/t",
+             "REG_DWORD", "/d", "0", "/f"], env=env)
+        try:
+            alternate(["handler", "floor"], times, " (log off)")
+        finally:
+            run(["wine", "reg", "delete", LOG_SETTING_KEY, "/f"], env=env)
     finally:
         subprocess.run(["wineserver", "-k"], env=env)
         server.wait()
@@ -208,11 +232,18 @@ def timing_table(times):
     handler_floor = ratio("handler", "floor")
     lines = ["| program | median time | median per-pair ratio |",
              "|---|--:|--:|",
-             "| handler | %.1f ms | |" % ms["handler"],
-             "| floor (the same system calls, no logic) | %.1f ms | handler/floor %.3f |"
-             % (ms["floor"], handler_floor),
-             "| empty C program | %.1f ms | handler/empty %.3f, floor/empty %.3f |"
-             % (ms["empty"], ratio("handler", "empty"), ratio("floor", "empty"))]
+             "| handler, request log on (as installed) | %.1f ms | |"
+             % ms["handler"],
+             "| floor (the same system calls, no logic, no log) | %.1f ms | "
+             "handler/floor %.3f |" % (ms["floor"], handler_floor),
+             "| empty C program | %.1f ms | handler/empty %.3f, floor/empty "
+             "%.3f |" % (ms["empty"], ratio("handler", "empty"),
+                         ratio("floor", "empty")),
+             "| handler, request log off (`Log` = 0) | %.1f ms | |"
+             % ms["handler (log off)"],
+             "| floor, in the same rounds | %.1f ms | handler/floor %.3f |"
+             % (ms["floor (log off)"],
+                ratio("handler (log off)", "floor (log off)"))]
     return lines, handler_floor, len(times["handler"])
 
 

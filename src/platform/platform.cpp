@@ -1,16 +1,10 @@
 #include "platform/platform.h"
 
-namespace {
+const PlatformOps* g_platform_in_use = nullptr;
+const DoctorPlatformOps* g_doctor_platform_in_use = nullptr;
 
-const PlatformOps* g_platform = nullptr;
-const DoctorPlatformOps* g_doctor_platform = nullptr;
-
-}  // namespace
-
-void UsePlatform(const PlatformOps& ops) { g_platform = &ops; }
-const PlatformOps& Platform() { return *g_platform; }
+void UsePlatform(const PlatformOps& ops) { g_platform_in_use = &ops; }
 
 void UseDoctorPlatform(const DoctorPlatformOps& ops) {
-  g_doctor_platform = &ops;
+  g_doctor_platform_in_use = &ops;
 }
-const DoctorPlatformOps& DoctorPlatform() { return *g_doctor_platform; }

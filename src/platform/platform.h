@@ -150,8 +150,10 @@ struct PlatformOps {
 // The table every operation goes through from now on; it must outlive its
 // use.
 void UsePlatform(const PlatformOps& ops);
-// The table in use.
-const PlatformOps& Platform();
+// The table in use. Read inline: the name rules ask IsLeadByte of every
+// byte.
+extern const PlatformOps* g_platform_in_use;
+inline const PlatformOps& Platform() { return *g_platform_in_use; }
 // The Win32 table (only in the Windows programs).
 const PlatformOps& SystemPlatform();
 
@@ -203,7 +205,9 @@ inline void PauseMs(unsigned milliseconds) {
   Platform().pause_ms(milliseconds);
 }
 inline bool IsLeadByte(unsigned char byte) {
-  return Platform().is_lead_byte(byte);
+  // No code page has a lead byte below 0x81 (the platform contract holds
+  // both tables to it), so ASCII text, most of every request, never asks.
+  return byte >= 0x80 && Platform().is_lead_byte(byte);
 }
 inline bool IsValidAnsiText(const std::string& text) {
   return Platform().is_valid_ansi_text(text);
@@ -283,7 +287,10 @@ struct DoctorPlatformOps {
 };
 
 void UseDoctorPlatform(const DoctorPlatformOps& ops);
-const DoctorPlatformOps& DoctorPlatform();
+extern const DoctorPlatformOps* g_doctor_platform_in_use;
+inline const DoctorPlatformOps& DoctorPlatform() {
+  return *g_doctor_platform_in_use;
+}
 // The Win32 table (only in the doctor's Windows program).
 const DoctorPlatformOps& SystemDoctorPlatform();
 

@@ -232,10 +232,18 @@ bool Win32IsValidAnsiText(const std::string& text) {
 
 std::optional<std::string> Win32EnvironmentValue(const std::string& name) {
   std::string value(kPathWidth, '\0');
+  SetLastError(ERROR_SUCCESS);
   const DWORD length =
       GetEnvironmentVariableA(name.c_str(), value.data(), kPathWidth);
-  if (length == 0 || length >= kPathWidth) return std::nullopt;
-  value.resize(length);
+  // A variable set to nothing has the length 0 too: only the error tells.
+  if (length == 0) {
+    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::string();
+  }
+  if (length >= kPathWidth) return std::nullopt;
+  // Wine counts characters, not bytes, so a double-byte character would
+  // cut the value short: it ends at its terminator.
+  value.resize(strnlen(value.c_str(), kPathWidth));
   return value;
 }
 
@@ -259,8 +267,10 @@ bool Win32MakeFolder(const std::string& path) {
 
 std::optional<std::uint64_t> Win32FileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
+  // A folder has a size of 0 here, yet it is no file.
   if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ==
-      FALSE) {
+          FALSE ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return std::nullopt;
   }
   return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |

@@ -42,6 +42,14 @@ inline std::string ContractShow(std::size_t value) {
   return std::to_string(value);
 }
 inline std::string ContractShow(int value) { return std::to_string(value); }
+inline std::string ContractShow(unsigned value) {
+  return std::to_string(value);
+}
+// After every plain overload, which it may call.
+template <typename T>
+std::string ContractShow(const std::optional<T>& value) {
+  return value ? ContractShow(*value) : std::string("(nothing)");
+}
 
 // Checks that `actual` equals `expected`; `what` names what was looked at.
 #define CONTRACT_EXPECT_EQ(actual, expected, what)                         \

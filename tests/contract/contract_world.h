@@ -8,6 +8,8 @@
 // functions and the platform operations themselves.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // Starts a fresh world: an empty root folder, the working directory somewhere
@@ -25,6 +27,11 @@ std::string WorldRoot();
 void WorldAddFile(const std::string& path, const std::string& bytes);
 // Makes a folder (and the folders on the way) at an absolute path.
 void WorldAddFolder(const std::string& path);
+// The bytes of the file at an absolute path, or nothing when no file is
+// there (a folder, or nothing at all).
+std::optional<std::string> WorldFileBytes(const std::string& path);
+// True when a folder is at an absolute path.
+bool WorldIsFolder(const std::string& path);
 // Puts a program at an absolute path that, when started, exits at once.
 void WorldAddProgram(const std::string& path);
 
@@ -52,6 +59,20 @@ enum class DesktopEntry {
 // Sets the per-user Shell Folders "Desktop" value; `value` is used only for
 // the two kinds that have one.
 void WorldSetDesktop(DesktopEntry entry, const std::string& value = "");
+
+// Sets the environment variable `name` of this process to `value`, or
+// removes it (nothing); put back as it was by WorldEnd.
+void WorldSetEnvironment(const std::string& name,
+                         const std::optional<std::string>& value);
+
+// Writes the value `name` of the key `key` under HKEY_CURRENT_USER (the key
+// made when missing): a DWORD, or a string (REG_SZ). Every key written to is
+// removed, with all below it, by WorldEnd; the first write to a key in a case
+// finds it empty.
+void WorldSetUserDword(const std::string& key, const std::string& name,
+                       std::uint32_t value);
+void WorldSetUserString(const std::string& key, const std::string& name,
+                        const std::string& value);
 
 // Makes the world's ANSI code page 949 (Korean). On Windows the code page
 // belongs to the system: this only confirms it and fails the case otherwise.

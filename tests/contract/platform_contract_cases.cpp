@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "contract_check.h"
@@ -696,6 +698,277 @@ void WorkingDirectorySpellingsAndFailures() {
   CONTRACT_EXPECT_EQ(FileExists("g.url"), true, "forward slashes and ..");
 }
 
+// --- WorkingDirectory ------------------------------------------------------
+
+void WorkingDirectoryAsLastSet() {
+  WorldAddFolder(Under("a\\b"));
+  WorldAddFile(Under("a\\f.txt"), "");
+  const std::string drive_root = WorldRoot().substr(0, 2) + "\\";
+  // In order: each change starts from where the one before left it.
+  const struct {
+    std::string asked;
+    bool made;
+    std::string directory;
+  } cases[] = {
+      {Under("a"), true, Under("a")},
+      {Under("a\\"), true, Under("a")},
+      {"b", true, Under("a\\b")},
+      {"..", true, Under("a")},
+      {Under("a/b/."), true, Under("a\\b")},
+      // Spelled as asked, not as the folder lists it.
+      {Under("A\\B"), true, Under("A\\B")},
+      // A failed change leaves it where it was.
+      {Under("missing"), false, Under("A\\B")},
+      {Under("a\\f.txt"), false, Under("A\\B")},
+      {"", false, Under("A\\B")},
+      // A drive's root keeps its backslash.
+      {drive_root, true, drive_root},
+  };
+  for (const auto& c : cases) {
+    CONTRACT_EXPECT_EQ(SetWorkingDirectory(c.asked), c.made,
+                       "change to " + ContractShow(c.asked));
+    CONTRACT_EXPECT_EQ(WorkingDirectory(),
+                       std::optional<std::string>(c.directory),
+                       "after the change to " + ContractShow(c.asked));
+  }
+}
+
+// --- EnvironmentValue ------------------------------------------------------
+
+void EnvironmentValuesByName() {
+  WorldUseKoreanCodePage();
+  // "가" in CP949, a blank and a backslash: the value comes back as set.
+  const std::string value = "C:\\Users\\\xB0\xA1 x\\AppData\\Local";
+  WorldSetEnvironment("QUILLARCH_CONTRACT_SET", value);
+  WorldSetEnvironment("QUILLARCH_CONTRACT_EMPTY", "");
+  WorldSetEnvironment("QUILLARCH_CONTRACT_UNSET", std::nullopt);
+  const struct {
+    const char* name;
+    std::optional<std::string> value;
+  } cases[] = {
+      {"QUILLARCH_CONTRACT_SET", value},
+      {"quillarch_contract_Set", value},  // names in any letter case
+      {"QUILLARCH_CONTRACT_EMPTY", std::string()},  // set, to nothing
+      {"QUILLARCH_CONTRACT_UNSET", std::nullopt},
+      {"QUILLARCH_CONTRACT", std::nullopt},  // the start of a name is none
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    CONTRACT_EXPECT_EQ(EnvironmentValue(c.name), c.value, c.name);
+  }
+  WorldSetEnvironment("QUILLARCH_CONTRACT_SET", std::nullopt);
+  CONTRACT_EXPECT_EQ(EnvironmentValue("QUILLARCH_CONTRACT_SET"),
+                     std::optional<std::string>(), "once removed");
+}
+
+void EnvironmentLocalAppDataIsAFolder() {
+  // Where the request log is kept: every profile has it.
+  const std::optional<std::string> local = EnvironmentValue("LOCALAPPDATA");
+  CONTRACT_EXPECT_TRUE(IsAbsoluteFolderPath(local),
+                       "LOCALAPPDATA " + ContractShow(local));
+  if (local) CONTRACT_EXPECT_TRUE(WorldIsFolder(*local), "a folder");
+}
+
+// --- UserSetting -----------------------------------------------------------
+
+constexpr char kSettingsKey[] = "Software\\quillarch-contract";
+
+void UserSettingsAreDwordsOnly() {
+  const std::string key = kSettingsKey;
+  WorldSetUserDword(key, "Zero", 0);
+  WorldSetUserDword(key, "One", 1);
+  WorldSetUserDword(key, "Largest", 0xFFFFFFFFu);
+  WorldSetUserString(key, "Text", "0");
+  WorldSetUserDword(key + "\\Sub", "Deep", 7);
+  const struct {
+    std::string key;
+    const char* name;
+    std::optional<std::uint32_t> value;
+  } cases[] = {
+      {key, "Zero", 0u},
+      {key, "One", 1u},
+      {key, "Largest", 4294967295u},
+      {key, "ONE", 1u},  // names in any letter case
+      {"SOFTWARE\\QUILLARCH-CONTRACT", "One", 1u},
+      {key + "\\Sub", "Deep", 7u},
+      {key, "Missing", std::nullopt},
+      {key, "Deep", std::nullopt},  // a value of the key below
+      {key + "\\Missing", "One", std::nullopt},
+      {key, "Text", std::nullopt},  // a string "0" is no DWORD
+  };
+  for (const auto& c : cases) {
+    CONTRACT_EXPECT_EQ(UserSetting(c.key, c.name), c.value,
+                       c.key + " / " + c.name);
+  }
+}
+
+// --- MakeFolder ------------------------------------------------------------
+
+void MakeFolderWhereItCan() {
+  WorldAddFile(Under("taken"), "kept");
+  // In order: the second asks for the folder the first made.
+  const struct {
+    std::string path;
+    bool made;
+    std::string folder;  // a folder there afterwards
+  } made[] = {
+      {Under("logs"), true, Under("logs")},
+      {Under("logs"), true, Under("logs")},
+      {Under("LOGS"), true, Under("logs")},
+      {Under("new\\"), true, Under("new")},
+  };
+  for (const auto& c : made) {
+    CONTRACT_EXPECT_EQ(MakeFolder(c.path), c.made, c.path);
+    CONTRACT_EXPECT_TRUE(WorldIsFolder(c.folder), c.path + ": the folder");
+  }
+  const struct {
+    std::string path;
+    std::string absent;  // no folder there afterwards
+  } refused[] = {
+      {Under("none\\logs"), Under("none")},  // the parent is missing
+      {Under("taken"), Under("taken")},      // a file is in the way
+      {Under("taken\\logs"), Under("taken\\logs")},
+  };
+  for (const auto& c : refused) {
+    CONTRACT_EXPECT_EQ(MakeFolder(c.path), false, c.path);
+    CONTRACT_EXPECT_EQ(WorldIsFolder(c.absent), false,
+                       c.path + ": no folder " + c.absent);
+  }
+  CONTRACT_EXPECT_EQ(WorldFileBytes(Under("taken")),
+                     std::optional<std::string>("kept"), "the file in the way");
+}
+
+// --- FileSize --------------------------------------------------------------
+
+void FileSizeOfFilesOnly() {
+  WorldAddFile(Under("five.txt"), "12345");
+  WorldAddFile(Under("empty.txt"), "");
+  WorldAddFile(Under("log\\big.log"), std::string(262145, 'x'));
+  WorldAddFolder(Under("folder.log"));
+  const struct {
+    std::string path;
+    std::optional<std::uint64_t> size;
+  } cases[] = {
+      {Under("five.txt"), 5u},
+      {Under("FIVE.TXT"), 5u},
+      {Under("empty.txt"), 0u},
+      {Under("log\\big.log"), 262145u},
+      {Under("missing.txt"), std::nullopt},
+      {Under("none\\five.txt"), std::nullopt},
+      {Under("folder.log"), std::nullopt},  // a folder is no file
+  };
+  for (const auto& c : cases) {
+    CONTRACT_EXPECT_EQ(FileSize(c.path), c.size, c.path);
+  }
+  SetWorkingDirectory(WorldRoot());
+  CONTRACT_EXPECT_EQ(FileSize("five.txt"), std::optional<std::uint64_t>(5u),
+                     "from the working directory");
+}
+
+// --- MoveFileOver ----------------------------------------------------------
+
+struct FileState {
+  const char* name;  // below the world's root
+  std::optional<std::string> bytes;
+};
+
+void ExpectFiles(std::initializer_list<FileState> files,
+                 const std::string& what) {
+  for (const FileState& file : files) {
+    CONTRACT_EXPECT_EQ(WorldFileBytes(Under(file.name)), file.bytes,
+                       what + ": " + file.name);
+  }
+}
+
+void MoveFileOverRenamesAndReplaces() {
+  WorldAddFile(Under("log\\requests.log"), "new\n");
+  WorldAddFile(Under("log\\requests.1.log"), "old\n");
+  WorldAddFile(Under("log\\third.log"), "third\n");
+  WorldAddFolder(Under("log\\folder.log"));
+  CONTRACT_EXPECT_EQ(
+      MoveFileOver(Under("log\\requests.log"), Under("log\\requests.1.log")),
+      true, "over an older file");
+  ExpectFiles({{"log\\requests.log", std::nullopt},
+               {"log\\requests.1.log", "new\n"}},
+              "over an older file");
+  CONTRACT_EXPECT_EQ(
+      MoveFileOver(Under("log\\requests.1.log"), Under("log\\fresh.log")), true,
+      "to a new name");
+  ExpectFiles({{"log\\requests.1.log", std::nullopt}, {"log\\fresh.log", "new\n"}},
+              "to a new name");
+  const struct {
+    const char* from;
+    const char* to;
+  } refused[] = {
+      {"log\\missing.log", "log\\third.log"},     // no file to move
+      {"log\\third.log", "none\\third.log"},      // no folder to move it to
+      {"log\\third.log", "log\\folder.log"},      // a folder in the way
+  };
+  for (const auto& c : refused) {
+    const std::string what = std::string(c.from) + " to " + c.to;
+    CONTRACT_EXPECT_EQ(MoveFileOver(Under(c.from), Under(c.to)), false, what);
+    ExpectFiles({{"log\\third.log", "third\n"}, {"log\\fresh.log", "new\n"}},
+                what);
+  }
+  CONTRACT_EXPECT_TRUE(WorldIsFolder(Under("log\\folder.log")),
+                       "the folder in the way");
+}
+
+// --- AppendToFile ----------------------------------------------------------
+
+void AppendToFileAtItsEnd() {
+  WorldAddFolder(Under("log"));
+  WorldAddFile(Under("log\\laid.log"), "abc");
+  const std::string binary("\0\r\n\x1a\xff\x80\t", 7);
+  // In order: each adds to what the ones before wrote.
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string after;
+  } cases[] = {
+      {"log\\requests.log", "one\n", "one\n"},  // made
+      {"log\\requests.log", "two\n", "one\ntwo\n"},
+      {"log\\REQUESTS.LOG", binary, "one\ntwo\n" + binary},
+      {"log\\laid.log", "def", "abcdef"},
+  };
+  for (const auto& c : cases) {
+    CONTRACT_EXPECT_EQ(AppendToFile(Under(c.name), c.bytes), true, c.name);
+    CONTRACT_EXPECT_EQ(WorldFileBytes(Under(c.name)),
+                       std::optional<std::string>(c.after), c.name);
+  }
+  WorldAddFolder(Under("log\\folder.log"));
+  CONTRACT_EXPECT_EQ(AppendToFile(Under("log\\folder.log"), "x"), false,
+                     "a folder in the file's place");
+  CONTRACT_EXPECT_TRUE(WorldIsFolder(Under("log\\folder.log")),
+                       "the folder stays");
+  CONTRACT_EXPECT_EQ(AppendToFile(Under("none\\requests.log"), "x"), false,
+                     "a missing folder");
+  CONTRACT_EXPECT_EQ(WorldIsFolder(Under("none")), false,
+                     "the missing folder is not made");
+}
+
+// --- CurrentLocalTime ------------------------------------------------------
+
+void LocalTimeFieldsInRange() {
+  const std::optional<LocalTime> now = CurrentLocalTime();
+  CONTRACT_EXPECT_TRUE(now.has_value(), "a time is given");
+  if (!now) return;
+  const struct {
+    const char* field;
+    unsigned value, lowest, highest;
+  } fields[] = {
+      {"year", now->year, 2020, 2200},  {"month", now->month, 1, 12},
+      {"day", now->day, 1, 31},         {"hour", now->hour, 0, 23},
+      {"minute", now->minute, 0, 59},   {"second", now->second, 0, 59},
+      {"millisecond", now->millisecond, 0, 999},
+  };
+  for (const auto& f : fields) {
+    CONTRACT_EXPECT_TRUE(f.value >= f.lowest && f.value <= f.highest,
+                         std::string(f.field) + " " +
+                             std::to_string(f.value));
+  }
+}
+
 // --- DesktopFolder ---------------------------------------------------------
 
 void DesktopFolderFromTheRegistry() {
@@ -956,6 +1229,15 @@ const std::vector<ContractCase>& PlatformContractCases() {
       {"UserFoldersLeaveTheDesktopValue", UserFoldersLeaveTheDesktopValue},
       {"WorkingDirectorySpellingsAndFailures",
        WorkingDirectorySpellingsAndFailures},
+      {"WorkingDirectoryAsLastSet", WorkingDirectoryAsLastSet},
+      {"EnvironmentValuesByName", EnvironmentValuesByName},
+      {"EnvironmentLocalAppDataIsAFolder", EnvironmentLocalAppDataIsAFolder},
+      {"UserSettingsAreDwordsOnly", UserSettingsAreDwordsOnly},
+      {"MakeFolderWhereItCan", MakeFolderWhereItCan},
+      {"FileSizeOfFilesOnly", FileSizeOfFilesOnly},
+      {"MoveFileOverRenamesAndReplaces", MoveFileOverRenamesAndReplaces},
+      {"AppendToFileAtItsEnd", AppendToFileAtItsEnd},
+      {"LocalTimeFieldsInRange", LocalTimeFieldsInRange},
       {"DesktopFolderFromTheRegistry", DesktopFolderFromTheRegistry},
       {"LaunchProgramResult", LaunchProgramResult},
       {"LaunchProgramNotAFolder", LaunchProgramNotAFolder},

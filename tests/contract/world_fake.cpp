@@ -9,6 +9,22 @@ namespace {
 
 constexpr char kRoot[] = "C:\\contract";
 
+// A full path as the fake resolves it, in one letter case, so that two
+// spellings of one entry compare equal.
+std::string Folded(const std::string& path) {
+  std::string out = ResolvedPath(path);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool Below(const std::string& entry, const std::string& folder) {
+  return entry.size() > folder.size() &&
+         entry.compare(0, folder.size(), folder) == 0 &&
+         entry[folder.size()] == '\\';
+}
+
 }  // namespace
 
 void WorldBegin() {
@@ -32,6 +48,25 @@ void WorldAddFile(const std::string& path, const std::string& bytes) {
 void WorldAddFolder(const std::string& path) { AddFolder(path); }
 
 void WorldAddProgram(const std::string& path) { AddFile(path); }
+
+std::optional<std::string> WorldFileBytes(const std::string& path) {
+  for (const auto& [known, bytes] : Fake().files) {
+    if (Folded(known) == Folded(path)) return bytes;
+  }
+  return std::nullopt;
+}
+
+bool WorldIsFolder(const std::string& path) {
+  const std::string folder = Folded(path);
+  for (const std::string& known : Fake().folders) {
+    const std::string entry = Folded(known);
+    if (entry == folder || Below(entry, folder)) return true;
+  }
+  for (const auto& [known, bytes] : Fake().files) {
+    if (Below(Folded(known), folder)) return true;
+  }
+  return false;
+}
 
 std::string WorldShortName(const std::string& path) {
   // The classic form: six characters of the name without blanks and dots,
@@ -73,6 +108,27 @@ void WorldSetDesktop(DesktopEntry entry, const std::string& value) {
       Fake().desktop_value = std::nullopt;
       return;
   }
+}
+
+void WorldSetEnvironment(const std::string& name,
+                         const std::optional<std::string>& value) {
+  if (value) {
+    Fake().environment[name] = *value;
+  } else {
+    Fake().environment.erase(name);
+  }
+}
+
+void WorldSetUserDword(const std::string& key, const std::string& name,
+                       std::uint32_t value) {
+  Fake().user_settings[key + "\\" + name] = value;
+}
+
+// A string is kept where the fake keeps the registry's strings, so that a
+// DWORD query must pass it over.
+void WorldSetUserString(const std::string& key, const std::string& name,
+                        const std::string& value) {
+  Fake().user_registry_strings[key + "\\" + name] = value;
 }
 
 void WorldUseKoreanCodePage() { Fake().code_page = FakeCodePage::k949; }

@@ -7,6 +7,7 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ std::vector<SavedValue> g_saved_values;
 // reaches through one.
 std::vector<std::string> g_links;
 std::vector<DWORD> g_watched_children;
+// The environment variables the case changed, with the values they had.
+struct SavedVariable {
+  std::string name;
+  std::optional<std::string> value;
+};
+std::vector<SavedVariable> g_saved_variables;
+// The keys under HKEY_CURRENT_USER the case wrote to.
+std::vector<std::string> g_user_keys;
 
 std::string TempFolder() {
   char buffer[MAX_PATH + 1] = {};
@@ -255,6 +264,71 @@ void SaveShellFolders() {
   RegCloseKey(key);
 }
 
+std::optional<std::string> Variable(const std::string& name) {
+  std::string value(32768, '\0');
+  SetLastError(ERROR_SUCCESS);
+  const DWORD length = GetEnvironmentVariableA(
+      name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+  if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
+    return std::nullopt;
+  }
+  value.resize(length);
+  return value;
+}
+
+void SetVariable(const std::string& name,
+                 const std::optional<std::string>& value) {
+  if (!SetEnvironmentVariableA(name.c_str(),
+                               value ? value->c_str() : nullptr) &&
+      value) {
+    Fail("cannot set the environment variable " + name);
+  }
+}
+
+void RestoreVariables() {
+  for (auto saved = g_saved_variables.rbegin();
+       saved != g_saved_variables.rend(); ++saved) {
+    SetVariable(saved->name, saved->value);
+  }
+  g_saved_variables.clear();
+}
+
+HKEY UserKeyForWriting(const std::string& key) {
+  if (std::find(g_user_keys.begin(), g_user_keys.end(), key) ==
+      g_user_keys.end()) {
+    g_user_keys.push_back(key);
+    RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
+  }
+  HKEY handle = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE,
+                      nullptr, &handle, nullptr) != ERROR_SUCCESS) {
+    Fail("cannot make the key " + ContractShow(key));
+    return nullptr;
+  }
+  return handle;
+}
+
+void SetUserValue(const std::string& key, const std::string& name, DWORD type,
+                  const void* data, DWORD size) {
+  const HKEY handle = UserKeyForWriting(key);
+  if (handle == nullptr) return;
+  if (RegSetValueExA(handle, name.c_str(), 0, type,
+                     static_cast<const BYTE*>(data), size) != ERROR_SUCCESS) {
+    Fail("cannot write " + ContractShow(key + "\\" + name));
+  }
+  RegCloseKey(handle);
+}
+
+void RemoveUserKeys() {
+  for (const std::string& key : g_user_keys) {
+    const LONG status = RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
+      Fail("cannot remove the key " + ContractShow(key));
+    }
+  }
+  g_user_keys.clear();
+}
+
 void RestoreShellFolders() {
   RegDeleteTreeA(HKEY_CURRENT_USER, kShellFoldersKey);
   if (!g_key_existed) return;
@@ -291,6 +365,8 @@ void WorldBegin() {
 void WorldEnd() {
   SetCurrentDirectoryA(g_start_dir.c_str());
   if (g_desktop_touched) RestoreShellFolders();
+  RestoreVariables();
+  RemoveUserKeys();
   RemoveLinks();
   for (int attempt = 0; attempt < 50; ++attempt) {
     RemoveTree(g_root);
@@ -319,6 +395,29 @@ void WorldAddFile(const std::string& path, const std::string& bytes) {
 }
 
 void WorldAddFolder(const std::string& path) { MakeFolders(path); }
+
+std::optional<std::string> WorldFileBytes(const std::string& path) {
+  if (WorldIsFolder(path)) return std::nullopt;
+  const HANDLE file = CreateFileA(
+      path.c_str(), GENERIC_READ,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    bytes.append(buffer, read);
+  }
+  CloseHandle(file);
+  return bytes;
+}
+
+bool WorldIsFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
 void WorldAddProgram(const std::string& path) {
   // The program that exits at once is built next to this one.
@@ -410,6 +509,28 @@ void WorldSetDesktop(DesktopEntry entry, const std::string& value) {
   }
   RegCloseKey(key);
   if (status != ERROR_SUCCESS) Fail("cannot write the Desktop value");
+}
+
+void WorldSetEnvironment(const std::string& name,
+                         const std::optional<std::string>& value) {
+  const bool saved = std::any_of(
+      g_saved_variables.begin(), g_saved_variables.end(),
+      [&](const SavedVariable& variable) { return variable.name == name; });
+  if (!saved) g_saved_variables.push_back({name, Variable(name)});
+  SetVariable(name, value);
+}
+
+void WorldSetUserDword(const std::string& key, const std::string& name,
+                       std::uint32_t value) {
+  const DWORD data = value;
+  SetUserValue(key, name, REG_DWORD, &data, sizeof data);
+}
+
+void WorldSetUserString(const std::string& key, const std::string& name,
+                        const std::string& value) {
+  // The stored value includes its terminator, as the system writes it.
+  SetUserValue(key, name, REG_SZ, value.c_str(),
+               static_cast<DWORD>(value.size() + 1));
 }
 
 void WorldUseKoreanCodePage() {

@@ -932,7 +932,10 @@ bool FakeMoveFileOver(const std::string& from, const std::string& to) {
   const std::string target = FullPath(to);
   if (!IsWritable(source) || !IsWritable(target)) return false;
   std::string* text = WritableFile(source, false);
-  if (text == nullptr || !IsFolder(ParentOf(target))) return false;
+  // A folder in the target's place is not replaced.
+  if (text == nullptr || !IsFolder(ParentOf(target)) || IsFolder(target)) {
+    return false;
+  }
   const std::string moved = *text;
   std::erase_if(g_world.files, [&](const auto& entry) {
     return SameText(FullPath(entry.first), source) ||
@@ -944,7 +947,8 @@ bool FakeMoveFileOver(const std::string& from, const std::string& to) {
 
 bool FakeAppendToFile(const std::string& path, const std::string& bytes) {
   const std::string full = FullPath(path);
-  if (!IsWritable(full)) return false;
+  // A folder in the file's place is not written to.
+  if (!IsWritable(full) || IsFolder(full)) return false;
   std::string* text = WritableFile(full, true);
   if (text == nullptr) return false;
   *text += bytes;

@@ -71,6 +71,7 @@
 
 #include "fake/fake_platform.h"
 #include "handler/handle_request.h"
+#include "log/request_log.h"
 #include "messages/messages.h"
 #include "platform/platform.h"
 #include "request_oracle.h"
@@ -937,6 +938,41 @@ class RunCheck {
   std::vector<FakeEvent> messages_;
 };
 
+// The run's record in the request log is one line, whatever the link held,
+// and reads back as the outcomes the stages reported.
+void CheckRecord(const FuzzInput& input, const std::vector<FakeEvent>& events) {
+  RunAccount account;
+  account.time = LocalTime{2026, 12, 19, 9, 30, 5, 250};
+  account.link = input.url;
+  account.outcomes = Fake().outcomes;
+  account.exit_code = 1;
+  const std::string record = FormatLogRecord(account);
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(record[i]);
+    const bool line_end = i + 1 == record.size();
+    if ((byte < 0x20 && byte != '\t' && !(line_end && byte == '\n')) ||
+        byte == 0x7F || (line_end && byte != '\n')) {
+      Fail("a log record that is not one line of text", input, events);
+    }
+  }
+  const std::optional<LogEntry> entry = ParseLogRecord(record);
+  if (!entry || entry->account.link != input.url ||
+      entry->account.outcomes.size() != account.outcomes.size()) {
+    Fail("a log record that does not read back", input, events);
+  }
+  for (std::size_t i = 0; i < account.outcomes.size(); ++i) {
+    const Outcome& sent = account.outcomes[i];
+    const Outcome& read = entry->account.outcomes[i];
+    if (read.reason != sent.reason || read.rule != sent.rule ||
+        read.detail != sent.detail || read.program != sent.program ||
+        read.line != sent.line ||
+        read.working_directory != sent.working_directory ||
+        read.started != sent.started) {
+      Fail("a log record that reads back other outcomes", input, events);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -947,7 +983,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const Expectation expect = Expect(world, parsed);
   Fake().events.clear();
   Fake().queries.clear();
+  Fake().outcomes.clear();
   HandleRequest(input.url, TestSink());
   RunCheck(input, world, expect).Run();
+  CheckRecord(input, Fake().events);
   return 0;
 }
