@@ -116,6 +116,8 @@ int main(void) {
   /* PatchExec is asked whether the code page takes it. */
   MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, value, (int)strlen(value),
                       NULL, 0);
+  /* The helper's start names the folder it starts in. */
+  GetCurrentDirectoryA(PATH_WIDTH, full);
   /* A folder is never handed to the shell. */
   GetFileAttributesA(HELPER);
   ShellExecuteA(NULL, "open", HELPER, "14 x", NULL, SW_SHOWNORMAL);

@@ -35,10 +35,10 @@ int HexDigit(char c) {
   return -1;
 }
 
-// A whole decimal number, or nothing.
-std::optional<long> Number(const std::string& text) {
+// A whole decimal number of at most nine digits, or nothing.
+std::optional<int> Number(const std::string& text) {
   if (text.empty() || text.size() > 9) return std::nullopt;
-  long value = 0;
+  int value = 0;
   std::size_t i = text[0] == '-' ? 1 : 0;
   if (i == text.size()) return std::nullopt;
   for (; i < text.size(); ++i) {
@@ -139,17 +139,56 @@ std::string FormatLogRecord(const RunAccount& account) {
   return record + "\n";
 }
 
-std::optional<LogEntry> ParseLogRecord(const std::string& line) {
-  std::string_view text = line;
-  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+namespace {
+
+// One field of an outcome read back; false for a value no record holds.
+bool ReadOutcomeField(std::string_view key, const std::string& value,
+                      Outcome& outcome, std::optional<std::string>& box_text) {
+  if (key == "rule") {
+    const std::optional<Rule> rule = RuleNamed(value);
+    if (!rule) return false;
+    outcome.rule = *rule;
+  } else if (key == "detail") {
+    outcome.detail = value;
+  } else if (key == "code") {
+    outcome.helper_code = Number(value).value_or(0);
+  } else if (key == "program") {
+    outcome.program = value;
+  } else if (key == "line") {
+    outcome.line = value;
+  } else if (key == "dir") {
+    outcome.working_directory = value;
+  } else if (key == "started") {
+    outcome.started = value == "yes";
+  } else if (key == "unwatched") {
+    outcome.unwatched = value == "yes";
+  } else if (key == "ms") {
+    outcome.milliseconds = static_cast<unsigned>(Number(value).value_or(0));
+  } else if (key == "text") {
+    box_text = value;
+  }
+  // "box" (the caption, which the reason gives) and fields of later
+  // versions are read over.
+  return true;
+}
+
+std::vector<std::string_view> TabFields(std::string_view text) {
   std::vector<std::string_view> fields;
   for (std::size_t from = 0;;) {
     const std::size_t tab = text.find('\t', from);
     fields.push_back(text.substr(from, tab - from));
-    if (tab == std::string_view::npos) break;
+    if (tab == std::string_view::npos) return fields;
     from = tab + 1;
   }
+}
+
+}  // namespace
+
+std::optional<LogEntry> ParseLogRecord(const std::string& line) {
+  std::string_view text = line;
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  const std::vector<std::string_view> fields = TabFields(text);
   LogEntry entry;
   std::vector<Outcome>& outcomes = entry.account.outcomes;
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -158,14 +197,13 @@ std::optional<LogEntry> ParseLogRecord(const std::string& line) {
     const std::string_view key = fields[i].substr(0, equals);
     const std::string value =
         UnescapeLogValue(std::string(fields[i].substr(equals + 1)));
-    const bool last = i + 1 == fields.size();
     if (i == 0) {
       if (key != "time") return std::nullopt;
       entry.time = value;
     } else if (key == "exit") {
-      const std::optional<long> code = Number(value);
-      if (!code || !last) return std::nullopt;
-      entry.account.exit_code = static_cast<int>(*code);
+      const std::optional<int> code = Number(value);
+      if (!code || i + 1 != fields.size()) return std::nullopt;
+      entry.account.exit_code = *code;
       return entry;
     } else if (key == "link" && outcomes.empty()) {
       entry.account.link = value;
@@ -175,35 +213,10 @@ std::optional<LogEntry> ParseLogRecord(const std::string& line) {
       outcomes.emplace_back();
       outcomes.back().reason = *reason;
       entry.box_texts.emplace_back();
-    } else if (outcomes.empty()) {
+    } else if (outcomes.empty() ||
+               !ReadOutcomeField(key, value, outcomes.back(),
+                                 entry.box_texts.back())) {
       return std::nullopt;
-    } else {
-      Outcome& outcome = outcomes.back();
-      if (key == "rule") {
-        const std::optional<Rule> rule = RuleNamed(value);
-        if (!rule) return std::nullopt;
-        outcome.rule = *rule;
-      } else if (key == "detail") {
-        outcome.detail = value;
-      } else if (key == "code") {
-        outcome.helper_code = static_cast<int>(Number(value).value_or(0));
-      } else if (key == "program") {
-        outcome.program = value;
-      } else if (key == "line") {
-        outcome.line = value;
-      } else if (key == "dir") {
-        outcome.working_directory = value;
-      } else if (key == "started") {
-        outcome.started = value == "yes";
-      } else if (key == "unwatched") {
-        outcome.unwatched = value == "yes";
-      } else if (key == "ms") {
-        outcome.milliseconds = static_cast<unsigned>(Number(value).value_or(0));
-      } else if (key == "text") {
-        entry.box_texts.back() = value;
-      }
-      // "box" (the caption, which the reason gives) and fields of later
-      // versions are read over.
     }
   }
   // No "exit": a record cut short.

@@ -27,7 +27,7 @@ inline constexpr char kLogFileName[] = "requests.log";
 inline constexpr char kOldLogFileName[] = "requests.1.log";
 // A log past this many bytes is renamed to requests.1.log (replacing the
 // old one) before the next record is written.
-inline constexpr std::uint64_t kLogBoundBytes = 256 * 1024;
+inline constexpr std::uint64_t kLogBoundBytes = 262144;  // 256 KB
 // A DWORD "Log" of 0 under HKEY_CURRENT_USER\<this key> turns the log off.
 inline constexpr char kSettingsKey[] = "Software\\quillarch-url-handler";
 inline constexpr char kLogSettingName[] = "Log";

@@ -240,8 +240,9 @@ std::optional<std::string> Win32ReadWholeFile(const std::string& path) {
   char buffer[65536];
   DWORD got = 0;
   bool ok = true;
-  while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE) &&
-         got > 0) {
+  while (
+      (ok = (ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE)) &&
+      got > 0) {
     content.append(buffer, got);
   }
   CloseHandle(file);

@@ -51,8 +51,7 @@ void LauncherWorld() {
   AddFile(kCommonHelper);
 }
 
-const std::string kHead =
-    "quillarch:/?%5CGames%5CLauncher,205,info.ini,,";
+const std::string kHead = "quillarch:/?%5CGames%5CLauncher,205,info.ini,,";
 
 struct OutcomeCase {
   const char* name;
@@ -69,47 +68,66 @@ TEST(OutcomesTest, EachRequestReportsTheOneRuleThatApplied) {
   const std::string long_name(250, 'n');
   const OutcomeCase cases[] = {
       // The request URL.
-      {"honest startgame", NoChange, kHead + "startgame,level%207,,",
+      {"honest startgame",
+       NoChange,
+       kHead + "startgame,level%207,,",
        {pause, start_game}},
-      {"prefix in capitals", NoChange,
+      {"prefix in capitals",
+       NoChange,
        "QUILLARCH:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,,",
        {{Reason::kRequestRefused, Rule::kWrongPrefix, ""}}},
-      {"5000 bytes", NoChange,
+      {"5000 bytes",
+       NoChange,
        kHead + "startgame," + std::string(5000 - kHead.size() - 10, 'a'),
        {{Reason::kRequestRefused, Rule::kUrlTooLong, ""}}},
-      {"4999 bytes decoding past the buffer", NoChange,
+      {"4999 bytes decoding past the buffer",
+       NoChange,
        kHead + "startgame," + std::string(4999 - kHead.size() - 10, 'a'),
        {{Reason::kRequestRefused, Rule::kDecodedTooLong, ""}}},
-      {"a cut escape", NoChange, kHead + "startgame,x%4",
+      {"a cut escape",
+       NoChange,
+       kHead + "startgame,x%4",
        {{Reason::kRequestRefused, Rule::kCutEscape, ""}}},
       // "%zz" decodes by the same arithmetic; only a byte that no link
       // carries is refused.
-      {"a tab", NoChange, kHead + "startgame,level%097,,",
+      {"a tab",
+       NoChange,
+       kHead + "startgame,level%097,,",
        {{Reason::kRequestRefused, Rule::kRefusedByte, ""}}},
-      {"a quote", NoChange, kHead + "startgame,a%22b,,",
+      {"a quote",
+       NoChange,
+       kHead + "startgame,a%22b,,",
        {{Reason::kRequestRefused, Rule::kRefusedByte, ""}}},
       {"a byte the code page lacks",
        [] { Fake().code_page = FakeCodePage::k949; },
        kHead + "startgame,%FF,,",
        {{Reason::kRequestRefused, Rule::kNotCodePageText, ""}}},
-      {"a field of 260 bytes", NoChange,
+      {"a field of 260 bytes",
+       NoChange,
        kHead + "startgame,x," + std::string(260, 'L'),
        {{Reason::kRequestRefused, Rule::kFieldTooLong, "link_spec_1"}}},
-      {"five fields", NoChange, kHead + "startgame",
+      {"five fields",
+       NoChange,
+       kHead + "startgame",
        {{Reason::kRequestIncomplete, Rule::kNone, "argument"}}},
 
       // The launcher gate.
-      {"no system drive", [] { Fake().windows_directory.reset(); },
+      {"no system drive",
+       [] { Fake().windows_directory.reset(); },
        kHead + "startgame,x,,",
        {{Reason::kLauncherMissing, Rule::kNoSystemDrive, ""}}},
-      {"a relative launcher folder", NoChange,
+      {"a relative launcher folder",
+       NoChange,
        "quillarch:/?Games,205,info.ini,,startgame,x,,",
        {{Reason::kLauncherMissing, Rule::kLauncherDirNotPlain, ""}}},
-      {"an info file in another folder", NoChange,
+      {"an info file in another folder",
+       NoChange,
        "quillarch:/?%5CGames%5CLauncher,205,..%5Cinfo.ini,,startgame,x,,",
        {{Reason::kLauncherMissing, Rule::kInfoFileNotPlain, ""}}},
-      {"an info path of 200 bytes", NoChange,
-       "quillarch:/?%5CGames%5CLauncher," "205," +
+      {"an info path of 200 bytes",
+       NoChange,
+       "quillarch:/?%5CGames%5CLauncher,"
+       "205," +
            std::string(182, 'i') + ",,startgame,x,,",
        {{Reason::kLauncherMissing, Rule::kInfoPathTooLong, ""}}},
       {"a launcher in Downloads",
@@ -120,20 +138,24 @@ TEST(OutcomesTest, EachRequestReportsTheOneRuleThatApplied) {
        "quillarch:/?%5CUsers%5Cdemo%5CDownloads%5CL,205,info.ini,,"
        "startgame,x,,",
        {{Reason::kLauncherMissing, Rule::kWhereDownloadsGo, ""}}},
-      {"no info file", NoChange,
+      {"no info file",
+       NoChange,
        "quillarch:/?%5CGames%5COther,205,info.ini,,startgame,x,,",
        {{Reason::kLauncherMissing, Rule::kNoInfoFile, ""}}},
-      {"no Version", [] { AddFile(kInfo, "[INFO]\nPatchExec=patcher.exe\n"); },
+      {"no Version",
+       [] { AddFile(kInfo, "[INFO]\nPatchExec=patcher.exe\n"); },
        kHead + "startgame,x,,",
        {{Reason::kKeyMissing, Rule::kNoVersion, ""}}},
-      {"no PatchExec", [] { AddFile(kInfo, "[INFO]\nVersion=205\n"); },
+      {"no PatchExec",
+       [] { AddFile(kInfo, "[INFO]\nVersion=205\n"); },
        kHead + "startgame,x,,",
        {{Reason::kKeyMissing, Rule::kNoPatchExec, ""}}},
       {"a PatchExec outside the launcher",
        [] { AddFile(kInfo, "[INFO]\nVersion=205\nPatchExec=..\\x.exe\n"); },
        kHead + "startgame,x,,",
        {{Reason::kKeyMissing, Rule::kPatchExecNotProgram, ""}}},
-      {"outdated without SetupUrl", NoChange,
+      {"outdated without SetupUrl",
+       NoChange,
        "quillarch:/?%5CGames%5CLauncher,206,info.ini,,startgame,x,,",
        {{Reason::kLauncherOutdated, Rule::kNone, ""},
         {Reason::kSetupUrlUnusable, Rule::kNoSetupUrl, ""}}},
@@ -157,10 +179,14 @@ TEST(OutcomesTest, EachRequestReportsTheOneRuleThatApplied) {
         {Reason::kHelperStart, Rule::kNone, ""}}},
 
       // Commands and links.
-      {"an unknown word", NoChange, kHead + "startgames,x,,",
+      {"an unknown word",
+       NoChange,
+       kHead + "startgames,x,,",
        {{Reason::kUnknownCommand, Rule::kNone, "startgames"}}},
-      {"a shortcut to make", NoChange,
-       kHead + "CreateLink,alpha+bravo+charlie+delta+Game.url,,", {start_game}},
+      {"a shortcut to make",
+       NoChange,
+       kHead + "CreateLink,alpha+bravo+charlie+delta+Game.url,,",
+       {start_game}},
       {"a shortcut already there",
        [] { AddFile(OnDesktop("Game.url")); },
        kHead + "CreateLink,alpha+bravo+charlie+delta+Game.url,,",
@@ -172,19 +198,25 @@ TEST(OutcomesTest, EachRequestReportsTheOneRuleThatApplied) {
        },
        kHead + "ReplaceLink,alpha+bravo+c-new+delta+Game.url+Game.url,,",
        {{Reason::kLinkCurrent, Rule::kNone, "Game.url"}}},
-      {"a token over 259 bytes", NoChange,
-       kHead + "CreateLink," + std::string(260, 't') + "+bravo+charlie+delta+Game.url,,",
+      {"a token over 259 bytes",
+       NoChange,
+       kHead + "CreateLink," + std::string(260, 't') +
+           "+bravo+charlie+delta+Game.url,,",
        {{Reason::kLinkRefused, Rule::kLinkTokenTooLong, ""}}},
-      {"a semicolon in a token", NoChange,
+      {"a semicolon in a token",
+       NoChange,
        kHead + "CreateLink,alpha%3Bx+bravo+charlie+delta+Game.url,,",
        {{Reason::kLinkRefused, Rule::kSemicolonInToken, "alpha;x"}}},
-      {"a link name with a folder", NoChange,
+      {"a link name with a folder",
+       NoChange,
        kHead + "CreateLink,alpha+bravo+charlie+delta+..%5CGame.url,,",
        {{Reason::kLinkRefused, Rule::kLinkNameNotPlain, "..\\Game.url"}}},
-      {"a link name that is no .url", NoChange,
+      {"a link name that is no .url",
+       NoChange,
        kHead + "CreateLink,alpha+bravo+charlie+delta+Game.lnk,,",
        {{Reason::kLinkRefused, Rule::kLinkNameNotUrl, "Game.lnk"}}},
-      {"a shortcut path over 259 bytes", NoChange,
+      {"a shortcut path over 259 bytes",
+       NoChange,
        kHead + "CreateLink,alpha+bravo+charlie+delta+" + long_name + ".url,,",
        {{Reason::kLinkRefused, Rule::kShortcutPathTooLong,
          long_name + ".url"}}},
@@ -195,19 +227,25 @@ TEST(OutcomesTest, EachRequestReportsTheOneRuleThatApplied) {
        },
        kHead + "DeleteLink,QUILLA~1.URL,,",
        {{Reason::kLinkRefused, Rule::kAnotherEntrysName, "QUILLA~1.URL"}}},
-      {"a blank in a DeleteLink name", NoChange,
+      {"a blank in a DeleteLink name",
+       NoChange,
        kHead + "DeleteLink,My+Game.url,,",
        {{Reason::kLinkRefused, Rule::kBlankInDeleteName, "My Game.url"}}},
-      {"a DeleteLink name of 260 bytes", NoChange,
+      {"a DeleteLink name of 260 bytes",
+       NoChange,
        kHead + "DeleteLink," + std::string(256, 'n') + ".url,,",
        {{Reason::kLinkRefused, Rule::kDeleteNameTooLong,
          std::string(256, 'n') + ".url"}}},
-      {"nothing to delete", NoChange, kHead + "DeleteLink,Game.url,,",
+      {"nothing to delete",
+       NoChange,
+       kHead + "DeleteLink,Game.url,,",
        {{Reason::kLinkCurrent, Rule::kNone, "Game.url"}}},
-      {"no Desktop value", [] { Fake().desktop_value.reset(); },
+      {"no Desktop value",
+       [] { Fake().desktop_value.reset(); },
        kHead + "DeleteLink,Game.url,,",
        {{Reason::kDesktopUnusable, Rule::kNoDesktopValue, ""}}},
-      {"a relative Desktop value", [] { Fake().desktop_value = "Desk"; },
+      {"a relative Desktop value",
+       [] { Fake().desktop_value = "Desk"; },
        kHead + "CreateLink,alpha+bravo+charlie+delta+Game.url,,",
        {{Reason::kDesktopUnusable, Rule::kDesktopNotFullPath, ""}}},
       {"a Desktop folder that is not there",
@@ -216,12 +254,16 @@ TEST(OutcomesTest, EachRequestReportsTheOneRuleThatApplied) {
        {{Reason::kDesktopUnusable, Rule::kDesktopNotEnterable,
          "C:\\Users\\demo\\Gone"}}},
       // A game start with a link spec goes on after the link's outcome.
-      {"startgame after a refused link", NoChange,
+      {"startgame after a refused link",
+       NoChange,
        kHead + "startgame,x,alpha+bravo+charlie+delta+Game.lnk,",
-       {{Reason::kLinkRefused, Rule::kLinkNameNotUrl, "Game.lnk"}, pause,
-        pause, start_game}},
+       {{Reason::kLinkRefused, Rule::kLinkNameNotUrl, "Game.lnk"},
+        pause,
+        pause,
+        start_game}},
       {"a helper that does not start",
-       [] { Fake().launch_results = {false}; }, kHead + "uninstgame,g,,",
+       [] { Fake().launch_results = {false}; },
+       kHead + "uninstgame,g,,",
        {{Reason::kHelperStart, Rule::kStartFailed, ""}}},
   };
   for (const OutcomeCase& c : cases) {
@@ -238,7 +280,9 @@ TEST(OutcomesTest, HelperStartsCarryProgramLineAndWorkingDirectory) {
   ResetFake();
   LauncherWorld();
   Fake().launch_results = {true, false};
-  HandleRequest(kHead + "startgame,level%207,alpha+bravo+charlie+delta+Game.url,", TestSink());
+  HandleRequest(
+      kHead + "startgame,level%207,alpha+bravo+charlie+delta+Game.url,",
+      TestSink());
   const std::vector<Outcome>& seen = Fake().outcomes;
   ASSERT_EQ(seen.size(), 4u) << Describe(Seen());
   EXPECT_EQ(seen[0].helper_code, 11);
@@ -294,8 +338,9 @@ TEST(OutcomesTest, BoxesAreTheHandlersOwn) {
       "\xec\xb9\xcc \xc8\xa8\xc6\xe4\xc0\xcc\xc1\xf6\xbf\xa1\xbc\xad \xb5\xb5"
       "\xbf\xf2\xb8\xbb\xc0\xbb \xc8\xae\xc0\xce \xc7\xcf\xbf\xa9 \xc1\xd6\xbd"
       "\xca\xbd\xc3\xbf\xc0.";
-  const std::string install = "Quillarch \xb7\xb1\xc3\xb3\xb8\xa6 \xbc\xb3"
-                              "\xc4\xa1\xc7\xd8 \xc1\xd6\xbc\xbc\xbf\xe4. Err:";
+  const std::string install =
+      "Quillarch \xb7\xb1\xc3\xb3\xb8\xa6 \xbc\xb3"
+      "\xc4\xa1\xc7\xd8 \xc1\xd6\xbc\xbc\xbf\xe4. Err:";
   const struct {
     const char* name;
     Outcome outcome;
@@ -305,8 +350,10 @@ TEST(OutcomesTest, BoxesAreTheHandlersOwn) {
        Box{"\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4\xb4\xcf\xb4\xd9.",
            "Error1"}},
       {"refused request", Of(Reason::kRequestRefused, Rule::kCutEscape),
-       Box{"", "\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4\xb4\xcf\xb4"
-               "\xd9" "22."}},
+       Box{"",
+           "\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4\xb4\xcf\xb4"
+           "\xd9"
+           "22."}},
       {"incomplete request", Of(Reason::kRequestIncomplete), std::nullopt},
       {"launcher missing", Of(Reason::kLauncherMissing, Rule::kNoInfoFile),
        Box{install + "6", "Error1"}},
@@ -327,8 +374,8 @@ TEST(OutcomesTest, BoxesAreTheHandlersOwn) {
       {"link refused", Of(Reason::kLinkRefused, Rule::kLinkNameNotUrl),
        Box{"\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4\xb4\xcf\xb4\xd9.",
            "Error1"}},
-      {"Desktop unusable",
-       Of(Reason::kDesktopUnusable, Rule::kNoDesktopValue), std::nullopt},
+      {"Desktop unusable", Of(Reason::kDesktopUnusable, Rule::kNoDesktopValue),
+       std::nullopt},
       {"link current", Of(Reason::kLinkCurrent), std::nullopt},
       {"unknown command", Of(Reason::kUnknownCommand), std::nullopt},
       {"pause", Of(Reason::kPause), std::nullopt},

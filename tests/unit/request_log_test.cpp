@@ -95,7 +95,8 @@ TEST_F(RequestLogTest, EveryRunLeavesOneRecord) {
        "link=quillarch:/?a\\tb\\r\\nc\\x1b[2J\\\\,\\x7f\t"
        "reason=request-refused\trule=refused-byte\t"
        "box=\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4\xb4\xcf"
-       "\xb4\xd9" "22.\ttext=\t"
+       "\xb4\xd9"
+       "22.\ttext=\t"
        "exit=1\n"},
   };
   for (const auto& c : cases) {
@@ -174,7 +175,9 @@ TEST_F(RequestLogTest, AnUnwritableLogChangesNothing) {
       {"LOCALAPPDATA on a missing drive",
        [] { Fake().environment["LOCALAPPDATA"] = "Q:\\Local"; }},
       {"a file where the folder goes",
-       [] { AddFile("C:\\Users\\demo\\AppData\\Local\\quillarch-url-handler"); }},
+       [] {
+         AddFile("C:\\Users\\demo\\AppData\\Local\\quillarch-url-handler");
+       }},
       {"turned off",
        [] {
          Fake().user_settings["Software\\quillarch-url-handler\\Log"] = 0;
@@ -225,8 +228,9 @@ TEST_F(RequestLogTest, RecordsReadBack) {
   EXPECT_EQ(first.reason, Reason::kLinkRefused);
   EXPECT_EQ(first.rule, Rule::kLinkNameNotUrl);
   EXPECT_EQ(first.detail, "a\nb.lnk");
-  EXPECT_EQ(entry->box_texts[0],
-            "\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4\xb4\xcf\xb4\xd9.");
+  EXPECT_EQ(
+      entry->box_texts[0],
+      "\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4\xb4\xcf\xb4\xd9.");
   const Outcome& second = entry->account.outcomes[1];
   EXPECT_EQ(second.reason, Reason::kHelperStart);
   EXPECT_EQ(second.helper_code, 11);
