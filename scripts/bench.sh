@@ -25,7 +25,7 @@ cmake --build "$out/host" -j8 --target quillarch_request_driver >/dev/null
 cmake --preset windows -B "$out/windows" >/dev/null
 cmake --build "$out/windows" -j8 --target quillarch-url-handler \
   quillarch-bench-floor quillarch-bench-empty recording-helper \
-  message-box-driver request-starter >/dev/null
+  message-box-driver request-starter short-name >/dev/null
 
 python3 bench/bench.py --driver "$out/host/bench/quillarch_request_driver" \
   --windows-dir "$(realpath "$out/windows")" --runs "$runs" \
