@@ -2,12 +2,13 @@
 # only system DLLs are imported, and built for size.
 enable_language(RC)
 
-set(QUILLARCH_SIZE_FLAGS -Os -ffunction-sections -fdata-sections)
+set(QUILLARCH_SIZE_FLAGS -Os -ffunction-sections -fdata-sections -fno-exceptions)
 target_compile_options(quillarch_core PRIVATE ${QUILLARCH_SIZE_FLAGS})
 
 add_executable(quillarch-url-handler WIN32
   src/app/main.cpp
   src/platform/win32_platform.cpp
+  src/platform/win32_runtime.cpp
   resources/quillarch-url-handler.rc
 )
 target_compile_options(quillarch-url-handler PRIVATE ${QUILLARCH_SIZE_FLAGS})
@@ -26,6 +27,7 @@ add_executable(quillarch-doctor
   src/doctor/doctor_main.cpp
   src/platform/win32_platform.cpp
   src/platform/win32_platform_doctor.cpp
+  src/platform/win32_runtime.cpp
   resources/quillarch-doctor.rc
 )
 target_compile_options(quillarch-doctor PRIVATE ${QUILLARCH_SIZE_FLAGS})
