@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <new>
 
+// The run time's own names, which this file replaces on purpose.
+// NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming,cert-dcl58-cpp,cert-dcl50-cpp)
 namespace __gnu_cxx {
 void __verbose_terminate_handler() { std::abort(); }
 }  // namespace __gnu_cxx
@@ -27,6 +29,7 @@ namespace std {
 }
 [[noreturn]] void __throw_bad_optional_access() { std::abort(); }
 }  // namespace std
+// NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming,cert-dcl58-cpp,cert-dcl50-cpp)
 
 void* operator new(std::size_t size) {
   void* memory = std::malloc(size == 0 ? 1 : size);
