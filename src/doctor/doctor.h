@@ -1,33 +1,40 @@
 #pragma once
 
 // The doctor: a console tool for help desks. Without an argument it checks
-// the installation (the scheme's registration and the program it opens, the
-// system drive, the Desktop folder, the common helper); with a link it runs
-// the handler's own request code on the real system as a dry run, reading
-// everything the handler would read and starting, showing and waiting for
-// nothing, and prints what the handler would do. Every line is Korean and
-// English side by side.
+// the installation (the scheme's registration, the program it opens and how
+// it was installed, what the shell opens, the system drive, the Desktop
+// folder, the common helper) and shows the handler's last run; with a link
+// it runs the handler's own request code on the real system as a dry run,
+// reading everything the handler would read and starting, showing and
+// waiting for nothing, and prints what the handler would do; with --log it
+// shows the request log. Every line is Korean and English side by side, and
+// every value in it is escaped and has the user's profile folder masked.
 
-#include <string>
+#include <cstddef>
 
+// Exit codes. The installation check: all well, or problems found.
 inline constexpr int kDoctorAllWell = 0;
 inline constexpr int kDoctorFoundProblems = 1;
-inline constexpr int kDoctorUsage = 2;
+// A dry run: the handler would start a helper, or it would start none (the
+// link refused, or nothing to start).
+inline constexpr int kDoctorHelperWouldStart = 0;
+inline constexpr int kDoctorNothingWouldStart = 1;
+// --log: the log was shown, or there is none.
+inline constexpr int kDoctorLogShown = 0;
+inline constexpr int kDoctorLogMissing = 1;
+// --help, /? and --version.
+inline constexpr int kDoctorHelpShown = 0;
+// Three or more arguments, an unknown option, --log with a bad count.
+inline constexpr int kDoctorUsageError = 2;
+
+// --log shows this many records when not told, and takes a count of at most
+// this many digits (a longer one is a usage error).
+inline constexpr std::size_t kDoctorDefaultLogRecords = 10;
+inline constexpr std::size_t kDoctorLogCountDigits = 5;
 
 // The internal name in the version resource of the handler's program.
 inline constexpr char kHandlerInternalName[] = "quillarch-url-handler";
 
-// Prints one line per check; kDoctorAllWell when every check passed.
-int CheckInstallation();
-
-// Prints the link's fields, then every read, box, helper start, working
-// directory change and pause of the handler in order, and why a request
-// went no further. Starts nothing.
-void DryRunLink(const std::string& link);
-
-// The whole tool: no argument checks, one argument dry-runs it.
+// The whole tool. `argc` counts the program's own path: 1 checks the
+// installation; 2 takes an option or dry-runs the link; 3 is "--log N".
 int RunDoctor(int argc, const char* const* argv);
-
-// A path with the user's own folder name hidden ("C:\Users\<user>\..."), so
-// that a report shows no user data beyond the link's fields.
-std::string WithoutUserName(const std::string& path);

@@ -131,15 +131,24 @@ bool RecordedAppend(const std::string& path, const std::string& bytes) {
 
 std::optional<LocalTime> RecordedTime() { return g_real->local_time(); }
 
+// Nothing is written, so nothing needs the lock.
+std::uintptr_t RecordedAcquireLock(const std::string& /*name*/,
+                                   unsigned /*timeout_ms*/) {
+  return 1;
+}
+
+void RecordedReleaseLock(std::uintptr_t /*token*/) {}
+
 constexpr PlatformOps kRecordingPlatform = {
-    RecordedInitialise, RecordedSystemDrive,  RecordedDesktop,
-    RecordedIni,        RecordedExists,       RecordedEntryName,
-    RecordedLongPath,   RecordedFinalPath,    RecordedProfiles,
-    RecordedUserFolder, RecordedSetDirectory, RecordedWorkingDirectory,
-    RecordedLaunch,     RecordedMessage,      RecordedPause,
-    RecordedLeadByte,   RecordedValidText,    RecordedEnvironment,
-    RecordedSetting,    RecordedMakeFolder,   RecordedFileSize,
-    RecordedMove,       RecordedAppend,       RecordedTime,
+    RecordedInitialise,  RecordedSystemDrive,  RecordedDesktop,
+    RecordedIni,         RecordedExists,       RecordedEntryName,
+    RecordedLongPath,    RecordedFinalPath,    RecordedProfiles,
+    RecordedUserFolder,  RecordedSetDirectory, RecordedWorkingDirectory,
+    RecordedLaunch,      RecordedMessage,      RecordedPause,
+    RecordedLeadByte,    RecordedValidText,    RecordedEnvironment,
+    RecordedSetting,     RecordedMakeFolder,   RecordedFileSize,
+    RecordedMove,        RecordedAppend,       RecordedTime,
+    RecordedAcquireLock, RecordedReleaseLock,
 };
 
 }  // namespace

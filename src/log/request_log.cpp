@@ -112,7 +112,17 @@ void WriteRequestLog(const RunAccount& account) {
   const std::optional<std::string> folder = LogFolder();
   if (!folder || !MakeFolder(*folder)) return;
   const std::string path = LogPath(*folder);
-  const std::optional<std::uint64_t> size = FileSize(path);
-  if (size && *size > kLogBoundBytes) MoveFileOver(path, OldLogPath(*folder));
+  // Handlers started together take turns at the bound: the second would
+  // otherwise move the first one's fresh log over the older one. One that
+  // waits too long appends without looking, since a record is still written
+  // whole.
+  const std::uintptr_t turn = AcquireLock(kLogLockName, kLogLockWaitMs);
+  if (turn != 0) {
+    const std::optional<std::uint64_t> size = FileSize(path);
+    if (size && *size > kLogBoundBytes) {
+      MoveFileOver(path, OldLogPath(*folder));
+    }
+  }
   AppendToFile(path, FormatLogRecord(account));
+  ReleaseLock(turn);
 }

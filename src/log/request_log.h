@@ -28,6 +28,10 @@ inline constexpr char kOldLogFileName[] = "requests.1.log";
 // A log past this many bytes is renamed to requests.1.log (replacing the
 // old one) before the next record is written.
 inline constexpr std::uint64_t kLogBoundBytes = 262144;  // 256 KB
+// Writers take turns at the bound under this lock, waiting at most this
+// long for it.
+inline constexpr char kLogLockName[] = "Local\\quillarch-url-handler-log";
+inline constexpr unsigned kLogLockWaitMs = 500;
 // A DWORD "Log" of 0 under HKEY_CURRENT_USER\<this key> turns the log off.
 inline constexpr char kSettingsKey[] = "Software\\quillarch-url-handler";
 inline constexpr char kLogSettingName[] = "Log";

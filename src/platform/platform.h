@@ -145,6 +145,12 @@ struct PlatformOps {
   bool (*append_to_file)(const std::string& path, const std::string& bytes);
 
   std::optional<LocalTime> (*local_time)();
+
+  // Takes the lock `name`, which every process of the user's session
+  // shares, waiting at most `timeout_ms`: a token for release_lock, or 0
+  // when it could not be taken in time.
+  std::uintptr_t (*acquire_lock)(const std::string& name, unsigned timeout_ms);
+  void (*release_lock)(std::uintptr_t token);
 };
 
 // The table every operation goes through from now on; it must outlive its
@@ -233,6 +239,13 @@ inline bool AppendToFile(const std::string& path, const std::string& bytes) {
 }
 inline std::optional<LocalTime> CurrentLocalTime() {
   return Platform().local_time();
+}
+inline std::uintptr_t AcquireLock(const std::string& name,
+                                  unsigned timeout_ms) {
+  return Platform().acquire_lock(name, timeout_ms);
+}
+inline void ReleaseLock(std::uintptr_t token) {
+  Platform().release_lock(token);
 }
 
 // --- For the doctor: the installation's own facts and its report ---------

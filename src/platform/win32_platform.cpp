@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -231,20 +232,26 @@ bool Win32IsValidAnsiText(const std::string& text) {
 }
 
 std::optional<std::string> Win32EnvironmentValue(const std::string& name) {
-  std::string value(kPathWidth, '\0');
+  // Asked for in UTF-16 and turned into the ANSI code page here, as the
+  // ANSI call does: Wine's ANSI call cuts a value one byte short for every
+  // double-byte character in it.
+  const int name_length =
+      MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, nullptr, 0);
+  if (name_length <= 0) return std::nullopt;
+  std::wstring wide_name(static_cast<std::size_t>(name_length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, wide_name.data(),
+                      name_length);
+  std::wstring value(kPathWidth, L'\0');
   SetLastError(ERROR_SUCCESS);
   const DWORD length =
-      GetEnvironmentVariableA(name.c_str(), value.data(), kPathWidth);
+      GetEnvironmentVariableW(wide_name.c_str(), value.data(), kPathWidth);
   // A variable set to nothing has the length 0 too: only the error tells.
   if (length == 0) {
     if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
     return std::string();
   }
   if (length >= kPathWidth) return std::nullopt;
-  // Wine counts characters, not bytes, so a double-byte character would
-  // cut the value short: it ends at its terminator.
-  value.resize(strnlen(value.c_str(), kPathWidth));
-  return value;
+  return AnsiPath(value.c_str());
 }
 
 std::optional<std::uint32_t> Win32UserSetting(const std::string& key,
@@ -282,20 +289,33 @@ bool Win32MoveFileOver(const std::string& from, const std::string& to) {
          FALSE;
 }
 
+// Writers of a file take turns on this byte, far past any end a file
+// reaches, so that the lock keeps no one from the bytes themselves.
+constexpr DWORD kTurnOffsetHigh = 0x40000000;  // 2^62
+
 bool Win32AppendToFile(const std::string& path, const std::string& bytes) {
-  // Append access alone: every write lands at the end of the file as it is
-  // then, whoever else is writing, so that one write is one whole record.
+  // Append access (no write access): every write lands at the end of the
+  // file as it is then, whoever else is writing, so that one write is one
+  // whole record. Read access too, which a byte-range lock needs.
   const HANDLE file =
-      CreateFileA(path.c_str(), FILE_APPEND_DATA,
+      CreateFileA(path.c_str(), FILE_APPEND_DATA | FILE_READ_DATA,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
+  // Wine finds the end and then writes there, so two writers at once can
+  // write at the same place and one record is lost: each waits its turn.
+  // Without a lock (a file system that has none) the write goes ahead.
+  OVERLAPPED turn = {};
+  turn.OffsetHigh = kTurnOffsetHigh;
+  const bool locked =
+      LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &turn) != FALSE;
   DWORD written = 0;
   const bool whole =
       bytes.size() <= MAXDWORD &&
       WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                 nullptr) != FALSE &&
       written == bytes.size();
+  if (locked) UnlockFileEx(file, 0, 1, 0, &turn);
   CloseHandle(file);
   return whole;
 }
@@ -307,6 +327,27 @@ std::optional<LocalTime> Win32LocalTime() {
                    now.wMinute, now.wSecond, now.wMilliseconds};
 }
 
+std::uintptr_t Win32AcquireLock(const std::string& name, unsigned timeout_ms) {
+  const HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  if (mutex == nullptr) return 0;
+  const DWORD waited = WaitForSingleObject(mutex, timeout_ms);
+  // A holder that ended without letting go leaves the lock to the next.
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    CloseHandle(mutex);
+    return 0;
+  }
+  return reinterpret_cast<std::uintptr_t>(mutex);
+}
+
+void Win32ReleaseLock(std::uintptr_t token) {
+  if (token == 0) return;
+  // The token is the mutex's handle, handed back.
+  auto* const mutex =
+      reinterpret_cast<HANDLE>(token);  // NOLINT(performance-no-int-to-ptr)
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+}
+
 constexpr PlatformOps kSystemPlatform = {
     Win32InitialiseProcess, Win32SystemDrivePrefix,   Win32DesktopFolder,
     Win32ReadIniString,     Win32FileExists,          Win32FoundEntryName,
@@ -316,6 +357,7 @@ constexpr PlatformOps kSystemPlatform = {
     Win32IsLeadByte,        Win32IsValidAnsiText,     Win32EnvironmentValue,
     Win32UserSetting,       Win32MakeFolder,          Win32FileSize,
     Win32MoveFileOver,      Win32AppendToFile,        Win32LocalTime,
+    Win32AcquireLock,       Win32ReleaseLock,
 };
 
 }  // namespace

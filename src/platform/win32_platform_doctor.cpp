@@ -20,6 +20,9 @@ namespace {
 
 constexpr char kSchemeKey[] = "Software\\Classes\\quillarch";
 constexpr char kScheme[] = "quillarch";
+// Width of the buffer the shell's open command is read into; a longer
+// command is not cut but counts as none found.
+constexpr DWORD kShellCommandWidth = 4096;
 
 std::optional<std::string> RegistryString(HKEY key, const char* name) {
   DWORD type = 0;
@@ -186,11 +189,14 @@ std::optional<std::string> Win32ShellOpenCommand() {
   const auto query = reinterpret_cast<AssocQuery>(
       reinterpret_cast<void*>(GetProcAddress(module, "AssocQueryStringA")));
   std::optional<std::string> command;
-  char text[4096] = {};
-  DWORD size = sizeof text;
+  char text[kShellCommandWidth] = {};
+  DWORD size = kShellCommandWidth;
+  // Without IGNOREUNKNOWN, Windows answers for a scheme it does not know
+  // with the "Unknown" class's command (the open-with dialog); without
+  // NOTRUNCATE a command too long for the buffer would come back cut.
   if (query != nullptr &&
-      SUCCEEDED(
-          query(ASSOCF_NONE, ASSOCSTR_COMMAND, kScheme, "open", text, &size)) &&
+      SUCCEEDED(query(ASSOCF_INIT_IGNOREUNKNOWN | ASSOCF_NOTRUNCATE,
+                      ASSOCSTR_COMMAND, kScheme, "open", text, &size)) &&
       text[0] != '\0') {
     command = std::string(text);
   }

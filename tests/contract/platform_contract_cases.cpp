@@ -747,7 +747,7 @@ void EnvironmentValuesByName() {
     std::optional<std::string> value;
   } cases[] = {
       {"QUILLARCH_CONTRACT_SET", value},
-      {"quillarch_contract_Set", value},  // names in any letter case
+      {"quillarch_contract_Set", value},            // names in any letter case
       {"QUILLARCH_CONTRACT_EMPTY", std::string()},  // set, to nothing
       {"QUILLARCH_CONTRACT_UNSET", std::nullopt},
       {"QUILLARCH_CONTRACT", std::nullopt},  // the start of a name is none
@@ -888,21 +888,22 @@ void MoveFileOverRenamesAndReplaces() {
   CONTRACT_EXPECT_EQ(
       MoveFileOver(Under("log\\requests.log"), Under("log\\requests.1.log")),
       true, "over an older file");
-  ExpectFiles({{"log\\requests.log", std::nullopt},
-               {"log\\requests.1.log", "new\n"}},
-              "over an older file");
+  ExpectFiles(
+      {{"log\\requests.log", std::nullopt}, {"log\\requests.1.log", "new\n"}},
+      "over an older file");
   CONTRACT_EXPECT_EQ(
       MoveFileOver(Under("log\\requests.1.log"), Under("log\\fresh.log")), true,
       "to a new name");
-  ExpectFiles({{"log\\requests.1.log", std::nullopt}, {"log\\fresh.log", "new\n"}},
-              "to a new name");
+  ExpectFiles(
+      {{"log\\requests.1.log", std::nullopt}, {"log\\fresh.log", "new\n"}},
+      "to a new name");
   const struct {
     const char* from;
     const char* to;
   } refused[] = {
-      {"log\\missing.log", "log\\third.log"},     // no file to move
-      {"log\\third.log", "none\\third.log"},      // no folder to move it to
-      {"log\\third.log", "log\\folder.log"},      // a folder in the way
+      {"log\\missing.log", "log\\third.log"},  // no file to move
+      {"log\\third.log", "none\\third.log"},   // no folder to move it to
+      {"log\\third.log", "log\\folder.log"},   // a folder in the way
   };
   for (const auto& c : refused) {
     const std::string what = std::string(c.from) + " to " + c.to;
@@ -947,6 +948,28 @@ void AppendToFileAtItsEnd() {
                      "the missing folder is not made");
 }
 
+void LogOperationsInADoubleByteFolder() {
+  // Under 932 "\x83\x5C" is one character whose second byte is the
+  // backslash byte: a user's name can hold it, and so the log's folder.
+  WorldUseJapaneseCodePage();
+  const std::string folder = Under("\x83\x5C");
+  WorldSetEnvironment("QUILLARCH_CONTRACT_FOLDER", folder);
+  CONTRACT_EXPECT_EQ(EnvironmentValue("QUILLARCH_CONTRACT_FOLDER"),
+                     std::optional<std::string>(folder), "EnvironmentValue");
+  CONTRACT_EXPECT_EQ(MakeFolder(folder), true, "MakeFolder");
+  CONTRACT_EXPECT_TRUE(WorldIsFolder(folder), "the folder");
+  const std::string log = folder + "\\requests.log";
+  CONTRACT_EXPECT_EQ(AppendToFile(log, "one\n"), true, "AppendToFile");
+  CONTRACT_EXPECT_EQ(FileSize(log), std::optional<std::uint64_t>(4u),
+                     "FileSize");
+  const std::string old_log = folder + "\\requests.1.log";
+  CONTRACT_EXPECT_EQ(MoveFileOver(log, old_log), true, "MoveFileOver");
+  CONTRACT_EXPECT_EQ(WorldFileBytes(old_log),
+                     std::optional<std::string>("one\n"), "the moved file");
+  CONTRACT_EXPECT_EQ(WorldFileBytes(log), std::optional<std::string>(),
+                     "nothing left at the old name");
+}
+
 // --- CurrentLocalTime ------------------------------------------------------
 
 void LocalTimeFieldsInRange() {
@@ -957,15 +980,17 @@ void LocalTimeFieldsInRange() {
     const char* field;
     unsigned value, lowest, highest;
   } fields[] = {
-      {"year", now->year, 2020, 2200},  {"month", now->month, 1, 12},
-      {"day", now->day, 1, 31},         {"hour", now->hour, 0, 23},
-      {"minute", now->minute, 0, 59},   {"second", now->second, 0, 59},
+      {"year", now->year, 2020, 2200},
+      {"month", now->month, 1, 12},
+      {"day", now->day, 1, 31},
+      {"hour", now->hour, 0, 23},
+      {"minute", now->minute, 0, 59},
+      {"second", now->second, 0, 59},
       {"millisecond", now->millisecond, 0, 999},
   };
   for (const auto& f : fields) {
     CONTRACT_EXPECT_TRUE(f.value >= f.lowest && f.value <= f.highest,
-                         std::string(f.field) + " " +
-                             std::to_string(f.value));
+                         std::string(f.field) + " " + std::to_string(f.value));
   }
 }
 
@@ -1061,6 +1086,20 @@ void LaunchProgramNotAFolder() {
                      "the program beside it");
 }
 
+// --- AcquireLock and ReleaseLock -------------------------------------------
+
+void LockTakenAndGivenBack() {
+  const std::string name = "Local\\quillarch-contract-lock";
+  const std::uintptr_t first = AcquireLock(name, 500);
+  CONTRACT_EXPECT_TRUE(first != 0, "a free lock is taken");
+  ReleaseLock(first);
+  const std::uintptr_t again = AcquireLock(name, 500);
+  CONTRACT_EXPECT_TRUE(again != 0, "a lock given back is taken again");
+  ReleaseLock(again);
+  // A lock not taken is nothing to give back.
+  ReleaseLock(0);
+}
+
 // --- SystemDrivePrefix and IsLeadByte --------------------------------------
 
 void SystemDrivePrefixIsALetterAndColon() {
@@ -1076,12 +1115,14 @@ void SystemDrivePrefixIsALetterAndColon() {
   CONTRACT_EXPECT_EQ((*prefix)[1] == ':', true, "second character is ':'");
 }
 
+// The table's own answers, not the seam's IsLeadByte, which skips ASCII on
+// the strength of these: no lead byte below 0x81.
 void LeadBytesOfCodePage949() {
   WorldUseKoreanCodePage();
   for (int byte = 0; byte < 256; ++byte) {
-    CONTRACT_EXPECT_EQ(IsLeadByte(static_cast<unsigned char>(byte)),
-                       byte >= 0x81 && byte <= 0xFE,
-                       "byte " + std::to_string(byte));
+    CONTRACT_EXPECT_EQ(
+        Platform().is_lead_byte(static_cast<unsigned char>(byte)),
+        byte >= 0x81 && byte <= 0xFE, "byte " + std::to_string(byte));
   }
 }
 
@@ -1089,7 +1130,7 @@ void LeadBytesOfCodePage932() {
   WorldUseJapaneseCodePage();
   for (int byte = 0; byte < 256; ++byte) {
     CONTRACT_EXPECT_EQ(
-        IsLeadByte(static_cast<unsigned char>(byte)),
+        Platform().is_lead_byte(static_cast<unsigned char>(byte)),
         (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC),
         "byte " + std::to_string(byte));
   }
@@ -1238,6 +1279,7 @@ const std::vector<ContractCase>& PlatformContractCases() {
       {"MoveFileOverRenamesAndReplaces", MoveFileOverRenamesAndReplaces},
       {"AppendToFileAtItsEnd", AppendToFileAtItsEnd},
       {"LocalTimeFieldsInRange", LocalTimeFieldsInRange},
+      {"LockTakenAndGivenBack", LockTakenAndGivenBack},
       {"DesktopFolderFromTheRegistry", DesktopFolderFromTheRegistry},
       {"LaunchProgramResult", LaunchProgramResult},
       {"LaunchProgramNotAFolder", LaunchProgramNotAFolder},
@@ -1248,6 +1290,8 @@ const std::vector<ContractCase>& PlatformContractCases() {
       {"LeadBytesOfCodePage932", LeadBytesOfCodePage932, 932},
       {"AnsiTextOfCodePage932", AnsiTextOfCodePage932, 932},
       {"DesktopFolderTrailByteBackslash", DesktopFolderTrailByteBackslash, 932},
+      {"LogOperationsInADoubleByteFolder", LogOperationsInADoubleByteFolder,
+       932},
   };
   return cases;
 }

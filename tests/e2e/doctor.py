@@ -5,15 +5,22 @@
             --tools <dir of the test tools> --register <register.cmd>
             --work <dir for the Wine prefix> [-k TEXT] [-v]
 
-Installation checks: the real handler copied into a folder and registered by
-the real register.cmd, the Desktop value and the common helper laid out;
-then one thing at a time broken. The doctor's report must be the lines
-written out here and its exit code 0 only for a healthy installation.
+Installation checks: the real handler copied into a folder, either as a ZIP
+copy registered by the real register.cmd beside it, or as an installer copy
+(the scheme and the uninstall entry written as the installer writes them);
+the Desktop value and the common helper laid out; then one thing at a time
+broken. The doctor's report must be the lines written out here, each fix
+the one for that kind of copy, and its exit code 0 only for a healthy
+installation.
 
 Dry runs: the doctor is given a link in a world laid out as an end-to-end
 scenario; it must print the lines written out here, start no helper and show
 no box. Then the real handler follows the same link in the same world, and
 what it showed and started must be what the doctor printed, one for one.
+
+The request log: the real handler follows a link through the request
+starter, and "--log 1" must show that run. The options: --help, /?,
+--version and usage errors, each with its exit code.
 
 Exit status 0 when every case passed. Python 3 standard library only.
 """
@@ -35,9 +42,10 @@ sys.path.insert(0, str(HERE))
 
 import quillarch_e2e as e2e  # noqa: E402
 from quillarch_e2e import (COMMON_HELPER, DEFAULT_DESKTOP,  # noqa: E402
-                           DEFAULT_START_DIR, PREFIX, Box, Folder, Helper,
-                           Ini, Scenario, Shortcut, Start, TextFile,
-                           common_helper, launcher, request)
+                           DEFAULT_START_DIR, PREFIX, PROFILE, WINE_USER, Box,
+                           Folder, Helper, Ini, Scenario, Shortcut, Start,
+                           TextFile, UnlinkedFolder, common_helper, launcher,
+                           request)
 
 # The doctor is installed beside the session's handler, as the package puts
 # the two side by side.
@@ -45,16 +53,24 @@ DOCTOR_PATH = r"C:\Program Files\Quillarch\quillarch-doctor.exe"
 # Where a user unpacked the package; the blanks and the "&" must survive
 # register.cmd and the doctor's reading of the command.
 INSTALL_DIR = r"C:\Program Files\Quill & Arch\URL handler"
+# Where the installer puts the handler (its InstallDir).
+INSTALLER_DIR = PROFILE + r"\AppData\Local\Programs\quillarch-url-handler"
 PROGRAM_NAME = "quillarch-url-handler.exe"
+# The folder of the handler's request log, below the profile's LOCALAPPDATA.
+LOG_FOLDER = PROFILE + r"\AppData\Local\quillarch-url-handler"
 
 USER_SCHEME = r"HKEY_CURRENT_USER\Software\Classes\quillarch"
 MACHINE_SCHEME = r"HKEY_LOCAL_MACHINE\Software\Classes\quillarch"
+UNINSTALL_ENTRY = (r"HKEY_CURRENT_USER\Software\Microsoft\Windows"
+                   r"\CurrentVersion\Uninstall\quillarch-url-handler")
 _EXPLORER = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion" \
     "\\Explorer\\"
 SHELL_FOLDERS = _EXPLORER + "Shell Folders"
 USER_SHELL_FOLDERS = _EXPLORER + "User Shell Folders"
 
 BOM = b"\xef\xbb\xbf"
+# The doctor shows the user's profile folder (Wine's C:\users\<user>) so.
+PROFILE_MARK = "<profile>"
 
 
 # ---------------------------------------------------------------------------
@@ -63,30 +79,37 @@ BOM = b"\xef\xbb\xbf"
 
 @dataclasses.dataclass(frozen=True)
 class Value:
-    """A registry value written after the registration: `name` "" is the
-    key's default value; `data` None removes the value."""
+    """A registry value: `name` "" is the key's default value; `data` None
+    removes the value, an int is a DWORD."""
     key: str
     name: str
-    data: str | None
+    data: str | int | None
 
 
 @dataclasses.dataclass(frozen=True)
 class Installation:
     """One installation and the doctor's report on it.
 
-    The handler is copied into `folder` with register.cmd, which is run there
-    when `registered`; then `program` says what lies at the program's place
+    The handler is copied into `folder`. A "zip" copy has register.cmd beside
+    it, which is run there when `registered`; an "installer" copy gets the
+    scheme and the uninstall entry written as the installer writes them
+    (when `registered`). Then `program` says what lies at the program's place
     when the doctor runs: "handler", "recorder" (the recording helper, a
     program with no version resource), "doctor" (a version resource of
-    another program) or None (no file); `values` change the registry after
-    that."""
+    another program) or None (no file); `moved` moves the whole folder away;
+    `values` change the registry after that. `machine_copy` copies the
+    user's scheme key to the machine's classes last, as an administrator
+    would for Wine's shell, which reads only those."""
     name: str
     report: list
     exit_code: int = 1
+    kind: str = "zip"
     folder: str = INSTALL_DIR
     registered: bool = True
     program: str | None = "handler"
+    moved: bool = False
     values: tuple | list = ()
+    machine_copy: bool = True
     desktop: str | None = DEFAULT_DESKTOP
     desktop_made: bool = True
     files: tuple | list = (common_helper(),)
@@ -95,29 +118,66 @@ class Installation:
 @dataclasses.dataclass(frozen=True)
 class DryRun:
     """A link dry-run by the doctor in a world, then followed by the real
-    handler there. `user` is the name of the user folder that the doctor
-    shows as <user>."""
+    handler there."""
     name: str
     url: str
     report: list
+    exit_code: int = 0
     files: tuple | list = (launcher(), common_helper())
     desktop: str | None = DEFAULT_DESKTOP
     desktop_made: bool = True
     start_dir: str = DEFAULT_START_DIR
     browser: bool = False
-    user: str | None = None
+
+
+@dataclasses.dataclass(frozen=True)
+class LogRun:
+    """The real handler follows `url` through the request starter, with no
+    request log before it; then the doctor shows the log's last record."""
+    name: str
+    url: str
+    report: list
+    files: tuple | list = (launcher(), common_helper())
+
+
+@dataclasses.dataclass(frozen=True)
+class Command:
+    """The doctor run with `args` and nothing laid out."""
+    name: str
+    args: list
+    report: list
+    exit_code: int
 
 
 # -- the installation checks --------------------------------------------------
 
 CHECK_TITLE = "quillarch-doctor: 설치 점검 / installation check"
 RUN_INSTALLER = "    해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again"
-CHECK_DESKTOP = ("    해결 / fix: 바탕 화면 폴더의 위치를 확인하십시오 / check where "
-                 "the Desktop folder is")
+RUN_REGISTER_HERE = ("    해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run "
+                     "register.cmd in this folder: " + INSTALL_DIR)
+RUN_REGISTER_MOVED = ("    해결 / fix: 처리기가 지금 있는 폴더에서 register.cmd 를 "
+                      "실행하십시오 / run register.cmd from the folder the "
+                      "handler now lies in")
+RUN_EITHER = ("    해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 "
+              "register.cmd 를 실행하십시오 / run the installer, or "
+              "register.cmd from the folder the handler lies in")
+FIX_DESKTOP = (
+    r"    해결 / fix: HKEY_CURRENT_USER\Software\Microsoft\Windows"
+    r"\CurrentVersion\Explorer\Shell Folders 키의 Desktop 값을 바탕 화면 폴더의 "
+    r"전체 경로(예: C:\Users\<이름>\Desktop)로 설정하십시오. Windows 는 다음 "
+    r"로그인 때 이 값을 다시 씁니다 / set the value Desktop of the key "
+    r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer"
+    r"\Shell Folders to the Desktop folder's full path (e.g. "
+    r"C:\Users\<name>\Desktop); Windows writes it again at the next sign-in")
 REGISTERED_COMMAND = (r'"C:\Program Files\Quill & Arch\URL handler'
                       r'\quillarch-url-handler.exe" "%1"')
+INSTALLER_COMMAND = ('"' + INSTALLER_DIR + "\\" + PROGRAM_NAME + '" "%1"')
+SHOWN_INSTALLER_COMMAND = (r'"<profile>\AppData\Local\Programs'
+                           r'\quillarch-url-handler\quillarch-url-handler.exe"'
+                           ' "%1"')
 
-# The healthy report, line by line; a broken installation changes some.
+# The healthy report of a ZIP copy, line by line; a broken installation
+# changes some.
 HEALTHY = {
     "scheme": ["[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: "
                "현재 사용자 / the current user"],
@@ -125,10 +185,18 @@ HEALTHY = {
     "url_protocol": ['[정상 / OK] URL Protocol 값 / URL Protocol value: ""'],
     "open_command": ["[정상 / OK] 열기 명령 / open command: " + REGISTERED_COMMAND],
     "program": ["[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0"],
+    "installation": ["[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 "
+                     "복사본 / a copy unpacked from the ZIP package "
+                     "(register.cmd beside the program): " + INSTALL_DIR],
+    "shell": ["[정상 / OK] 셸이 여는 명령 / the shell's open command: " +
+              REGISTERED_COMMAND],
     "system_drive": ["[정상 / OK] 시스템 드라이브 / system drive: C:"],
     "desktop": [r"[정상 / OK] 바탕 화면 폴더 / Desktop folder: C:\e2e\Desktop"],
     "common_helper": [r"[정상 / OK] 공용 도우미 / common helper: "
                       r"C:\TORVA\COMMON\launchaid_v3019.exe"],
+    # Each case starts without a request log.
+    "last_run": ["마지막 실행 / last run:",
+                 "    기록된 실행이 없습니다 / none in the request log"],
 }
 
 
@@ -144,7 +212,7 @@ def report(**changed) -> list:
     return lines
 
 
-def command(data: str) -> Value:
+def command(data: str | None) -> Value:
     return Value(USER_SCHEME + r"\shell\open\command", "", data)
 
 
@@ -155,104 +223,201 @@ MACHINE_REGISTRATION = [
     Value(MACHINE_SCHEME + r"\shell\open\command", "", REGISTERED_COMMAND),
 ]
 
+
+def installer_registration(folder: str) -> list:
+    """What packaging/installer.nsi writes for the user: the scheme, as
+    register.cmd does, and the uninstall entry."""
+    return [
+        Value(USER_SCHEME, "", "URL:quillarch"),
+        Value(USER_SCHEME, "URL Protocol", ""),
+        Value(USER_SCHEME + r"\shell\open\command", "",
+              '"%s\\%s" "%%1"' % (folder, PROGRAM_NAME)),
+        Value(UNINSTALL_ENTRY, "DisplayName", "quillarch URL launch handler"),
+        Value(UNINSTALL_ENTRY, "DisplayVersion", "1.0.0"),
+        Value(UNINSTALL_ENTRY, "Publisher", "Quillarch"),
+        Value(UNINSTALL_ENTRY, "InstallLocation", folder),
+        Value(UNINSTALL_ENTRY, "UninstallString",
+              '"%s\\uninstall.exe"' % folder),
+        Value(UNINSTALL_ENTRY, "QuietUninstallString",
+              '"%s\\uninstall.exe" /S' % folder),
+        Value(UNINSTALL_ENTRY, "NoModify", 1),
+        Value(UNINSTALL_ENTRY, "NoRepair", 1),
+    ]
+
+
+SHELL_USER_ONLY = [
+    "[문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 셸이 찾지 "
+    "못합니다: 현재 사용자에게만 된 등록을 읽지 않습니다 (Wine 처럼) / the shell "
+    "finds none: it does not read a registration for the current user alone "
+    "(as Wine does not)",
+    r"    해결 / fix: HKEY_CURRENT_USER\Software\Classes\quillarch 키를 "
+    r"HKEY_LOCAL_MACHINE\Software\Classes\quillarch 로 복사하십시오 (관리자 권한 "
+    r"필요) / copy the key HKEY_CURRENT_USER\Software\Classes\quillarch to "
+    r"HKEY_LOCAL_MACHINE\Software\Classes\quillarch (administrator rights "
+    r"needed)"]
+NOT_THIS_HANDLER = ["[문제 / PROBLEM] 프로그램 / program: 이 링크 처리기가 아닙니다 / "
+                    "not this link handler", RUN_REGISTER_HERE]
+UNQUOTED = ("[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 "
+            "따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 "
+            "are not each in quotes with a blank between them: ")
+SHELL_OK = "[정상 / OK] 셸이 여는 명령 / the shell's open command: "
+
 INSTALLATIONS = [
-    Installation("healthy", report(), exit_code=0),
     Installation(
-        "healthy: the scheme registered for the machine, not the user",
+        "a ZIP copy registered by register.cmd, the key copied to the "
+        "machine for Wine's shell", report(), exit_code=0),
+    Installation(
+        "a ZIP copy as Wine's shell sees it: registered for the user alone",
+        report(shell=SHELL_USER_ONLY), machine_copy=False),
+    Installation(
+        "the scheme registered for the machine alone",
         report(scheme=["[정상 / OK] quillarch: 링크 등록 / quillarch: link "
                        "registration: 컴퓨터 전체 / the machine"]),
         exit_code=0, registered=False, values=MACHINE_REGISTRATION),
     Installation(
-        "healthy: installed and Desktop below the user's folder, its name hidden",
+        "an installer copy: its uninstall entry names the folder",
+        report(open_command=["[정상 / OK] 열기 명령 / open command: " +
+                             SHOWN_INSTALLER_COMMAND],
+               installation=["[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 "
+                             "설치됨 / by the installer (its uninstall entry "
+                             "names this folder): <profile>\\AppData\\Local"
+                             "\\Programs\\quillarch-url-handler"],
+               shell=[SHELL_OK + SHOWN_INSTALLER_COMMAND]),
+        exit_code=0, kind="installer", folder=INSTALLER_DIR),
+    Installation(
+        "an installer copy without its URL Protocol value: run the installer",
+        report(url_protocol=["[문제 / PROBLEM] URL Protocol 값 / URL Protocol "
+                             "value: 값이 없습니다 / missing", RUN_INSTALLER],
+               open_command=["[정상 / OK] 열기 명령 / open command: " +
+                             SHOWN_INSTALLER_COMMAND],
+               installation=["[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 "
+                             "설치됨 / by the installer (its uninstall entry "
+                             "names this folder): <profile>\\AppData\\Local"
+                             "\\Programs\\quillarch-url-handler"],
+               shell=[SHELL_OK + SHOWN_INSTALLER_COMMAND]),
+        kind="installer", folder=INSTALLER_DIR,
+        values=[Value(USER_SCHEME, "URL Protocol", None)]),
+    Installation(
+        "a ZIP copy without its URL Protocol value: run register.cmd there",
+        report(url_protocol=[
+            "[문제 / PROBLEM] URL Protocol 값 / URL Protocol value: 값이 없습니다 / "
+            "missing", RUN_REGISTER_HERE]),
+        values=[Value(USER_SCHEME, "URL Protocol", None)]),
+    Installation(
+        "a moved ZIP copy: run register.cmd where it lies now",
+        report(program=["[문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / "
+                        "the file is missing", RUN_REGISTER_MOVED],
+               installation=[]),
+        moved=True),
+    Installation(
+        "a ZIP copy below the profile, the Desktop there too, in other "
+        "letters: shown as <profile>",
         report(open_command=[
             "[정상 / OK] 열기 명령 / open command: "
-            r'"C:\Users\<user>\AppData\Local\Quillarch\quillarch-url-handler.exe"'
+            r'"<profile>\AppData\Local\Quillarch\quillarch-url-handler.exe"'
             ' "%1"'],
+            installation=["[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 "
+                          "풀어 놓은 복사본 / a copy unpacked from the ZIP "
+                          "package (register.cmd beside the program): "
+                          r"<profile>\AppData\Local\Quillarch"],
+            shell=[SHELL_OK +
+                   r'"<profile>\AppData\Local\Quillarch\quillarch-url-handler'
+                   r'.exe" "%1"'],
             desktop=[r"[정상 / OK] 바탕 화면 폴더 / Desktop folder: "
-                     r"C:\Users\<user>\Desktop"]),
-        exit_code=0, folder=r"C:\Users\demo\AppData\Local\Quillarch",
-        desktop=r"C:\Users\demo\Desktop"),
+                     r"<profile>\Desktop"]),
+        exit_code=0, folder=PROFILE + r"\AppData\Local\Quillarch",
+        desktop="C:\\USERS\\" + WINE_USER.upper() + "\\Desktop",
+        desktop_made=False,
+        files=[UnlinkedFolder(PROFILE + r"\Desktop"), common_helper()]),
     Installation(
-        "healthy: a Desktop value with a trailing backslash",
-        report(), exit_code=0, desktop="C:\\e2e\\Desktop\\"),
+        "a Desktop value with a trailing backslash", report(), exit_code=0,
+        desktop="C:\\e2e\\Desktop\\"),
 
     Installation(
         "no registration at all", registered=False,
         report=[CHECK_TITLE,
                 "[문제 / PROBLEM] quillarch: 링크 등록 / quillarch: link "
                 "registration: 등록되어 있지 않습니다 / not registered",
-                RUN_INSTALLER] +
-        HEALTHY["system_drive"] + HEALTHY["desktop"] + HEALTHY["common_helper"]),
+                RUN_EITHER] +
+        HEALTHY["system_drive"] + HEALTHY["desktop"] +
+        HEALTHY["common_helper"] + HEALTHY["last_run"]),
     Installation(
         "an unquoted command",
         report(open_command=[
-            "[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 "
-            "따옴표로 묶여 있지 않습니다 / the program path and %1 are not each in "
-            r"quotes: C:\Program Files\Quill & Arch\URL handler"
-            r"\quillarch-url-handler.exe %1",
-            RUN_INSTALLER], program=[]),
+            UNQUOTED + r"C:\Program Files\Quill & Arch\URL handler"
+            r"\quillarch-url-handler.exe %1", RUN_EITHER],
+            program=[], installation=[],
+            shell=[SHELL_OK + r"C:\Program Files\Quill & Arch\URL handler"
+                   r"\quillarch-url-handler.exe %1"]),
         values=[command(r"C:\Program Files\Quill & Arch\URL handler"
                         r"\quillarch-url-handler.exe %1")]),
     Installation(
         "the program quoted, the link not",
         report(open_command=[
-            "[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 "
-            "따옴표로 묶여 있지 않습니다 / the program path and %1 are not each in "
-            r'quotes: "C:\Program Files\Quill & Arch\URL handler'
-            r'\quillarch-url-handler.exe" %1',
-            RUN_INSTALLER], program=[]),
+            UNQUOTED + r'"C:\Program Files\Quill & Arch\URL handler'
+            r'\quillarch-url-handler.exe" %1', RUN_EITHER],
+            program=[], installation=[],
+            shell=[SHELL_OK + r'"C:\Program Files\Quill & Arch\URL handler'
+                   r'\quillarch-url-handler.exe" %1']),
         values=[command(r'"C:\Program Files\Quill & Arch\URL handler'
                         r'\quillarch-url-handler.exe" %1')]),
     Installation(
         "no open command",
         report(open_command=[
             "[문제 / PROBLEM] 열기 명령 / open command: 값이 없습니다 / missing",
-            RUN_INSTALLER], program=[]),
+            RUN_EITHER], program=[], installation=[], shell=[]),
         values=[command(None)]),
     Installation(
         "no default value",
         report(default_value=[
             "[문제 / PROBLEM] 기본값 / default value: 값이 없습니다 / missing",
-            RUN_INSTALLER]),
+            RUN_REGISTER_HERE]),
         values=[Value(USER_SCHEME, "", None)]),
-    Installation(
-        "no URL Protocol value",
-        report(url_protocol=[
-            "[문제 / PROBLEM] URL Protocol 값 / URL Protocol value: 값이 없습니다 / "
-            "missing", RUN_INSTALLER]),
-        values=[Value(USER_SCHEME, "URL Protocol", None)]),
     Installation(
         "the program missing: the folder emptied after registering",
         report(program=["[문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / "
-                        "the file is missing", RUN_INSTALLER]),
+                        "the file is missing", RUN_REGISTER_MOVED],
+               installation=[]),
         program=None),
     Installation(
         "not this handler: a program without a version resource",
-        report(program=["[문제 / PROBLEM] 프로그램 / program: 이 링크 처리기가 "
-                        "아닙니다 / not this link handler", RUN_INSTALLER]),
+        report(program=NOT_THIS_HANDLER, installation=[]),
         program="recorder"),
     Installation(
         "not this handler: another program's version resource",
-        report(program=["[문제 / PROBLEM] 프로그램 / program: 이 링크 처리기가 "
-                        "아닙니다 / not this link handler", RUN_INSTALLER]),
-        program="doctor"),
+        report(program=NOT_THIS_HANDLER, installation=[]), program="doctor"),
+    Installation(
+        "the shell runs another program than the registry names",
+        report(shell=[
+            "[문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 레지스트리의 "
+            "열기 명령과 다릅니다 / not the registry's open command: "
+            r'"C:\Old\quillarch-url-handler.exe" "%1"', RUN_REGISTER_HERE]),
+        machine_copy=False,
+        values=[Value(MACHINE_SCHEME + r"\shell\open\command", "",
+                      r'"C:\Old\quillarch-url-handler.exe" "%1"')]),
     Installation(
         "no Desktop value",
         report(desktop=["[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: "
                         "레지스트리에 값이 없습니다 / no value in the registry",
-                        CHECK_DESKTOP]),
+                        FIX_DESKTOP]),
         desktop=None),
+    Installation(
+        "a Desktop value not given in full",
+        report(desktop=["[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: "
+                        '전체 경로가 아닙니다 / not a full path (a drive, ":" and '
+                        r'"\", or \\server\share): Desk', FIX_DESKTOP]),
+        desktop="Desk"),
     Installation(
         "a Desktop value naming a missing folder",
         report(desktop=["[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: "
                         "폴더가 없습니다 / the folder does not exist: "
-                        r"C:\e2e\Desktop", CHECK_DESKTOP]),
+                        r"C:\e2e\Desktop", FIX_DESKTOP]),
         desktop_made=False),
     Installation(
         "a Desktop value naming a file",
         report(desktop=["[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: "
                         "폴더가 없습니다 / the folder does not exist: "
-                        r"C:\e2e\Desktop", CHECK_DESKTOP]),
+                        r"C:\e2e\Desktop", FIX_DESKTOP]),
         desktop_made=False,
         files=[common_helper(), TextFile(DEFAULT_DESKTOP, "not a folder")]),
     Installation(
@@ -293,6 +458,10 @@ def fields(launcher_dir=r"\Games\Sample", required_version="205",
             ("link_spec_2", link_spec_2))]
 
 
+# A refused request is not split into fields.
+NO_FIELDS = fields(launcher_dir="", required_version="", info_file="",
+                   command="")
+
 # The gate reads the Desktop value before it looks for the info file: a
 # launcher folder inside the Desktop folder (or a profile, Downloads,
 # Documents) counts as no launcher installed.
@@ -309,30 +478,43 @@ SAMPLE_INFO_READS = [
     r'"bin\patch.exe"',
 ]
 SAMPLE_GATE = [GATE_DESKTOP] + SAMPLE_INFO_READS
-# A launcher that the gate counts as not installed.
-NOT_INSTALLED = [
-    '메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 '
-    '주세요. Err:6"',
-    "이유 / why: 런처 정보 파일이 없거나, 런처 폴더나 정보 파일 이름이 올바르지 "
-    "않거나, 런처 폴더가 내려받은 파일이 저장되는 폴더 안에 있습니다 / no launcher "
-    "info file, the launcher folder or the info file name is not a plain one, "
-    "or the launcher folder lies where downloads are saved (a profile, "
-    "Downloads, Documents, the Desktop)",
-    "시작될 도우미가 없습니다 / no helper would start"]
 NOTHING_STARTS = "시작될 도우미가 없습니다 / no helper would start"
 # The handler's pauses before a game starts: after the first link spec, and
 # before the game.
 GAME_PAUSES = ["대기 / pause: 500 ms", "대기 / pause: 500 ms"]
+BROWSER_FOLDER = ("(브라우저가 처리기를 시작하는 폴더 / the folder the browser starts "
+                  "the handler in)")
+REFUSED_URL_BOX = ('메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" '
+                   "(뜻 / meaning: no text; the caption says: Wrong access.22)")
+WRONG_ACCESS_BOX = ('메시지 상자 / message box: caption "Error1", text "잘못된 '
+                    '접근입니다." (뜻 / meaning: Wrong access.)')
+NOT_INSTALLED_BOX = ('메시지 상자 / message box: caption "Error1", text '
+                     '"Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please '
+                     'install the Quillarch launcher. Err:6)')
+PATCH_EXEC_BOX = ('메시지 상자 / message box: caption "Error", text "Quillarch '
+                  '런처를 설치해 주세요. Err:5 - 2" (뜻 / meaning: Please install '
+                  'the Quillarch launcher. Err:5 - 2)')
+WHY_REFUSED_BYTE = ("이유 / why: 디코딩한 바이트 가운데 링크에 올 수 없는 것(제어 문자, "
+                    "0x7F, 따옴표)이 있습니다 / a decoded byte that no link "
+                    "carries (a control byte, 0x7F or a quote)")
+WHY_START_FAILED = ("이유 / why: 시스템이 프로그램을 시작하지 않습니다 (파일이 없거나 "
+                    "폴더입니다) / the system does not start the program (it is "
+                    "missing, or a folder)")
+NOT_STARTED = "    시작되지 않음 / not started"
 
 
-def helper_start(program: str, params: str, cwd: str) -> list:
+def helper_start(program: str, params: str, cwd: str | None) -> list:
+    """A start as printed; `cwd` None: the folder the browser starts the
+    handler in, which the handler's code has not changed."""
     return ['도우미 시작 / helper start: "%s"' % program,
             '    명령줄 / command line: "%s"' % params,
-            '    작업 폴더 / working directory: "%s"' % cwd]
+            "    작업 폴더 / working directory: " +
+            (BROWSER_FOLDER if cwd is None else '"%s"' % cwd)]
 
 
 # The demo's installation (tests/e2e/demo.py): the launcher and its info
-# file, the Desktop and the start directory below the user's folder.
+# file, the Desktop and the start directory below C:\Users\demo, which is no
+# profile of this prefix's user and so is shown as it is.
 DEMO_URL = ("quillarch:/?%5CQuillarch%5CLauncher,205,launcher.ini,,startgame,"
             "level%207,alpha%20bravo%20charlie%20delta%20Example.url,")
 DEMO_INFO = r"C:\Quillarch\Launcher\launcher.ini"
@@ -342,12 +524,12 @@ DEMO_FILES = [
         "SetupUrl": "http://example.test/launcher/setup.exe"}}),
     Helper(r"C:\Quillarch\Launcher\bin\patcher.exe"), common_helper()]
 DEMO_WORLD = dict(files=DEMO_FILES, desktop=r"C:\Users\demo\Desktop",
-                  start_dir=r"C:\Users\demo", user="demo")
+                  start_dir=r"C:\Users\demo")
 DEMO_FIELDS = fields(launcher_dir=r"\Quillarch\Launcher",
                      info_file="launcher.ini", argument="level 7",
                      link_spec_1="alpha bravo charlie delta Example.url")
 DEMO_GATE = [
-    r'바탕 화면 폴더 / Desktop folder: "C:\Users\<user>\Desktop"',
+    r'바탕 화면 폴더 / Desktop folder: "C:\Users\demo\Desktop"',
     r'파일 찾기 / find: "C:\Quillarch\Launcher\launcher.ini" 있음 / found',
     r'값 읽기 / read: [INFO/Version] "C:\Quillarch\Launcher\launcher.ini" = '
     r'"205"',
@@ -355,32 +537,61 @@ DEMO_GATE = [
     r'"bin\patcher.exe"',
 ]
 DEMO_DESKTOP = [
-    r'바탕 화면 폴더 / Desktop folder: "C:\Users\<user>\Desktop"',
-    r'작업 폴더 / working directory: "C:\Users\<user>\Desktop"',
+    r'바탕 화면 폴더 / Desktop folder: "C:\Users\demo\Desktop"',
+    r'작업 폴더 / working directory: "C:\Users\demo\Desktop"',
 ]
 
 HOSTILE_LINK = r"a;b;c;d;..\..\Startup\evil.lnk bravo charlie delta Example.url"
+# Links and an info file made to redraw a terminal (clear it, move the
+# cursor home) and print a healthy line of their own.
+FORGED_LINK = PREFIX + "\x1b[2J\x1b[H[정상 / OK] all fine"
+FORGED_LINK_SHOWN = r"quillarch:/?\x1b[2J\x1b[H[정상 / OK] all fine"
+BROKEN_LINES_LINK = PREFIX + 'a\r\n[OK]\x07"b\\'
+BROKEN_LINES_SHOWN = r'quillarch:/?a\r\n[OK]\x07\"b\\'
+FORGED_PATCH_EXEC = '\x1b[2J\x1b[H"ok"\x07 bin\\patch.exe'
 
 DRY_RUNS = [
     DryRun(
         "the demo's link: the shortcut created, then the game",
         DEMO_URL, browser=True, **DEMO_WORLD, report=DEMO_FIELDS + DEMO_GATE +
         DEMO_DESKTOP + [
-            r'파일 찾기 / find: "C:\Users\<user>\Desktop\Example.url" 없음 / none',
+            r'파일 찾기 / find: "C:\Users\demo\Desktop\Example.url" 없음 / none',
         ] + helper_start(COMMON_HELPER,
                          "11 alpha;bravo;charlie;delta;Example.url",
-                         r"C:\Users\<user>\Desktop") + GAME_PAUSES +
+                         r"C:\Users\demo\Desktop") + GAME_PAUSES +
         helper_start(r"C:\Quillarch\Launcher\bin\patcher.exe",
-                         "100 level,7", r"C:\Users\<user>\Desktop")),
+                     "100 level,7", r"C:\Users\demo\Desktop")),
     DryRun(
         "the demo's link with the shortcut there: only the game",
         DEMO_URL, **dict(DEMO_WORLD, files=DEMO_FILES + [
             Shortcut("Example.url", desktop=r"C:\Users\demo\Desktop")]),
         report=DEMO_FIELDS + DEMO_GATE + DEMO_DESKTOP + [
-            r'파일 찾기 / find: "C:\Users\<user>\Desktop\Example.url" 있음 / '
+            r'파일 찾기 / find: "C:\Users\demo\Desktop\Example.url" 있음 / '
             'found',
+            "이유 / why: 바탕 화면이 이미 요청대로입니다: 바로 가기가 있거나 지울 것이 "
+            "없습니다 / the Desktop is already as asked: the shortcut is "
+            'there, or there is nothing to delete: "Example.url"',
         ] + GAME_PAUSES + helper_start(r"C:\Quillarch\Launcher\bin\patcher.exe",
-                         "100 level,7", r"C:\Users\<user>\Desktop")),
+                                       "100 level,7", r"C:\Users\demo\Desktop")),
+    DryRun(
+        "the Desktop in the user's profile: shown as <profile>",
+        request(command="startgame", argument="level 7",
+                link_spec_1="alpha bravo charlie delta Example.url"),
+        desktop=PROFILE + r"\Desktop", desktop_made=False,
+        files=[UnlinkedFolder(PROFILE + r"\Desktop"), launcher(),
+               common_helper()],
+        report=fields(argument="level 7",
+                      link_spec_1="alpha bravo charlie delta Example.url") + [
+            r'바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"'] +
+        SAMPLE_INFO_READS + [
+            r'바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"',
+            r'작업 폴더 / working directory: "<profile>\Desktop"',
+            r'파일 찾기 / find: "<profile>\Desktop\Example.url" 없음 / none',
+        ] + helper_start(COMMON_HELPER,
+                         "11 alpha;bravo;charlie;delta;Example.url",
+                         r"<profile>\Desktop") + GAME_PAUSES +
+        helper_start(r"C:\Games\Sample\bin\patch.exe", "100 level,7",
+                     r"<profile>\Desktop")),
     DryRun(
         "';' in a link token: the wrong-access box, then the game where it "
         "was started",
@@ -388,35 +599,57 @@ DRY_RUNS = [
                 link_spec_1=HOSTILE_LINK),
         report=fields(argument="level 7", link_spec_1=HOSTILE_LINK) +
         SAMPLE_GATE + [
-            '메시지 상자 / message box: caption "Error1", text "잘못된 접근입니다."',
-        ] + GAME_PAUSES + helper_start(r"C:\Games\Sample\bin\patch.exe", "100 level,7",
-                         r"C:\e2e\start") + [
-            "이유 / why: 바탕 화면 링크가 거부됩니다: 폴더 경로, 와일드카드, 세미콜론, "
-            "장치 이름, 끝의 점이나 공백, .url 이 아닌 이름, 다른 파일의 짧은 이름이 "
-            "있습니다 / a Desktop link is refused: a folder part, a wildcard, a "
-            "';', a device name, a dot or blank at the end, a name that is no "
-            ".url, or another file's short name"]),
+            WRONG_ACCESS_BOX,
+            '이유 / why: 링크 토큰에 세미콜론(;)이 있습니다 / a link token holds a '
+            r'";": "a;b;c;d;..\..\Startup\evil.lnk"',
+        ] + GAME_PAUSES + helper_start(r"C:\Games\Sample\bin\patch.exe",
+                                       "100 level,7", None)),
     DryRun(
         "a tab in the argument: the refused-URL box and nothing else",
         PREFIX + "%5CGames%5CSample,205,info.ini,,startgame,level%097,"
         "alpha%20bravo%20charlie%20delta%20Example.url",
-        # A refused request is not split into fields.
-        report=fields(launcher_dir="", required_version="", info_file="",
-                      command="") + [
-            '메시지 상자 / message box: caption "잘못된 접근입니다22.", text ""',
-            "이유 / why: 요청 URL이 거부됩니다: 접두사가 다르거나, 5000바이트 "
-            "이상이거나, 잘못된 %xx 가 있거나, 링크에 올 수 없는 바이트(제어 문자, "
-            "따옴표)나 코드 페이지에 없는 글자가 있습니다 / the request URL is "
-            "refused: a wrong prefix, 5000 bytes or more, a cut or overlong %xx, "
-            "a byte no link carries (a control byte, a quote) or text the code "
-            "page does not hold",
+        exit_code=1,
+        report=NO_FIELDS + [REFUSED_URL_BOX, WHY_REFUSED_BYTE, NOTHING_STARTS]),
+    DryRun(
+        "a cut % escape at the end: the refused-URL box",
+        PREFIX + "%5CGames%5CSample,205,info.ini,,startgame,x%4",
+        exit_code=1,
+        report=NO_FIELDS + [
+            REFUSED_URL_BOX,
+            "이유 / why: 잘린 % 이스케이프가 있습니다 (% 뒤에 두 바이트가 없음) / a "
+            "cut % escape: fewer than two bytes after a %",
+            NOTHING_STARTS]),
+    DryRun(
+        "a link forged to clear the screen and print an OK line: escaped",
+        FORGED_LINK, exit_code=1, files=[],
+        report=[DRY_RUN_TITLE, '링크 / link: "%s"' % FORGED_LINK_SHOWN] +
+        NO_FIELDS[1:] + [REFUSED_URL_BOX, WHY_REFUSED_BYTE, NOTHING_STARTS]),
+    DryRun(
+        "a link holding CR, LF, BEL, a quote and a last backslash: escaped",
+        BROKEN_LINES_LINK, exit_code=1, files=[],
+        report=[DRY_RUN_TITLE, '링크 / link: "%s"' % BROKEN_LINES_SHOWN] +
+        NO_FIELDS[1:] + [REFUSED_URL_BOX, WHY_REFUSED_BYTE, NOTHING_STARTS]),
+    DryRun(
+        "an info file forged to clear the screen: its value escaped",
+        request(command="startgame", argument="x"),
+        exit_code=1,
+        files=[launcher(patch_exec=FORGED_PATCH_EXEC, helper=False),
+               common_helper()],
+        report=fields(argument="x") + [GATE_DESKTOP] + SAMPLE_INFO_READS[:2] + [
+            r'값 읽기 / read: [INFO/PatchExec] "C:\Games\Sample\info.ini" = '
+            r'"\x1b[2J\x1b[H\"ok\"\x07 bin\patch.exe"',
+            PATCH_EXEC_BOX,
+            "이유 / why: PatchExec 이 런처 폴더 안의 .exe 가 아닙니다 / PatchExec "
+            "is not an .exe inside the launcher folder",
             NOTHING_STARTS]),
     DryRun(
         "fewer than six fields: nothing at all",
         PREFIX + "%5CGames%5CSample,205,info.ini,,startgame",
+        exit_code=1,
         report=fields() + [
-            "이유 / why: 필드가 여섯 개보다 적어 아무 표시 없이 끝납니다 / fewer than "
-            "six fields: the handler ends without a word",
+            "이유 / why: 필드가 여섯 개보다 적어 아무 표시 없이 끝납니다 (처음 빠진 "
+            "필드) / fewer than six fields: the handler ends without a word "
+            '(the first one missing): "argument"',
             NOTHING_STARTS]),
     DryRun(
         "no Desktop value: the shortcut is not looked up, the game starts "
@@ -426,9 +659,13 @@ DRY_RUNS = [
         desktop=None,
         report=fields(argument="level 7",
                       link_spec_1="alpha bravo charlie delta Example.url") +
-        [GATE_NO_DESKTOP] + SAMPLE_INFO_READS + [GATE_NO_DESKTOP] +
-        GAME_PAUSES + helper_start(r"C:\Games\Sample\bin\patch.exe", "100 level,7",
-                         r"C:\e2e\start")),
+        [GATE_NO_DESKTOP] + SAMPLE_INFO_READS + [
+            GATE_NO_DESKTOP,
+            "이유 / why: 레지스트리에 바탕 화면 값이 없어 바로 가기를 찾지도 보내지도 "
+            "않습니다 / no Desktop value in the registry, so no shortcut is "
+            "looked up or sent"] +
+        GAME_PAUSES + helper_start(r"C:\Games\Sample\bin\patch.exe",
+                                   "100 level,7", None)),
     DryRun(
         "a Desktop value naming a file: the shortcut is not looked up, the "
         "game starts where it was started",
@@ -442,8 +679,11 @@ DRY_RUNS = [
         SAMPLE_GATE + [
             GATE_DESKTOP,
             r'작업 폴더 / working directory: "C:\e2e\Desktop" 실패 / failed',
+            "이유 / why: 바탕 화면 폴더를 작업 폴더로 만들 수 없어 바로 가기를 찾지도 "
+            "보내지도 않습니다 / the Desktop folder cannot be made the working "
+            r'directory, so no shortcut is looked up or sent: "C:\e2e\Desktop"',
         ] + GAME_PAUSES + helper_start(r"C:\Games\Sample\bin\patch.exe",
-                                       "100 level,7", r"C:\e2e\start")),
+                                       "100 level,7", None)),
     DryRun(
         "an outdated launcher: the update box, then its setup from the info "
         "file",
@@ -452,57 +692,147 @@ DRY_RUNS = [
                common_helper()],
         report=fields(required_version="300", argument="x") + SAMPLE_GATE + [
             '메시지 상자 / message box: caption "", text "런처가 업데이트 '
-            '되었습니다. 재설치 해주세요."',
+            '되었습니다. 재설치 해주세요." (뜻 / meaning: The launcher has been '
+            'updated. Please reinstall it.)',
+            "이유 / why: 설치된 런처의 버전이 링크가 요구하는 버전보다 낮습니다 / the "
+            "installed launcher is older than the link requires",
             r'값 읽기 / read: [INFO/SetupUrl] "C:\Games\Sample\info.ini" = '
             '"http://example.test/setup.exe"',
         ] + helper_start(COMMON_HELPER, "110 http://example.test/setup.exe",
-                         r"C:\e2e\start") + [
-            "이유 / why: 설치된 런처의 버전이 링크가 요구하는 버전보다 낮습니다 / the "
-            "installed launcher is older than the link requires"]),
+                         None)),
     DryRun(
         "a launcher inside the Desktop folder: the box of a launcher not "
         "installed, and its info file not looked for",
         request(launcher_dir=r"\e2e\Desktop\Sample", command="uninstgame",
                 argument="game 1"),
+        exit_code=1,
         files=[launcher(launcher_dir=r"\e2e\Desktop\Sample"),
                common_helper()],
         report=fields(launcher_dir=r"\e2e\Desktop\Sample",
                       command="uninstgame", argument="game 1") + [
-            GATE_DESKTOP] + NOT_INSTALLED),
+            GATE_DESKTOP, NOT_INSTALLED_BOX,
+            "이유 / why: 런처 폴더가 내려받은 파일이 저장되는 폴더(프로필, 다운로드, 문서, "
+            "바탕 화면) 안에 있습니다 / the launcher folder lies where downloads "
+            "land (a profile, Downloads, Documents, the Desktop)",
+            NOTHING_STARTS]),
     DryRun(
         "a launcher in the public profile's Downloads folder: the box of a "
         "launcher not installed",
         request(launcher_dir=r"\Users\Public\Downloads\Sample",
                 command="uninstgame", argument="game 1"),
+        exit_code=1,
         files=[launcher(launcher_dir=r"\Users\Public\Downloads\Sample"),
                common_helper()],
-        # Every name below \Users is shown as <user>, the public one too.
-        report=fields(launcher_dir=r"\Users\<user>\Downloads\Sample",
+        report=fields(launcher_dir=r"\Users\Public\Downloads\Sample",
                       command="uninstgame", argument="game 1") + [
-            GATE_DESKTOP] + NOT_INSTALLED),
+            GATE_DESKTOP, NOT_INSTALLED_BOX,
+            "이유 / why: 런처 폴더가 내려받은 파일이 저장되는 폴더(프로필, 다운로드, 문서, "
+            "바탕 화면) 안에 있습니다 / the launcher folder lies where downloads "
+            "land (a profile, Downloads, Documents, the Desktop)",
+            NOTHING_STARTS]),
+    DryRun(
+        "no info file: the box of a launcher not installed",
+        request(launcher_dir=r"\Games\None", command="startgame",
+                argument="x"),
+        exit_code=1,
+        report=fields(launcher_dir=r"\Games\None", argument="x") + [
+            GATE_DESKTOP,
+            r'파일 찾기 / find: "C:\Games\None\info.ini" 없음 / none',
+            NOT_INSTALLED_BOX,
+            "이유 / why: 그 경로에 런처 정보 파일이 없습니다 / no launcher info file "
+            "at that path",
+            NOTHING_STARTS]),
     DryRun(
         "uninstgame whose helper is missing: nothing starts, and no box",
         request(command="uninstgame", argument="game 1"),
+        exit_code=1,
         files=[launcher(helper=False), common_helper()],
         report=fields(command="uninstgame", argument="game 1") + SAMPLE_GATE +
-        helper_start(r"C:\Games\Sample\bin\patch.exe", "14 game 1",
-                     r"C:\e2e\start") + [
-            "    시작 실패 (파일 없음) / would fail: no such file",
-            NOTHING_STARTS]),
+        helper_start(r"C:\Games\Sample\bin\patch.exe", "14 game 1", None) + [
+            NOT_STARTED, WHY_START_FAILED, NOTHING_STARTS]),
     DryRun(
         "startgame whose helper is missing: the launch-failed box",
         request(command="startgame", argument="x"),
+        exit_code=1,
         files=[launcher(helper=False), common_helper()],
         report=fields(argument="x") + SAMPLE_GATE + ["대기 / pause: 500 ms"] +
-        helper_start(r"C:\Games\Sample\bin\patch.exe", "100 x",
-                     r"C:\e2e\start") + [
-            "    시작 실패 (파일 없음) / would fail: no such file",
+        helper_start(r"C:\Games\Sample\bin\patch.exe", "100 x", None) + [
+            NOT_STARTED,
             # The box's text holds a line break, shown as "\n".
             '메시지 상자 / message box: caption "오류", text "런처파일의 실행에 '
-            '실패하였습니다.\\n도우미 홈페이지에서 도움말을 확인 하여 주십시오."',
-            "이유 / why: 도우미 프로그램이 없거나 폴더여서 시작되지 않습니다 / a helper "
-            "program is missing or a folder, so it would not start",
-            NOTHING_STARTS]),
+            '실패하였습니다.\\n도우미 홈페이지에서 도움말을 확인 하여 주십시오." '
+            "(뜻 / meaning: Starting the launcher file failed. Please see the "
+            "help on the helper home page.)",
+            WHY_START_FAILED, NOTHING_STARTS]),
+]
+
+
+# -- the request log ------------------------------------------------------------
+
+LOG_TITLE = ("quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request "
+             "log: the last record")
+LOG_FILE_LINE = (r'기록 파일 / log file: "<profile>\AppData\Local'
+                 r'\quillarch-url-handler\\requests.log"')
+# The record's time, which the run decides, is compared for its form only.
+RECORD_TIME = re.compile(r"^기록 / record: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}$")
+RECORD_LINE = "기록 / record: <time>"
+
+
+def indented(lines: list) -> list:
+    return ["    " + line for line in lines]
+
+
+LOG_RUNS = [
+    LogRun(
+        "a startgame with a shortcut, run through the request starter",
+        request(command="startgame", argument="level 7",
+                link_spec_1="alpha bravo charlie delta Example.url"),
+        report=[LOG_TITLE, LOG_FILE_LINE, RECORD_LINE] + indented(
+            ['링크 / link: "%s"' % request(
+                command="startgame", argument="level 7",
+                link_spec_1="alpha bravo charlie delta Example.url")] +
+            helper_start(COMMON_HELPER,
+                         "11 alpha;bravo;charlie;delta;Example.url",
+                         r"C:\e2e\Desktop") + GAME_PAUSES +
+            helper_start(r"C:\Games\Sample\bin\patch.exe", "100 level,7",
+                         r"C:\e2e\Desktop") +
+            ["종료 코드 / exit code: 1"])),
+    LogRun(
+        "a link forged to clear the screen, refused",
+        FORGED_LINK, files=[],
+        report=[LOG_TITLE, LOG_FILE_LINE, RECORD_LINE] + indented([
+            '링크 / link: "%s"' % FORGED_LINK_SHOWN, REFUSED_URL_BOX,
+            WHY_REFUSED_BYTE, "종료 코드 / exit code: 1"])),
+]
+
+
+# -- the options ----------------------------------------------------------------
+
+USAGE = [
+    "사용법 / usage:",
+    "    quillarch-doctor               설치 점검 / check the installation",
+    '    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / '
+    "dry-run a quillarch: link (nothing is started)",
+    "    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the "
+    "last N records of the request log (10 if not given)",
+    "    quillarch-doctor --help | /?   이 도움말 / this help",
+    "    quillarch-doctor --version     버전 / the version",
+    "종료 코드 / exit codes:",
+    "    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is "
+    "well, a helper would start, the log was shown",
+    "    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, "
+    "no helper would start, there is no log",
+    "    2  잘못된 사용 / a usage error",
+]
+
+COMMANDS = [
+    Command("--help", ["--help"], USAGE, 0),
+    Command("/?", ["/?"], USAGE, 0),
+    Command("--version", ["--version"], ["quillarch-doctor 1.0.0"], 0),
+    Command("three arguments: a usage error", ["a", "b", "c"], USAGE, 2),
+    Command("--log with a count that is no number: a usage error",
+            ["--log", "ten"], USAGE, 2),
+    Command("an unknown option: a usage error", ["--verbose"], USAGE, 2),
 ]
 
 
@@ -555,6 +885,13 @@ def run_doctor(session: e2e.Session, start_dir: str, args: list) -> DoctorRun:
     except UnicodeDecodeError as problem:
         run.problems.append("the output is not UTF-8: %s" % problem)
         run.text = body.decode("utf-8", errors="backslashreplace")
+    # Every value is escaped: no control character may reach the terminal.
+    controls = sorted({"%02x" % ord(c) for c in run.text
+                       if (ord(c) < 0x20 and c != "\n") or
+                       0x7F <= ord(c) <= 0x9F})
+    if controls:
+        run.problems.append("control characters in the output: " +
+                            " ".join(controls))
     run.lines = run.text.split("\n")
     if run.lines and run.lines[-1] == "":
         run.lines.pop()
@@ -615,48 +952,81 @@ def import_registry(session: e2e.Session, lines: list) -> None:
 def registry_lines(values) -> list:
     lines = []
     for value in values:
+        if value.data is None:
+            data = "-"
+        elif isinstance(value.data, int):
+            data = "dword:%08x" % value.data
+        else:
+            data = reg_string(value.data)
         lines += ["[%s]" % value.key, "%s=%s" % (
-            "@" if value.name == "" else reg_string(value.name),
-            "-" if value.data is None else reg_string(value.data))]
+            "@" if value.name == "" else reg_string(value.name), data)]
     return lines
 
 
 def world_registry(desktop: str | None) -> list:
     """No quillarch scheme anywhere (a browser run of the request starter
-    registers one for the machine), and the Desktop value in both keys, as
-    the request starter sets it."""
+    registers one for the machine), no uninstall entry, and the Desktop
+    value in both keys, as the request starter sets it."""
     if desktop is None:
         shell, user_shell = "-", "-"
     else:
         shell, user_shell = reg_string(desktop), reg_expand(desktop)
     return ["[-%s]" % USER_SCHEME, "[-%s]" % MACHINE_SCHEME,
+            "[-%s]" % UNINSTALL_ENTRY,
             "[%s]" % SHELL_FOLDERS, '"Desktop"=' + shell,
             "[%s]" % USER_SHELL_FOLDERS, '"Desktop"=' + user_shell]
+
+
+def remove_log(session: e2e.Session) -> None:
+    """The handler's request log of earlier runs goes: each case begins
+    without one."""
+    folder = e2e.windows_to_unix(session.prefix, LOG_FOLDER)
+    if folder.exists():
+        shutil.rmtree(folder)
+
+
+def copy_to_machine(session: e2e.Session) -> None:
+    """The user's scheme key, copied to the machine's classes."""
+    done = subprocess.run(["wine", "reg", "copy", USER_SCHEME, MACHINE_SCHEME,
+                           "/s", "/f"], env=session.env,
+                          stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=60)
+    if done.returncode != 0:
+        raise e2e.SessionError("reg copy failed (%d): %s" % (
+            done.returncode, done.stderr.decode(errors="replace")[-300:]))
 
 
 def set_up(session: e2e.Session, case: Installation, register_cmd: Path,
            doctor: Path) -> None:
     session.prepare(Scenario(case.name, desktop=case.desktop,
                              desktop_made=case.desktop_made,
-                             files=[Folder(case.folder), *case.files]))
+                             files=[*case.files, Folder(case.folder)]))
+    remove_log(session)
     folder = e2e.windows_to_unix(session.prefix, case.folder)
     program = folder / PROGRAM_NAME
     shutil.copyfile(session.handler, program)
-    shutil.copyfile(register_cmd, folder / "register.cmd")
     import_registry(session, world_registry(case.desktop))
-    if case.registered:
-        # As a user runs it from the unpacked folder; "< nul" answers its
-        # closing pause.
-        done = subprocess.run(["wine", r"C:\windows\system32\cmd.exe", "/c",
-                               "register.cmd"],
-                              cwd=folder, env=session.env,
-                              stdin=subprocess.DEVNULL, capture_output=True,
-                              timeout=60)
-        if done.returncode != 0:
-            said = done.stdout + done.stderr
-            raise e2e.SessionError("register.cmd failed (%d): %s" % (
-                done.returncode,
-                said.decode(e2e.CODE_PAGE, errors="replace")[-300:]))
+    if case.kind == "installer":
+        if case.registered:
+            import_registry(session, registry_lines(
+                installer_registration(case.folder)))
+    elif case.kind == "zip":
+        shutil.copyfile(register_cmd, folder / "register.cmd")
+        if case.registered:
+            # As a user runs it from the unpacked folder; "< nul" answers its
+            # closing pause.
+            done = subprocess.run(["wine", r"C:\windows\system32\cmd.exe",
+                                   "/c", "register.cmd"],
+                                  cwd=folder, env=session.env,
+                                  stdin=subprocess.DEVNULL,
+                                  capture_output=True, timeout=60)
+            if done.returncode != 0:
+                said = done.stdout + done.stderr
+                raise e2e.SessionError("register.cmd failed (%d): %s" % (
+                    done.returncode,
+                    said.decode(e2e.CODE_PAGE, errors="replace")[-300:]))
+    else:
+        raise e2e.SessionError("unknown kind of copy %r" % case.kind)
     if case.program is None:
         program.unlink()
     elif case.program == "recorder":
@@ -665,27 +1035,53 @@ def set_up(session: e2e.Session, case: Installation, register_cmd: Path,
         shutil.copyfile(doctor, program)
     elif case.program != "handler":
         raise e2e.SessionError("unknown program %r" % case.program)
+    if case.moved:
+        # Moved out of the folder the scheme names, register.cmd with it.
+        shutil.rmtree(folder)
     if case.values:
         import_registry(session, registry_lines(case.values))
+    if case.machine_copy and case.registered:
+        copy_to_machine(session)
 
 
 # ---------------------------------------------------------------------------
 # Comparing a dry run with the real handler
 
-_BOX = re.compile(r'^메시지 상자 / message box: caption "(.*?)", text "(.*?)"$',
-                  re.M | re.S)
-_START = re.compile(r'^도우미 시작 / helper start: "(.*)"\n'
-                    r'    명령줄 / command line: "(.*)"\n'
-                    r'    작업 폴더 / working directory: "(.*)"'
-                    r'(\n    시작 실패 \(파일 없음\) / would fail: no such file)?$',
-                    re.M)
+_QUOTED = r'"((?:[^"\\]|\\.)*)"'
+_BOX = re.compile(r"^(?:    )*메시지 상자 / message box: caption " + _QUOTED +
+                  ", text " + _QUOTED + r" \(뜻 / meaning: [^\n]*\)$", re.M)
+_START = re.compile(r"^도우미 시작 / helper start: " + _QUOTED + r"\n"
+                    r"    명령줄 / command line: " + _QUOTED + r"\n"
+                    r"    작업 폴더 / working directory: (?:" + _QUOTED + "|" +
+                    re.escape(BROWSER_FOLDER) + ")"
+                    r"(\n" + re.escape(NOT_STARTED) + ")?$", re.M)
+_ESCAPE = re.compile(r'\\(\\|n|r|t|"|x[0-9a-f]{2})')
 
 
-def as_handler_saw(text: str, user: str | None) -> str:
-    """A path of the report as the handler used it: the user folder's name
-    put back."""
-    return text if user is None else \
-        text.replace("\\Users\\<user>", "\\Users\\" + user)
+def unescaped(text: str) -> str:
+    """A value as the doctor prints it, read back: "\\\\" is one backslash,
+    \\n \\r \\t \\" and \\xNN (a byte of the UTF-8 text) what they stand
+    for, any other backslash itself."""
+    out = bytearray()
+    at = 0
+    while at < len(text):
+        escape = _ESCAPE.match(text, at)
+        if escape is None:
+            out += text[at].encode("utf-8")
+            at += 1
+            continue
+        named = {"\\": b"\\", "n": b"\n", "r": b"\r", "t": b"\t",
+                 '"': b'"'}.get(escape.group(1))
+        out += named if named is not None else \
+            bytes([int(escape.group(1)[1:], 16)])
+        at = escape.end()
+    return out.decode("utf-8", errors="replace")
+
+
+def as_handler_saw(text: str) -> str:
+    """A path of the report as the handler used it: the profile folder put
+    back."""
+    return unescaped(text).replace(PROFILE_MARK, PROFILE)
 
 
 def what_the_doctor_printed(case: DryRun, text: str) -> Scenario:
@@ -697,12 +1093,13 @@ def what_the_doctor_printed(case: DryRun, text: str) -> Scenario:
     boxes, starts, after = [], [], []
     for _, kind, match in sorted(events, key=lambda e: e[0]):
         if kind == "box":
-            # The report shows a box's line break as "\\n".
-            boxes.append(Box(match.group(1),
-                             match.group(2).replace("\\n", "\n")))
+            boxes.append(Box(unescaped(match.group(1)),
+                             unescaped(match.group(2))))
         elif match.group(4) is None:
-            starts.append(Start(*(as_handler_saw(match.group(i), case.user)
-                                  for i in (1, 2, 3))))
+            cwd = case.start_dir if match.group(3) is None else \
+                as_handler_saw(match.group(3))
+            starts.append(Start(as_handler_saw(match.group(1)),
+                                as_handler_saw(match.group(2)), cwd))
             after += [e2e.AfterBox(b, len(starts))
                       for b in range(1, len(boxes) + 1)]
     return Scenario(case.name, url=case.url, browser=case.browser,
@@ -729,11 +1126,12 @@ def check_dry_run(session: e2e.Session, case: DryRun, options) -> tuple:
                              start_dir=case.start_dir, files=case.files))
     import_registry(session, world_registry(case.desktop))
     run = run_doctor(session, case.start_dir, [case.url])
-    # A dry run always ends well, whatever the handler would have done.
-    # The link itself comes right after the title.
-    report = case.report[:1] + ['링크 / link: "%s"' % case.url] + \
-        case.report[1:]
-    problems = doctor_problems(run, report, 0)
+    # The link itself comes right after the title (the escaping cases write
+    # it out themselves).
+    report = case.report
+    if not report[1].startswith("링크 / link: "):
+        report = report[:1] + ['링크 / link: "%s"' % case.url] + report[1:]
+    problems = doctor_problems(run, report, case.exit_code)
 
     expected = what_the_doctor_printed(case, run.text)
     outcome = session.run(expected)
@@ -747,6 +1145,28 @@ def check_dry_run(session: e2e.Session, case: DryRun, options) -> tuple:
                      e2e.show(s.params) for s in outcome.starts
                      if s.created < outcome.handler_created]
     return run, outcome, problems
+
+
+def check_log(session: e2e.Session, case: LogRun, options) -> tuple:
+    import_registry(session, world_registry(DEFAULT_DESKTOP))
+    remove_log(session)
+    # The handler's run itself is the scenarios' business; here it only has
+    # to have ended and written its record.
+    outcome = session.run(Scenario(case.name, url=case.url, files=case.files))
+    run = run_doctor(session, DEFAULT_START_DIR, ["--log", "1"])
+    problems = []
+    if outcome.timed_out:
+        problems.append("the handler's run did not end in time")
+    for i, line in enumerate(run.lines):
+        if RECORD_TIME.match(line):
+            run.lines[i] = RECORD_LINE
+    return run, outcome, problems + doctor_problems(run, case.report, 0)
+
+
+def check_command(session: e2e.Session, case: Command, options) -> tuple:
+    session.prepare(Scenario(case.name))
+    run = run_doctor(session, DEFAULT_START_DIR, case.args)
+    return run, None, doctor_problems(run, case.report, case.exit_code)
 
 
 def main() -> int:
@@ -767,7 +1187,9 @@ def main() -> int:
 
     cases = [("check: " + c.name, check_installation, c)
              for c in INSTALLATIONS] + \
-        [("dry run: " + c.name, check_dry_run, c) for c in DRY_RUNS]
+        [("dry run: " + c.name, check_dry_run, c) for c in DRY_RUNS] + \
+        [("log: " + c.name, check_log, c) for c in LOG_RUNS] + \
+        [("option: " + c.name, check_command, c) for c in COMMANDS]
     cases = [c for c in cases if options.match.lower() in c[0].lower()]
     if not cases:
         print("doctor: no case matches")
@@ -800,8 +1222,10 @@ def main() -> int:
                         print("        " + line)
             if problems:
                 failed.append(title)
-        # No scheme of these cases stays registered in the prefix.
+        # No scheme, uninstall entry or log of these cases stays in the
+        # prefix.
         import_registry(session, world_registry(DEFAULT_DESKTOP))
+        remove_log(session)
     ended = time.monotonic()
     for process in session.leftovers:
         print("doctor: LEFT RUNNING after the cases: " + process)

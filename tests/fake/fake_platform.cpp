@@ -957,6 +957,17 @@ bool FakeAppendToFile(const std::string& path, const std::string& bytes) {
 
 std::optional<LocalTime> FakeLocalTime() { return g_world.local_time; }
 
+// One process: a lock is always free, unless the world says it is held.
+std::uintptr_t FakeAcquireLock(const std::string& name,
+                               unsigned /*timeout_ms*/) {
+  g_world.queries.push_back("lock " + name);
+  return g_world.lock_held_elsewhere ? 0 : 1;
+}
+
+void FakeReleaseLock(std::uintptr_t token) {
+  if (token != 0) g_world.queries.push_back("unlock");
+}
+
 std::optional<std::string> FakeShellOpenCommand() {
   return g_world.shell_open_command;
 }
@@ -990,6 +1001,7 @@ constexpr PlatformOps kFakePlatform = {
     FakeIsLeadByte,        FakeIsValidAnsiText,     FakeEnvironmentValue,
     FakeUserSetting,       FakeMakeFolder,          FakeFileSize,
     FakeMoveFileOver,      FakeAppendToFile,        FakeLocalTime,
+    FakeAcquireLock,       FakeReleaseLock,
 };
 
 constexpr DoctorPlatformOps kFakeDoctorPlatform = {

@@ -93,6 +93,8 @@ struct FakeWorld {
   // renamed; with `writes_fail`, nowhere (a full disk).
   std::vector<std::string> read_only_folders;
   bool writes_fail = false;
+  // Another process holds every lock (AcquireLock gives 0).
+  bool lock_held_elsewhere = false;
   std::optional<LocalTime> local_time = LocalTime{2026, 12, 19, 9, 30, 5, 250};
 
   // What the doctor reads of the installation.

@@ -5,22 +5,113 @@
 #include <string>
 #include <vector>
 
+#include "app/entry.h"
 #include "fake/default_world_paths.h"
 #include "fake/fake_platform.h"
 #include "handler/handle_request.h"
 
 namespace {
 
-const std::string kProgram =
-    "C:\\Users\\demo\\AppData\\Local\\Programs\\quillarch-url-handler\\"
-    "quillarch-url-handler.exe";
-const std::string kCommand = "\"" + kProgram + "\" \"%1\"";
+// --- Worlds -----------------------------------------------------------------
 
-void HealthyInstallation() {
-  Fake().scheme = SchemeRegistration{true, "URL:quillarch", true, kCommand};
-  AddFile(kProgram);
-  Fake().program_identities[kProgram] = {"quillarch-url-handler", "1.0.0.0"};
+const std::string kInstallDir =
+    "C:\\Users\\demo\\AppData\\Local\\Programs\\quillarch-url-handler";
+const std::string kInstalledProgram =
+    kInstallDir + "\\quillarch-url-handler.exe";
+const std::string kZipDir = "C:\\Tools\\Quill & Arch";
+const std::string kZipProgram = kZipDir + "\\quillarch-url-handler.exe";
+const std::string kInstallLocation =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+    "quillarch-url-handler\\InstallLocation";
+const std::string kLogFile =
+    "C:\\Users\\demo\\AppData\\Local\\quillarch-url-handler\\requests.log";
+const std::string kOldLogFile =
+    "C:\\Users\\demo\\AppData\\Local\\quillarch-url-handler\\requests.1.log";
+
+std::string CommandFor(const std::string& program) {
+  return "\"" + program + "\" \"%1\"";
+}
+
+// The scheme registered for the user to open `program`, which is the
+// handler; the shell finds the same command, as Windows' does.
+void Registered(const std::string& program) {
+  Fake().scheme =
+      SchemeRegistration{true, "URL:quillarch", true, CommandFor(program)};
+  Fake().shell_open_command = CommandFor(program);
+  AddFile(program);
+  Fake().program_identities[program] = {"quillarch-url-handler", "1.0.0.0"};
   AddFile(kCommonHelper);
+}
+
+void InstallerCopy() {
+  Registered(kInstalledProgram);
+  Fake().user_registry_strings[kInstallLocation] = kInstallDir;
+}
+
+void ZipCopy() {
+  Registered(kZipProgram);
+  AddFile(kZipDir + "\\register.cmd", "@echo off\r\n");
+}
+
+void Unregistered() {
+  Fake().scheme.reset();
+  Fake().shell_open_command.reset();
+}
+
+void SetOpenCommand(const std::string& command) {
+  Fake().scheme->open_command = command;
+  Fake().shell_open_command = command;
+}
+
+// A launcher that the gate lets through, and the same launcher saved onto
+// the Desktop, where the gate refuses it.
+void LauncherWorld() {
+  AddFile("C:\\Games\\Launcher\\info.ini",
+          "[INFO]\r\nVersion=205\r\nPatchExec=bin\\patch.exe\r\n"
+          "SetupUrl=http://example.test/setup.exe\r\n");
+  AddFile("C:\\Games\\Launcher\\bin\\patch.exe");
+  AddFile("C:\\Users\\demo\\Desktop\\Launcher\\info.ini",
+          "[INFO]\r\nVersion=205\r\nPatchExec=bin\\patch.exe\r\n");
+  AddFile("C:\\Users\\demo\\Desktop\\Launcher\\bin\\patch.exe");
+  AddFile(kCommonHelper);
+}
+
+void InfoFile(const std::string& text) {
+  AddFile("C:\\Games\\Launcher\\info.ini", text);
+  AddFile("C:\\Games\\Launcher\\bin\\patch.exe");
+  AddFile(kCommonHelper);
+}
+
+// --- Running the doctor -----------------------------------------------------
+
+struct DoctorCase {
+  const char* name;
+  void (*world)();
+  std::vector<std::string> args;  // after the program's own path
+  std::string expected;           // the whole output
+  int exit_code;
+};
+
+void Nothing() {}
+
+// Runs each case in a fresh world and holds it to its whole output and exit
+// code; the process set-up comes before any other platform call.
+void RunCases(const std::vector<DoctorCase>& cases) {
+  for (const DoctorCase& c : cases) {
+    ResetFake();
+    c.world();
+    // Only the doctor's own calls count (a world may run the handler).
+    Fake().events.clear();
+    Fake().output.clear();
+    std::vector<const char*> argv = {"C:\\Tools\\quillarch-doctor.exe"};
+    for (const std::string& arg : c.args) argv.push_back(arg.c_str());
+    const int status = RunDoctor(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(Fake().output, c.expected) << c.name << ": printed\n"
+                                         << Fake().output;
+    EXPECT_EQ(status, c.exit_code) << c.name;
+    ASSERT_FALSE(Fake().events.empty()) << c.name;
+    EXPECT_EQ(Fake().events.front(), Initialise()) << c.name;
+  }
 }
 
 class DoctorTest : public ::testing::Test {
@@ -28,124 +119,1468 @@ class DoctorTest : public ::testing::Test {
   void SetUp() override { ResetFake(); }
 };
 
-bool Holds(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
+const std::string kHead = "quillarch:/?%5CGames%5CLauncher,205,info.ini,,";
+const std::string kDemoLink =
+    kHead +
+    "startgame,level%207,alpha%20bravo%20charlie%20delta%20Example.url,";
+
+// The handler's run in the world, as a browser starts it: its record goes to
+// the request log.
+void HandlerRuns(const std::string& link) {
+  const char* argv[] = {"C:\\Tools\\quillarch-url-handler.exe", link.c_str()};
+  RunProgram(2, argv);
 }
 
-TEST_F(DoctorTest, HealthyInstallationIsAllWell) {
-  HealthyInstallation();
-  EXPECT_EQ(CheckInstallation(), kDoctorAllWell);
-  const std::string& out = Fake().output;
-  EXPECT_FALSE(Holds(out, "PROBLEM")) << out;
-  for (const char* line :
-       {"[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: "
-        "현재 사용자 / the current user\n",
-        "[정상 / OK] 기본값 / default value: \"URL:quillarch\"\n",
-        "[정상 / OK] 열기 명령 / open command: "
-        "\"C:\\Users\\<user>\\AppData\\Local\\Programs\\quillarch-url-handler"
-        "\\quillarch-url-handler.exe\" \"%1\"\n",
-        "[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0\n",
-        "[정상 / OK] 시스템 드라이브 / system drive: C:\n",
-        "[정상 / OK] 바탕 화면 폴더 / Desktop folder: "
-        "C:\\Users\\<user>\\Desktop\n",
-        "[정상 / OK] 공용 도우미 / common helper: "
-        "C:\\TORVA\\COMMON\\launchaid_v3019.exe\n"}) {
-    EXPECT_TRUE(Holds(out, line)) << line << "\nin:\n" << out;
-  }
-  // The user's own folder name is never shown.
-  EXPECT_FALSE(Holds(out, "demo")) << out;
-  // A report changes nothing but the doctor's own working directory, which
-  // tells whether the Desktop folder can be the handler's.
-  EXPECT_EQ(Fake().events, std::vector<FakeEvent>{SetDir(kDesktop)})
-      << Describe(Fake().events);
-}
+// --- The installation check -------------------------------------------------
 
-// Each broken part is named, with what to do, and the exit code says so.
-TEST_F(DoctorTest, BrokenInstallationsAreNamed) {
-  const struct {
-    const char* name;
-    void (*breaks)();
-    const char* named;
-  } cases[] = {
-      {"no registration", [] { Fake().scheme.reset(); }, "not registered"},
-      {"no default value", [] { Fake().scheme->default_value.reset(); },
-       "default value: 값이 없습니다 / missing"},
-      {"no URL Protocol value", [] { Fake().scheme->url_protocol = false; },
-       "URL Protocol value: 값이 없습니다 / missing"},
-      {"unquoted program path",
-       [] { Fake().scheme->open_command = kProgram + " \"%1\""; },
-       "not each in quotes"},
-      {"unquoted %1",
-       [] { Fake().scheme->open_command = "\"" + kProgram + "\" %1"; },
-       "not each in quotes"},
-      {"no open command", [] { Fake().scheme->open_command.reset(); },
-       "open command: 값이 없습니다 / missing"},
-      {"missing program", [] { Fake().files.erase(kProgram); },
-       "program: 파일이 없습니다 / the file is missing"},
-      {"another program",
-       [] { Fake().program_identities[kProgram].internal_name = "notepad"; },
-       "not this link handler"},
-      {"no Desktop value", [] { Fake().desktop_value.reset(); },
-       "no value in the registry"},
-      {"Desktop folder missing",
-       [] { Fake().desktop_value = "C:\\Users\\demo\\Gone"; },
-       "the folder does not exist: C:\\Users\\<user>\\Gone"},
-      {"missing common helper", [] { Fake().files.erase(kCommonHelper); },
-       "common helper: 파일이 없습니다 / the file is missing"},
+TEST_F(DoctorTest, InstallationChecks) {
+  RunCases({
+      {"a healthy installer copy",
+       InstallerCopy,
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       0},
+      {"a healthy ZIP copy",
+       ZipCopy,
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       0},
+      {"a ZIP copy registered for the machine",
+       [] {
+         ZipCopy();
+         Fake().scheme->per_user = false;
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 컴퓨터 전체 / the machine
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       0},
+      {"a copy of neither kind: no uninstall entry, no register.cmd",
+       [] { Registered(kZipProgram); },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정보 / INFO] 설치 방식 / installation: 알 수 없음 / not known: no uninstall entry names this folder, and no register.cmd lies beside the program: C:\Tools\Quill & Arch
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       0},
+      {"an installer copy whose scheme is gone",
+       [] {
+         InstallerCopy();
+         Unregistered();
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[문제 / PROBLEM] quillarch: 링크 등록 / quillarch: link registration: 등록되어 있지 않습니다 / not registered
+    해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"a ZIP copy whose scheme is gone",
+       [] {
+         ZipCopy();
+         Unregistered();
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[문제 / PROBLEM] quillarch: 링크 등록 / quillarch: link registration: 등록되어 있지 않습니다 / not registered
+    해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 register.cmd 를 실행하십시오 / run the installer, or register.cmd from the folder the handler lies in
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"no scheme, yet the shell opens an old copy",
+       [] {
+         ZipCopy();
+         Fake().scheme.reset();
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[문제 / PROBLEM] quillarch: 링크 등록 / quillarch: link registration: 등록되어 있지 않습니다 / not registered
+    해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 register.cmd 를 실행하십시오 / run the installer, or register.cmd from the folder the handler lies in
+[문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 레지스트리에는 열기 명령이 없는데 셸이 찾습니다 / the registry holds no open command, yet the shell finds one: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+    해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 register.cmd 를 실행하십시오 / run the installer, or register.cmd from the folder the handler lies in
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"an installer copy without the default value",
+       [] {
+         InstallerCopy();
+         Fake().scheme->default_value.reset();
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[문제 / PROBLEM] 기본값 / default value: 값이 없습니다 / missing
+    해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"a ZIP copy without the default value",
+       [] {
+         ZipCopy();
+         Fake().scheme->default_value.reset();
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[문제 / PROBLEM] 기본값 / default value: 값이 없습니다 / missing
+    해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd in this folder: C:\Tools\Quill & Arch
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"a ZIP copy with another default value",
+       [] {
+         ZipCopy();
+         Fake().scheme->default_value = "URL:quillarch Protocol";
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[문제 / PROBLEM] 기본값 / default value: 값이 다릅니다 / not "URL:quillarch": "URL:quillarch Protocol"
+    해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd in this folder: C:\Tools\Quill & Arch
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"an installer copy without the URL Protocol value",
+       [] {
+         InstallerCopy();
+         Fake().scheme->url_protocol = false;
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[문제 / PROBLEM] URL Protocol 값 / URL Protocol value: 값이 없습니다 / missing
+    해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
+[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"an installer copy without an open command",
+       [] {
+         InstallerCopy();
+         Fake().scheme->open_command.reset();
+         Fake().shell_open_command.reset();
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[문제 / PROBLEM] 열기 명령 / open command: 값이 없습니다 / missing
+    해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"a ZIP copy whose program path is not quoted",
+       [] {
+         ZipCopy();
+         SetOpenCommand(kZipProgram + " \"%1\"");
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: C:\Tools\Quill & Arch\quillarch-url-handler.exe "%1"
+    해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 register.cmd 를 실행하십시오 / run the installer, or register.cmd from the folder the handler lies in
+[정상 / OK] 셸이 여는 명령 / the shell's open command: C:\Tools\Quill & Arch\quillarch-url-handler.exe "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"an installer copy whose %1 is not quoted",
+       [] {
+         InstallerCopy();
+         SetOpenCommand("\"" + kInstalledProgram + "\" %1");
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" %1
+    해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" %1
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"an installer copy with no blank before \"%1\"",
+       [] {
+         InstallerCopy();
+         SetOpenCommand("\"" + kInstalledProgram + "\"\"%1\"");
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe""%1"
+    해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe""%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"an installer copy whose program is gone",
+       [] {
+         InstallerCopy();
+         Fake().files.erase(kInstalledProgram);
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
+    해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"a moved ZIP copy",
+       [] {
+         Registered(kZipProgram);
+         Fake().files.erase(kZipProgram);
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
+    해결 / fix: 처리기가 지금 있는 폴더에서 register.cmd 를 실행하십시오 / run register.cmd from the folder the handler now lies in
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"a moved ZIP copy beside an installed one",
+       [] {
+         Registered(kZipProgram);
+         Fake().files.erase(kZipProgram);
+         Fake().user_registry_strings[kInstallLocation] = kInstallDir;
+         AddFile(kInstalledProgram);
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
+    해결 / fix: 처리기가 지금 있는 폴더에서 register.cmd 를 실행하십시오 / run register.cmd from the folder the handler now lies in
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"an uninstall entry in other letters, with \"/\" and a trailing one",
+       [] {
+         ZipCopy();
+         Fake().user_registry_strings[kInstallLocation] =
+             "c:/users/demo/appdata/local/programs/quillarch-url-handler/";
+         Registered(kInstalledProgram);
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       0},
+      {"a ZIP copy whose program is another one",
+       [] {
+         ZipCopy();
+         Fake().program_identities[kZipProgram].internal_name = "notepad";
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[문제 / PROBLEM] 프로그램 / program: 이 링크 처리기가 아닙니다 / not this link handler
+    해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd in this folder: C:\Tools\Quill & Arch
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"an installer copy whose program has no version resource",
+       [] {
+         InstallerCopy();
+         Fake().program_identities.clear();
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[문제 / PROBLEM] 프로그램 / program: 이 링크 처리기가 아닙니다 / not this link handler
+    해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"the shell runs another command",
+       [] {
+         InstallerCopy();
+         Fake().shell_open_command =
+             "\"C:\\Old\\quillarch-url-handler.exe\" \"%1\"";
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
+[문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 레지스트리의 열기 명령과 다릅니다 / not the registry's open command: "C:\Old\quillarch-url-handler.exe" "%1"
+    해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"the shell reads no registration for the user alone, as Wine",
+       [] {
+         ZipCopy();
+         Fake().shell_open_command.reset();
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
+[문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 셸이 찾지 못합니다: 현재 사용자에게만 된 등록을 읽지 않습니다 (Wine 처럼) / the shell finds none: it does not read a registration for the current user alone (as Wine does not)
+    해결 / fix: HKEY_CURRENT_USER\Software\Classes\quillarch 키를 HKEY_LOCAL_MACHINE\Software\Classes\quillarch 로 복사하십시오 (관리자 권한 필요) / copy the key HKEY_CURRENT_USER\Software\Classes\quillarch to HKEY_LOCAL_MACHINE\Software\Classes\quillarch (administrator rights needed)
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"the shell finds no registration for the machine",
+       [] {
+         ZipCopy();
+         Fake().scheme->per_user = false;
+         Fake().shell_open_command.reset();
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 컴퓨터 전체 / the machine
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
+[문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 셸이 찾지 못합니다 / the shell finds none
+    해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd in this folder: C:\Tools\Quill & Arch
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"no system drive",
+       [] {
+         InstallerCopy();
+         Fake().windows_directory.reset();
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[문제 / PROBLEM] 시스템 드라이브 / system drive: 알 수 없습니다 / not known
+    해결 / fix: 컴퓨터를 다시 시작하고, 그래도 Windows 폴더를 알 수 없으면 Windows 를 복구하십시오 / restart the computer; if the Windows folder is still not known, have Windows repaired
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[문제 / PROBLEM] 공용 도우미 / common helper: 알 수 없습니다 / not known
+    해결 / fix: 컴퓨터를 다시 시작하고, 그래도 Windows 폴더를 알 수 없으면 Windows 를 복구하십시오 / restart the computer; if the Windows folder is still not known, have Windows repaired
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"no Desktop value",
+       [] {
+         ZipCopy();
+         Fake().desktop_value.reset();
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 레지스트리에 값이 없습니다 / no value in the registry
+    해결 / fix: HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders 키의 Desktop 값을 바탕 화면 폴더의 전체 경로(예: C:\Users\<이름>\Desktop)로 설정하십시오. Windows 는 다음 로그인 때 이 값을 다시 씁니다 / set the value Desktop of the key HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders to the Desktop folder's full path (e.g. C:\Users\<name>\Desktop); Windows writes it again at the next sign-in
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"a Desktop value not given in full",
+       [] {
+         ZipCopy();
+         Fake().desktop_value = "%USERPROFILE%\\Desktop";
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 전체 경로가 아닙니다 / not a full path (a drive, ":" and "\", or \\server\share): %USERPROFILE%\Desktop
+    해결 / fix: HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders 키의 Desktop 값을 바탕 화면 폴더의 전체 경로(예: C:\Users\<이름>\Desktop)로 설정하십시오. Windows 는 다음 로그인 때 이 값을 다시 씁니다 / set the value Desktop of the key HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders to the Desktop folder's full path (e.g. C:\Users\<name>\Desktop); Windows writes it again at the next sign-in
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"a Desktop folder that is not there",
+       [] {
+         ZipCopy();
+         Fake().desktop_value = "C:\\Users\\demo\\Gone";
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 폴더가 없습니다 / the folder does not exist: <profile>\Gone
+    해결 / fix: HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders 키의 Desktop 값을 바탕 화면 폴더의 전체 경로(예: C:\Users\<이름>\Desktop)로 설정하십시오. Windows 는 다음 로그인 때 이 값을 다시 씁니다 / set the value Desktop of the key HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders to the Desktop folder's full path (e.g. C:\Users\<name>\Desktop); Windows writes it again at the next sign-in
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
       {"a file in the Desktop folder's place",
        [] {
+         ZipCopy();
          Fake().desktop_value = "C:\\Users\\demo\\Desk.lnk";
          AddFile("C:\\Users\\demo\\Desk.lnk");
        },
-       "the folder does not exist: C:\\Users\\<user>\\Desk.lnk"},
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 폴더가 없습니다 / the folder does not exist: <profile>\Desk.lnk
+    해결 / fix: HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders 키의 Desktop 값을 바탕 화면 폴더의 전체 경로(예: C:\Users\<이름>\Desktop)로 설정하십시오. Windows 는 다음 로그인 때 이 값을 다시 씁니다 / set the value Desktop of the key HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders to the Desktop folder's full path (e.g. C:\Users\<name>\Desktop); Windows writes it again at the next sign-in
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"the common helper missing",
+       [] {
+         ZipCopy();
+         Fake().files.erase(kCommonHelper);
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[문제 / PROBLEM] 공용 도우미 / common helper: 파일이 없습니다 / the file is missing: C:\TORVA\COMMON\launchaid_v3019.exe
+    해결 / fix: Quillarch 런처를 다시 설치하십시오 / reinstall the Quillarch launcher
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
       {"a folder in the common helper's place",
        [] {
+         ZipCopy();
          Fake().files.erase(kCommonHelper);
          AddFolder(kCommonHelper);
        },
-       "common helper: 파일이 없습니다 / the file is missing"},
-      {"a wrong default value",
-       [] { Fake().scheme->default_value = "URL:quillarch Protocol"; },
-       "default value: 값이 다릅니다 / not \"URL:quillarch\""},
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[문제 / PROBLEM] 공용 도우미 / common helper: 파일이 없습니다 / the file is missing: C:\TORVA\COMMON\launchaid_v3019.exe
+    해결 / fix: Quillarch 런처를 다시 설치하십시오 / reinstall the Quillarch launcher
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+  });
+}
+
+// The user's profile folder is shown as <profile> in every value that holds
+// it, in any letter case; nothing else is hidden.
+TEST_F(DoctorTest, TheProfileFolderIsMasked) {
+  RunCases({
+      {"a Desktop in C:\\Profiles\\alice, the profile",
+       [] {
+         InstallerCopy();
+         Fake().user_profile_folder = "C:\\Profiles\\alice";
+         Fake().desktop_value = "C:\\Profiles\\alice\\Desktop";
+         AddFolder("C:\\Profiles\\alice\\Desktop");
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): C:\Users\demo\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       0},
+      {"the profile in other letters, with \"/\" and a trailing one",
+       [] {
+         InstallerCopy();
+         Fake().user_profile_folder = "c:/USERS/Demo/";
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       0},
+      {"no profile known: nothing is masked",
+       [] {
+         InstallerCopy();
+         Fake().user_profile_folder.reset();
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): C:\Users\demo\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: C:\Users\demo\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       0},
+      {"every occurrence inside an IconFile value",
+       [] {
+         LauncherWorld();
+         AddFile(OnDesktop("Example.url"),
+                 "[InternetShortcut]\r\nIconFile=C:\\Users\\demo\\icons\\"
+                 "icon7.ico;c:/USERS/Demo/icon7.ico;C:\\Users\\demox\r\n");
+       },
+       {kHead + "replacelink,alpha%20bravo%20icon7%20delta%20Example.url%20"
+                "Example.url,,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,replacelink,alpha%20bravo%20icon7%20delta%20Example.url%20Example.url,,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "replacelink"
+    argument = "alpha bravo icon7 delta Example.url Example.url"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+작업 폴더 / working directory: "<profile>\Desktop"
+파일 찾기 / find: "<profile>\Desktop\Example.url" 있음 / found
+값 읽기 / read: [InternetShortcut/IconFile] "<profile>\Desktop\Example.url" = "<profile>\icons\icon7.ico;<profile>/icon7.ico;<profile>x"
+이유 / why: 바탕 화면이 이미 요청대로입니다: 바로 가기가 있거나 지울 것이 없습니다 / the Desktop is already as asked: the shortcut is there, or there is nothing to delete: "Example.url"
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"a match never begins on the second byte of a character",
+       [] {
+         InfoFile(
+             "[INFO]\r\nVersion=205\r\n"
+             "PatchExec=\x81"
+             "C:\\Users\\demo\\x.exe\r\n");
+         Fake().code_page = FakeCodePage::k949;
+       },
+       {kHead + "startgame,x,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "startgame"
+    argument = "x"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "갅:\Users\demo\\x.exe"
+메시지 상자 / message box: caption "Error", text "Quillarch 런처를 설치해 주세요. Err:5 - 2" (뜻 / meaning: Please install the Quillarch launcher. Err:5 - 2)
+이유 / why: PatchExec 이 런처 폴더 안의 .exe 가 아닙니다 / PatchExec is not an .exe inside the launcher folder
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+  });
+}
+
+// --- The dry run ------------------------------------------------------------
+
+// Each dry run in the table, with the handler run in the same world: the
+// dry run prints exactly the starts the handler makes, and itself starts,
+// shows and waits for nothing.
+std::vector<DoctorCase> DryRuns() {
+  return {
+      {"the demo's startgame: the shortcut created, then the game",
+       LauncherWorld,
+       {kDemoLink},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,level%207,alpha%20bravo%20charlie%20delta%20Example.url,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "startgame"
+    argument = "level 7"
+    link_spec_1 = "alpha bravo charlie delta Example.url"
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+작업 폴더 / working directory: "<profile>\Desktop"
+파일 찾기 / find: "<profile>\Desktop\Example.url" 없음 / none
+도우미 시작 / helper start: "C:\TORVA\COMMON\launchaid_v3019.exe"
+    명령줄 / command line: "11 alpha;bravo;charlie;delta;Example.url"
+    작업 폴더 / working directory: "<profile>\Desktop"
+대기 / pause: 500 ms
+대기 / pause: 500 ms
+도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+    명령줄 / command line: "100 level,7"
+    작업 폴더 / working directory: "<profile>\Desktop"
+)--",
+       0},
+      {"the shortcut already on the Desktop: only the game",
+       [] {
+         LauncherWorld();
+         AddFile(OnDesktop("Example.url"), "[InternetShortcut]\r\n");
+       },
+       {kDemoLink},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,level%207,alpha%20bravo%20charlie%20delta%20Example.url,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "startgame"
+    argument = "level 7"
+    link_spec_1 = "alpha bravo charlie delta Example.url"
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+작업 폴더 / working directory: "<profile>\Desktop"
+파일 찾기 / find: "<profile>\Desktop\Example.url" 있음 / found
+이유 / why: 바탕 화면이 이미 요청대로입니다: 바로 가기가 있거나 지울 것이 없습니다 / the Desktop is already as asked: the shortcut is there, or there is nothing to delete: "Example.url"
+대기 / pause: 500 ms
+대기 / pause: 500 ms
+도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+    명령줄 / command line: "100 level,7"
+    작업 폴더 / working directory: "<profile>\Desktop"
+)--",
+       0},
+      {"uninstgame",
+       LauncherWorld,
+       {kHead + "uninstgame,game%201,,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,game%201,,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "uninstgame"
+    argument = "game 1"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+    명령줄 / command line: "14 game 1"
+    작업 폴더 / working directory: (브라우저가 처리기를 시작하는 폴더 / the folder the browser starts the handler in)
+)--",
+       0},
+      {"deletelink of a shortcut that is not there",
+       LauncherWorld,
+       {kHead + "deletelink,Old.url,,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,deletelink,Old.url,,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "deletelink"
+    argument = "Old.url"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+작업 폴더 / working directory: "<profile>\Desktop"
+파일 찾기 / find: "Old.url" 없음 / none
+이유 / why: 바탕 화면이 이미 요청대로입니다: 바로 가기가 있거나 지울 것이 없습니다 / the Desktop is already as asked: the shortcut is there, or there is nothing to delete: "Old.url"
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"an unknown command word",
+       LauncherWorld,
+       {kHead + "dance,x,,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,dance,x,,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "dance"
+    argument = "x"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+이유 / why: 알 수 없는 명령어입니다 / an unknown command word: "dance"
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"';' in a link token: the game still starts",
+       LauncherWorld,
+       {kHead + "startgame,level%207,a%3Bb%3Bc%3Bd%3B..%5C..%5CStartup%5Cevil"
+                ".lnk%20bravo%20charlie%20delta%20Example.url,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,level%207,a%3Bb%3Bc%3Bd%3B..%5C..%5CStartup%5Cevil.lnk%20bravo%20charlie%20delta%20Example.url,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "startgame"
+    argument = "level 7"
+    link_spec_1 = "a;b;c;d;..\..\Startup\evil.lnk bravo charlie delta Example.url"
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+메시지 상자 / message box: caption "Error1", text "잘못된 접근입니다." (뜻 / meaning: Wrong access.)
+이유 / why: 링크 토큰에 세미콜론(;)이 있습니다 / a link token holds a ";": "a;b;c;d;..\..\Startup\evil.lnk"
+대기 / pause: 500 ms
+대기 / pause: 500 ms
+도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+    명령줄 / command line: "100 level,7"
+    작업 폴더 / working directory: (브라우저가 처리기를 시작하는 폴더 / the folder the browser starts the handler in)
+)--",
+       0},
+      {"a link name that is no .url",
+       LauncherWorld,
+       {kHead + "createlink,alpha%20bravo%20charlie%20delta%20Thesis.docx,,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,createlink,alpha%20bravo%20charlie%20delta%20Thesis.docx,,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "createlink"
+    argument = "alpha bravo charlie delta Thesis.docx"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+메시지 상자 / message box: caption "Error1", text "잘못된 접근입니다." (뜻 / meaning: Wrong access.)
+이유 / why: 링크 이름이 .url 로 끝나지 않습니다 / the link name is no .url: "Thesis.docx"
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"a tab in the argument",
+       LauncherWorld,
+       {kHead + "startgame,level%097,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,level%097,"
+요청 필드 / request fields:
+    launcher_dir = ""
+    required_version = ""
+    info_file = ""
+    reserved = ""
+    command = ""
+    argument = ""
+    link_spec_1 = ""
+    link_spec_2 = ""
+메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
+이유 / why: 디코딩한 바이트 가운데 링크에 올 수 없는 것(제어 문자, 0x7F, 따옴표)이 있습니다 / a decoded byte that no link carries (a control byte, 0x7F or a quote)
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"a cut % escape",
+       LauncherWorld,
+       {kHead + "startgame,x%4"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x%4"
+요청 필드 / request fields:
+    launcher_dir = ""
+    required_version = ""
+    info_file = ""
+    reserved = ""
+    command = ""
+    argument = ""
+    link_spec_1 = ""
+    link_spec_2 = ""
+메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
+이유 / why: 잘린 % 이스케이프가 있습니다 (% 뒤에 두 바이트가 없음) / a cut % escape: fewer than two bytes after a %
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"another prefix",
+       LauncherWorld,
+       {"Quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "Quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,"
+요청 필드 / request fields:
+    launcher_dir = ""
+    required_version = ""
+    info_file = ""
+    reserved = ""
+    command = ""
+    argument = ""
+    link_spec_1 = ""
+    link_spec_2 = ""
+메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
+이유 / why: 요청이 quillarch:/? 로 (이 대소문자 그대로) 시작하지 않습니다 / the request does not begin with quillarch:/? (in this letter case)
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"a field too long for its width",
+       LauncherWorld,
+       {"quillarch:/?" + std::string(260, 'a') + ",205,info.ini,,startgame,x,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa,205,info.ini,,startgame,x,"
+요청 필드 / request fields:
+    launcher_dir = ""
+    required_version = ""
+    info_file = ""
+    reserved = ""
+    command = ""
+    argument = ""
+    link_spec_1 = ""
+    link_spec_2 = ""
+메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
+이유 / why: 필드가 자리보다 깁니다 / a field is longer than its width: "launcher_dir"
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"fewer than six fields",
+       LauncherWorld,
+       {kHead + "startgame"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "startgame"
+    argument = ""
+    link_spec_1 = ""
+    link_spec_2 = ""
+이유 / why: 필드가 여섯 개보다 적어 아무 표시 없이 끝납니다 (처음 빠진 필드) / fewer than six fields: the handler ends without a word (the first one missing): "argument"
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"a launcher inside the Desktop folder",
+       LauncherWorld,
+       {"quillarch:/?%5CUsers%5Cdemo%5CDesktop%5CLauncher,205,info.ini,,"
+        "uninstgame,game%201,,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CUsers%5Cdemo%5CDesktop%5CLauncher,205,info.ini,,uninstgame,game%201,,"
+요청 필드 / request fields:
+    launcher_dir = "\Users\demo\Desktop\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "uninstgame"
+    argument = "game 1"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
+이유 / why: 런처 폴더가 내려받은 파일이 저장되는 폴더(프로필, 다운로드, 문서, 바탕 화면) 안에 있습니다 / the launcher folder lies where downloads land (a profile, Downloads, Documents, the Desktop)
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"no info file",
+       LauncherWorld,
+       {"quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,x,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,x,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\None"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "startgame"
+    argument = "x"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+파일 찾기 / find: "C:\Games\None\info.ini" 없음 / none
+메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
+이유 / why: 그 경로에 런처 정보 파일이 없습니다 / no launcher info file at that path
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"no Version",
+       [] { InfoFile("[INFO]\r\nPatchExec=bin\\patch.exe\r\n"); },
+       {kHead + "startgame,x,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "startgame"
+    argument = "x"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = 없음 / none
+메시지 상자 / message box: caption "Error", text "Quillarch 런처를 설치해 주세요. Err:5 - 1" (뜻 / meaning: Please install the Quillarch launcher. Err:5 - 1)
+이유 / why: 정보 파일에 Version 값이 없습니다 / the info file has no Version
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"no PatchExec",
+       [] { InfoFile("[INFO]\r\nVersion=205\r\n"); },
+       {kHead + "startgame,x,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "startgame"
+    argument = "x"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = 없음 / none
+메시지 상자 / message box: caption "Error", text "Quillarch 런처를 설치해 주세요. Err:5 - 2" (뜻 / meaning: Please install the Quillarch launcher. Err:5 - 2)
+이유 / why: 정보 파일에 PatchExec 값이 없습니다 / the info file has no PatchExec
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"an outdated launcher: the update box, then its setup",
+       LauncherWorld,
+       {"quillarch:/?%5CGames%5CLauncher,300,info.ini,,startgame,x,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,300,info.ini,,startgame,x,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "300"
+    info_file = "info.ini"
+    reserved = ""
+    command = "startgame"
+    argument = "x"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+메시지 상자 / message box: caption "", text "런처가 업데이트 되었습니다. 재설치 해주세요." (뜻 / meaning: The launcher has been updated. Please reinstall it.)
+이유 / why: 설치된 런처의 버전이 링크가 요구하는 버전보다 낮습니다 / the installed launcher is older than the link requires
+값 읽기 / read: [INFO/SetupUrl] "C:\Games\Launcher\info.ini" = "http://example.test/setup.exe"
+도우미 시작 / helper start: "C:\TORVA\COMMON\launchaid_v3019.exe"
+    명령줄 / command line: "110 http://example.test/setup.exe"
+    작업 폴더 / working directory: (브라우저가 처리기를 시작하는 폴더 / the folder the browser starts the handler in)
+)--",
+       0},
+      {"an outdated launcher without a SetupUrl",
+       [] {
+         InfoFile("[INFO]\r\nVersion=205\r\nPatchExec=bin\\patch.exe\r\n");
+       },
+       {"quillarch:/?%5CGames%5CLauncher,300,info.ini,,startgame,x,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,300,info.ini,,startgame,x,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "300"
+    info_file = "info.ini"
+    reserved = ""
+    command = "startgame"
+    argument = "x"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+메시지 상자 / message box: caption "", text "런처가 업데이트 되었습니다. 재설치 해주세요." (뜻 / meaning: The launcher has been updated. Please reinstall it.)
+이유 / why: 설치된 런처의 버전이 링크가 요구하는 버전보다 낮습니다 / the installed launcher is older than the link requires
+값 읽기 / read: [INFO/SetupUrl] "C:\Games\Launcher\info.ini" = 없음 / none
+이유 / why: 정보 파일에 다시 설치할 SetupUrl 이 없습니다 / the info file has no SetupUrl to reinstall from
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"no Desktop value: the game starts where the browser started it",
+       [] {
+         LauncherWorld();
+         Fake().desktop_value.reset();
+       },
+       {kDemoLink},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,level%207,alpha%20bravo%20charlie%20delta%20Example.url,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "startgame"
+    argument = "level 7"
+    link_spec_1 = "alpha bravo charlie delta Example.url"
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: 레지스트리에 값이 없습니다 / no value in the registry
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+바탕 화면 폴더 / Desktop folder: 레지스트리에 값이 없습니다 / no value in the registry
+이유 / why: 레지스트리에 바탕 화면 값이 없어 바로 가기를 찾지도 보내지도 않습니다 / no Desktop value in the registry, so no shortcut is looked up or sent
+대기 / pause: 500 ms
+대기 / pause: 500 ms
+도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+    명령줄 / command line: "100 level,7"
+    작업 폴더 / working directory: (브라우저가 처리기를 시작하는 폴더 / the folder the browser starts the handler in)
+)--",
+       0},
+      {"a Desktop value not given in full: no shortcut",
+       [] {
+         LauncherWorld();
+         Fake().desktop_value = "Desk";
+       },
+       {kHead + "createlink,alpha%20bravo%20charlie%20delta%20Example.url,,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,createlink,alpha%20bravo%20charlie%20delta%20Example.url,,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "createlink"
+    argument = "alpha bravo charlie delta Example.url"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "Desk"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+바탕 화면 폴더 / Desktop folder: "Desk"
+이유 / why: 바탕 화면 값이 전체 경로가 아니어서 바로 가기를 찾지도 보내지도 않습니다 / the Desktop value is not given in full, so no shortcut is looked up or sent
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"a file in the Desktop folder's place: no shortcut",
+       [] {
+         LauncherWorld();
+         Fake().desktop_value = "C:\\Users\\demo\\Desk.lnk";
+         AddFile("C:\\Users\\demo\\Desk.lnk");
+       },
+       {kHead + "createlink,alpha%20bravo%20charlie%20delta%20Example.url,,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,createlink,alpha%20bravo%20charlie%20delta%20Example.url,,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "createlink"
+    argument = "alpha bravo charlie delta Example.url"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desk.lnk"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+바탕 화면 폴더 / Desktop folder: "<profile>\Desk.lnk"
+작업 폴더 / working directory: "<profile>\Desk.lnk" 실패 / failed
+이유 / why: 바탕 화면 폴더를 작업 폴더로 만들 수 없어 바로 가기를 찾지도 보내지도 않습니다 / the Desktop folder cannot be made the working directory, so no shortcut is looked up or sent: "<profile>\Desk.lnk"
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"startgame whose helper is missing: the launch-failed box",
+       [] {
+         LauncherWorld();
+         Fake().files.erase("C:\\Games\\Launcher\\bin\\patch.exe");
+       },
+       {kHead + "startgame,x,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "startgame"
+    argument = "x"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+대기 / pause: 500 ms
+도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+    명령줄 / command line: "100 x"
+    작업 폴더 / working directory: (브라우저가 처리기를 시작하는 폴더 / the folder the browser starts the handler in)
+    시작되지 않음 / not started
+메시지 상자 / message box: caption "오류", text "런처파일의 실행에 실패하였습니다.\n도우미 홈페이지에서 도움말을 확인 하여 주십시오." (뜻 / meaning: Starting the launcher file failed. Please see the help on the helper home page.)
+이유 / why: 시스템이 프로그램을 시작하지 않습니다 (파일이 없거나 폴더입니다) / the system does not start the program (it is missing, or a folder)
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"uninstgame whose helper is missing: no box",
+       [] {
+         LauncherWorld();
+         Fake().files.erase("C:\\Games\\Launcher\\bin\\patch.exe");
+       },
+       {kHead + "uninstgame,game%201,,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,game%201,,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "uninstgame"
+    argument = "game 1"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+    명령줄 / command line: "14 game 1"
+    작업 폴더 / working directory: (브라우저가 처리기를 시작하는 폴더 / the folder the browser starts the handler in)
+    시작되지 않음 / not started
+이유 / why: 시스템이 프로그램을 시작하지 않습니다 (파일이 없거나 폴더입니다) / the system does not start the program (it is missing, or a folder)
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"a link forged to redraw the report",
+       [] { Fake().code_page = FakeCodePage::k949; },
+       {"quillarch:/?\x1b[2J\x1b[H[\xc1\xa4\xbb\xf3 / OK] all fine"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?\x1b[2J\x1b[H[정상 / OK] all fine"
+요청 필드 / request fields:
+    launcher_dir = ""
+    required_version = ""
+    info_file = ""
+    reserved = ""
+    command = ""
+    argument = ""
+    link_spec_1 = ""
+    link_spec_2 = ""
+메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
+이유 / why: 디코딩한 바이트 가운데 링크에 올 수 없는 것(제어 문자, 0x7F, 따옴표)이 있습니다 / a decoded byte that no link carries (a control byte, 0x7F or a quote)
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"a link with CR, LF, BEL and a quote",
+       LauncherWorld,
+       {"quillarch:/?a\r\n[OK]\x07\"b\\"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?a\r\n[OK]\x07\"b\\"
+요청 필드 / request fields:
+    launcher_dir = ""
+    required_version = ""
+    info_file = ""
+    reserved = ""
+    command = ""
+    argument = ""
+    link_spec_1 = ""
+    link_spec_2 = ""
+메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
+이유 / why: 디코딩한 바이트 가운데 링크에 올 수 없는 것(제어 문자, 0x7F, 따옴표)이 있습니다 / a decoded byte that no link carries (a control byte, 0x7F or a quote)
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"an info file forged to redraw the report",
+       [] {
+         InfoFile(
+             "[INFO]\r\nVersion=205\r\n"
+             "PatchExec=\x1b[2J\x1b[H\"ok\"\x07\x85 "
+             "C:\\Users\\demo\\x.exe\r\n");
+       },
+       {kHead + "startgame,x,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "startgame"
+    argument = "x"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "\x1b[2J\x1b[H\"ok\"\x07\xc2\x85 <profile>\\x.exe"
+메시지 상자 / message box: caption "Error", text "Quillarch 런처를 설치해 주세요. Err:5 - 2" (뜻 / meaning: Please install the Quillarch launcher. Err:5 - 2)
+이유 / why: PatchExec 이 런처 폴더 안의 .exe 가 아닙니다 / PatchExec is not an .exe inside the launcher folder
+시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
   };
-  for (const auto& c : cases) {
-    ResetFake();
-    HealthyInstallation();
-    c.breaks();
-    const int status = CheckInstallation();
-    const std::string& out = Fake().output;
-    EXPECT_TRUE(Holds(out, c.named)) << c.name << ":\n" << out;
-    EXPECT_EQ(status, kDoctorFoundProblems) << c.name;
-    EXPECT_TRUE(Holds(out, "[문제 / PROBLEM]")) << c.name;
-  }
 }
 
-TEST_F(DoctorTest, MachineWideRegistrationIsNamedAndFine) {
-  HealthyInstallation();
-  Fake().scheme->per_user = false;
-  EXPECT_EQ(CheckInstallation(), kDoctorAllWell);
-  EXPECT_TRUE(Holds(Fake().output, "컴퓨터 전체 / the machine\n"))
-      << Fake().output;
-}
+TEST_F(DoctorTest, DryRunsPrintWhatTheHandlerWouldDo) { RunCases(DryRuns()); }
 
-// The helper starts a dry run prints, in the form it prints them.
-std::string StartLines(const std::vector<FakeEvent>& launches) {
+// The helper starts that the handler made, in the form a dry run prints
+// them.
+std::string StartLines(const std::vector<Outcome>& outcomes) {
   std::string out;
-  for (const FakeEvent& launch : launches) {
-    out += "도우미 시작 / helper start: \"" + WithoutUserName(launch.first) +
-           "\"\n    명령줄 / command line: \"" + launch.second +
+  for (const Outcome& start : outcomes) {
+    if (start.reason != Reason::kHelperStart || !start.started) continue;
+    out += "도우미 시작 / helper start: \"" + start.program +
+           "\"\n    명령줄 / command line: \"" + start.line +
            "\"\n    작업 폴더 / working directory: " +
            // The handler starts in the browser's folder, which a dry run
            // cannot know.
-           (launch.third == "C:\\start"
-                ? std::string("(the folder the browser starts the handler in)")
-                : "\"" + WithoutUserName(launch.third) + "\"") +
+           (start.working_directory == kStart
+                ? std::string("(브라우저가 처리기를 시작하는 폴더 / the folder "
+                              "the browser starts the handler in)")
+                : "\"" + start.working_directory.value_or("?") + "\"") +
            "\n";
   }
   return out;
 }
 
-// Only the lines of helper starts, as printed.
+// The printed starts that the system would carry out, with the profile
+// folder put back.
 std::string PrintedStarts(const std::string& out) {
   std::string starts;
   std::size_t at = 0;
@@ -153,124 +1588,413 @@ std::string PrintedStarts(const std::string& out) {
          std::string::npos) {
     std::size_t end = at;
     for (int line = 0; line < 3; ++line) end = out.find('\n', end) + 1;
-    starts += out.substr(at, end - at);
+    if (out.compare(end, 4, "    ") != 0) starts += out.substr(at, end - at);
     at = end;
+  }
+  for (std::size_t mark = starts.find("<profile>"); mark != std::string::npos;
+       mark = starts.find("<profile>", mark)) {
+    starts.replace(mark, 9, "C:\\Users\\demo");
   }
   return starts;
 }
 
-void LauncherWorld() {
-  AddFile("C:\\Games\\Launcher\\info.ini",
-          "[INFO]\r\nVersion=205\r\nPatchExec=bin\\patch.exe\r\n");
-  AddFile("C:\\Games\\Launcher\\bin\\patch.exe");
-  // The same launcher saved onto the Desktop, where the gate refuses it.
-  AddFile("C:\\Users\\demo\\Desktop\\Launcher\\info.ini",
-          "[INFO]\r\nVersion=205\r\nPatchExec=bin\\patch.exe\r\n");
-  AddFile("C:\\Users\\demo\\Desktop\\Launcher\\bin\\patch.exe");
-  AddFile(kCommonHelper);
-}
-
-// A dry run prints exactly the helper starts that the handler makes in the
-// same world, and starts, shows and waits for nothing itself.
-TEST_F(DoctorTest, DryRunPrintsWhatTheHandlerDoes) {
-  const std::string head = "quillarch:/?%5CGames%5CLauncher,205,info.ini,,";
-  const struct {
-    const char* name;
-    std::string link;
-    std::vector<std::string> printed;  // lines the report must hold
-    std::size_t starts;                // helper starts of the handler
-  } cases[] = {
-      {"the demo's startgame",
-       head + "startgame,level%207,alpha%20bravo%20charlie%20delta%20"
-              "Example.url,",
-       {"    argument = \"level 7\"\n",
-        // The gate reads the Desktop value before it looks for the info
-        // file, and the link look-up reads it again.
-        "    link_spec_2 = \"\"\n"
-        "바탕 화면 폴더 / Desktop folder: \"C:\\Users\\<user>\\Desktop\"\n"
-        "파일 찾기 / find: \"C:\\Games\\Launcher\\info.ini\" 있음 / found\n",
-        "값 읽기 / read: [INFO/PatchExec] \"C:\\Games\\Launcher\\info.ini\" = "
-        "\"bin\\patch.exe\"\n"
-        "바탕 화면 폴더 / Desktop folder: \"C:\\Users\\<user>\\Desktop\"\n"
-        "작업 폴더 / working directory: \"C:\\Users\\<user>\\Desktop\"\n"
-        "파일 찾기 / find: \"C:\\Users\\<user>\\Desktop\\Example.url\" 없음 / "
-        "none\n",
-        "값 읽기 / read: [INFO/Version] \"C:\\Games\\Launcher\\info.ini\" = "
-        "\"205\"\n",
-        "대기 / pause: 500 ms\n"},
-       2},
-      {"a ';' in a link token",
-       head + "startgame,level%207,a%3Bb%3Bc%3Bd%3B..%5C..%5CStartup%5Cevil.lnk"
-              "%20bravo%20charlie%20delta%20Example.url,",
-       {"메시지 상자 / message box: caption \"Error1\", text \"잘못된 "
-        "접근입니다.\"\n",
-        "이유 / why: 바탕 화면 링크가 거부됩니다"},
-       1},
-      {"a tab in the argument",
-       head + "startgame,level%097,",
-       {"메시지 상자 / message box: caption \"잘못된 접근입니다22.\", text "
-        "\"\"\n",
-        "이유 / why: 요청 URL이 거부됩니다",
-        "시작될 도우미가 없습니다 / no helper would start\n"},
-       0},
-      {"uninstgame",
-       head + "uninstgame,game%201,,",
-       {"    link_spec_2 = \"\"\n"
-        "바탕 화면 폴더 / Desktop folder: \"C:\\Users\\<user>\\Desktop\"\n"
-        "파일 찾기 / find: \"C:\\Games\\Launcher\\info.ini\" 있음 / found\n"},
-       1},
-      {"a launcher inside the Desktop folder",
-       "quillarch:/?%5CUsers%5Cdemo%5CDesktop%5CLauncher,205,info.ini,,"
-       "uninstgame,game%201,,",
-       {"    link_spec_2 = \"\"\n"
-        "바탕 화면 폴더 / Desktop folder: \"C:\\Users\\<user>\\Desktop\"\n"
-        "메시지 상자 / message box: caption \"Error1\", "
-        "text \"Quillarch 런처를 설치해 주세요. Err:6\"\n",
-        "시작될 도우미가 없습니다 / no helper would start\n"},
-       0},
-      {"an incomplete request",
-       head + "startgame",
-       {"이유 / why: 필드가 여섯 개보다 적어"},
-       0},
-  };
-  for (const auto& c : cases) {
-    // The handler itself.
+TEST_F(DoctorTest, DryRunsStartWhatTheHandlerStartsAndDoNothingThemselves) {
+  for (const DoctorCase& c : DryRuns()) {
     ResetFake();
-    LauncherWorld();
-    HandleRequest(c.link, TestSink());
-    const std::vector<FakeEvent> launches = EventsOf(EventKind::kLaunch);
-    ASSERT_EQ(launches.size(), c.starts) << c.name;
-    const std::string expected = StartLines(launches);
-    // The dry run in the same world.
+    c.world();
+    // As on a real system: no program file, no start.
+    Fake().launch_needs_program = true;
+    HandleRequest(c.args.front(), TestSink());
+    const std::string expected = StartLines(Fake().outcomes);
     ResetFake();
-    LauncherWorld();
-    DryRunLink(c.link);
-    const std::string& out = Fake().output;
-    EXPECT_EQ(PrintedStarts(out), expected) << c.name << ":\n" << out;
-    for (const std::string& line : c.printed) {
-      EXPECT_TRUE(Holds(out, line)) << c.name << ": " << line << "\nin:\n"
-                                    << out;
-    }
+    c.world();
+    const char* argv[] = {"quillarch-doctor.exe", c.args.front().c_str()};
+    RunDoctor(2, argv);
+    EXPECT_EQ(PrintedStarts(Fake().output), expected) << c.name;
     for (const FakeEvent& event : Fake().events) {
-      EXPECT_EQ(event.kind, EventKind::kSetDir)
+      EXPECT_TRUE(event.kind == EventKind::kInitialise ||
+                  event.kind == EventKind::kSetDir)
           << c.name << ": the dry run did " << Describe(event);
     }
   }
 }
 
-TEST_F(DoctorTest, UserNamesAreHidden) {
-  const struct {
-    std::string path;
-    std::string shown;
-  } cases[] = {
-      {"C:\\Users\\kim\\Desktop", "C:\\Users\\<user>\\Desktop"},
-      {"c:\\users\\Kim Lee\\AppData\\x.exe",
-       "c:\\users\\<user>\\AppData\\x.exe"},
-      {"C:\\Users\\kim", "C:\\Users\\<user>"},
-      {"C:\\Games\\Launcher\\info.ini", "C:\\Games\\Launcher\\info.ini"},
-      {"C:\\Users\\", "C:\\Users\\"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(WithoutUserName(c.path), c.shown);
+// --- The request log --------------------------------------------------------
+
+const std::string kCutRecord =
+    "time=2026-12-19 09:31:00.000\tlink=quillarch:/?%5CGames%5CLauncher,205,"
+    "info.ini,,startgame,x,\treason=pause\tms=500\treason=helper-st";
+
+TEST_F(DoctorTest, LogReports) {
+  RunCases({
+      {"no log",
+       Nothing,
+       {"--log"},
+       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
+요청 기록 파일이 없습니다 / there is no request log: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+)--",
+       1},
+      {"no LOCALAPPDATA",
+       [] { Fake().environment.clear(); },
+       {"--log"},
+       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
+LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LOCALAPPDATA is not set, so the request log's place is not known
+)--",
+       1},
+      {"a log without records",
+       [] { AddFile(kLogFile, ""); },
+       {"--log"},
+       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록이 없습니다 / no records
+)--",
+       0},
+      {"one record of a real run",
+       [] {
+         LauncherWorld();
+         HandlerRuns(kDemoLink);
+       },
+       {"--log"},
+       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 / record: 2026-12-19 09:30:05.250
+    링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,level%207,alpha%20bravo%20charlie%20delta%20Example.url,"
+    도우미 시작 / helper start: "C:\TORVA\COMMON\launchaid_v3019.exe"
+        명령줄 / command line: "11 alpha;bravo;charlie;delta;Example.url"
+        작업 폴더 / working directory: "<profile>\Desktop"
+    대기 / pause: 500 ms
+    대기 / pause: 500 ms
+    도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+        명령줄 / command line: "100 level,7"
+        작업 폴더 / working directory: "<profile>\Desktop"
+    종료 코드 / exit code: 1
+)--",
+       0},
+      {"the last three records, from both files",
+       [] {
+         InfoFile("[INFO]\r\nVersion=205\r\n");
+         HandlerRuns(kHead + "startgame,one,");
+         HandlerRuns(kHead + "startgame,two,");
+         Fake().files[kOldLogFile] = Fake().files[kLogFile];
+         Fake().files[kLogFile] = "";
+         const char* two_arguments[] = {"handler.exe", "a", "b"};
+         RunProgram(3, two_arguments);
+         Fake().local_time->second = 6;
+         HandlerRuns(kHead + "dance,x,,");
+       },
+       {"--log", "3"},
+       R"--(quillarch-doctor: 요청 기록: 최근 3개까지, 오래된 것부터 / request log: up to the last 3 records, oldest first
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.1.log"
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 / record: 2026-12-19 09:30:05.250
+    링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,two,"
+    메시지 상자 / message box: caption "Error", text "Quillarch 런처를 설치해 주세요. Err:5 - 2" (뜻 / meaning: Please install the Quillarch launcher. Err:5 - 2)
+    이유 / why: 정보 파일에 PatchExec 값이 없습니다 / the info file has no PatchExec
+    종료 코드 / exit code: 1
+기록 / record: 2026-12-19 09:30:05.250
+    링크 / link: 없음 (인수가 하나가 아님) / none (not exactly one argument)
+    메시지 상자 / message box: caption "Error1", text "잘못된 접근입니다." (뜻 / meaning: Wrong access.)
+    이유 / why: 처리기가 인수를 정확히 하나 받지 않았습니다 / the handler was not given exactly one argument
+    종료 코드 / exit code: 9
+기록 / record: 2026-12-19 09:30:06.250
+    링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,dance,x,,"
+    메시지 상자 / message box: caption "Error", text "Quillarch 런처를 설치해 주세요. Err:5 - 2" (뜻 / meaning: Please install the Quillarch launcher. Err:5 - 2)
+    이유 / why: 정보 파일에 PatchExec 값이 없습니다 / the info file has no PatchExec
+    종료 코드 / exit code: 1
+)--",
+       0},
+      {"a record cut short, and a line that is none",
+       [] {
+         LauncherWorld();
+         HandlerRuns(kHead + "uninstgame,game%201,,");
+         Fake().files[kLogFile] =
+             "garbage\n" + Fake().files[kLogFile] + kCutRecord;
+       },
+       {"--log", "3"},
+       R"--(quillarch-doctor: 요청 기록: 최근 3개까지, 오래된 것부터 / request log: up to the last 3 records, oldest first
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 / record: 온전한 기록이 아닌 줄 (잘린 기록) / a line that is no whole record (cut short): requests.log:1 "garbage"
+기록 / record: 2026-12-19 09:30:05.250
+    링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,game%201,,"
+    도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+        명령줄 / command line: "14 game 1"
+        작업 폴더 / working directory: "C:\start"
+    종료 코드 / exit code: 1
+기록 / record: 온전한 기록이 아닌 줄 (잘린 기록) / a line that is no whole record (cut short): requests.log:3 "time=2026-12-19 09:31:00.000\tlink=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,\treason=pause\tms=500\treason=helper-st"
+)--",
+       0},
+      {"values that would redraw the report",
+       [] { HandlerRuns("quillarch:/?\x1b[2J\r\n\x07\"C:\\Users\\demo\""); },
+       {"--log"},
+       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 / record: 2026-12-19 09:30:05.250
+    링크 / link: "quillarch:/?\x1b[2J\r\n\x07\"<profile>\""
+    메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
+    이유 / why: 디코딩한 바이트 가운데 링크에 올 수 없는 것(제어 문자, 0x7F, 따옴표)이 있습니다 / a decoded byte that no link carries (a control byte, 0x7F or a quote)
+    종료 코드 / exit code: 1
+)--",
+       0},
+      {"the log turned off",
+       [] {
+         Fake().user_settings["Software\\quillarch-url-handler\\Log"] = 0;
+         AddFile(kLogFile, "");
+       },
+       {"--log", "1"},
+       R"--(quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request log: the last record
+요청 기록이 꺼져 있습니다 (HKEY_CURRENT_USER\Software\quillarch-url-handler 의 Log 값이 0) / the request log is turned off (HKEY_CURRENT_USER\Software\quillarch-url-handler, Log = 0)
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록이 없습니다 / no records
+)--",
+       0},
+  });
+}
+
+TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
+  RunCases({
+      {"the last of two runs",
+       [] {
+         InstallerCopy();
+         LauncherWorld();
+         HandlerRuns(kHead + "uninstgame,game%201,,");
+         Fake().local_time->minute = 31;
+         HandlerRuns("quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,x,");
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록 / record: 2026-12-19 09:31:05.250
+        링크 / link: "quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,x,"
+        메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
+        이유 / why: 그 경로에 런처 정보 파일이 없습니다 / no launcher info file at that path
+        종료 코드 / exit code: 1
+)--",
+       0},
+      {"a last run cut short",
+       [] {
+         InstallerCopy();
+         AddFile(kLogFile, kCutRecord);
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록 / record: 온전한 기록이 아닌 줄 (잘린 기록) / a line that is no whole record (cut short): requests.log:1 "time=2026-12-19 09:31:00.000\tlink=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,\treason=pause\tms=500\treason=helper-st"
+)--",
+       0},
+      {"no LOCALAPPDATA, the log turned off",
+       [] {
+         InstallerCopy();
+         Fake().environment.clear();
+         Fake().user_settings["Software\\quillarch-url-handler\\Log"] = 0;
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    요청 기록이 꺼져 있습니다 (HKEY_CURRENT_USER\Software\quillarch-url-handler 의 Log 값이 0) / the request log is turned off (HKEY_CURRENT_USER\Software\quillarch-url-handler, Log = 0)
+    LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LOCALAPPDATA is not set, so the request log's place is not known
+)--",
+       0},
+  });
+}
+
+// --- The command line -------------------------------------------------------
+
+TEST_F(DoctorTest, OptionsAndUsageErrors) {
+  RunCases({
+      {"--help",
+       Nothing,
+       {"--help"},
+       R"--(사용법 / usage:
+    quillarch-doctor               설치 점검 / check the installation
+    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
+    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
+    quillarch-doctor --help | /?   이 도움말 / this help
+    quillarch-doctor --version     버전 / the version
+종료 코드 / exit codes:
+    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
+    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
+    2  잘못된 사용 / a usage error
+)--",
+       0},
+      {"/?",
+       Nothing,
+       {"/?"},
+       R"--(사용법 / usage:
+    quillarch-doctor               설치 점검 / check the installation
+    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
+    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
+    quillarch-doctor --help | /?   이 도움말 / this help
+    quillarch-doctor --version     버전 / the version
+종료 코드 / exit codes:
+    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
+    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
+    2  잘못된 사용 / a usage error
+)--",
+       0},
+      {"--version",
+       Nothing,
+       {"--version"},
+       R"--(quillarch-doctor 1.0.0
+)--",
+       0},
+      {"three arguments",
+       Nothing,
+       {"a", "b", "c"},
+       R"--(사용법 / usage:
+    quillarch-doctor               설치 점검 / check the installation
+    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
+    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
+    quillarch-doctor --help | /?   이 도움말 / this help
+    quillarch-doctor --version     버전 / the version
+종료 코드 / exit codes:
+    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
+    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
+    2  잘못된 사용 / a usage error
+)--",
+       2},
+      {"a link and another argument",
+       Nothing,
+       {kHead + "startgame,x,", "x"},
+       R"--(사용법 / usage:
+    quillarch-doctor               설치 점검 / check the installation
+    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
+    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
+    quillarch-doctor --help | /?   이 도움말 / this help
+    quillarch-doctor --version     버전 / the version
+종료 코드 / exit codes:
+    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
+    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
+    2  잘못된 사용 / a usage error
+)--",
+       2},
+      {"--help with an argument",
+       Nothing,
+       {"--help", "1"},
+       R"--(사용법 / usage:
+    quillarch-doctor               설치 점검 / check the installation
+    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
+    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
+    quillarch-doctor --help | /?   이 도움말 / this help
+    quillarch-doctor --version     버전 / the version
+종료 코드 / exit codes:
+    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
+    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
+    2  잘못된 사용 / a usage error
+)--",
+       2},
+      {"an unknown option",
+       Nothing,
+       {"--verbose"},
+       R"--(사용법 / usage:
+    quillarch-doctor               설치 점검 / check the installation
+    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
+    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
+    quillarch-doctor --help | /?   이 도움말 / this help
+    quillarch-doctor --version     버전 / the version
+종료 코드 / exit codes:
+    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
+    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
+    2  잘못된 사용 / a usage error
+)--",
+       2},
+      {"--log 0",
+       Nothing,
+       {"--log", "0"},
+       R"--(사용법 / usage:
+    quillarch-doctor               설치 점검 / check the installation
+    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
+    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
+    quillarch-doctor --help | /?   이 도움말 / this help
+    quillarch-doctor --version     버전 / the version
+종료 코드 / exit codes:
+    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
+    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
+    2  잘못된 사용 / a usage error
+)--",
+       2},
+      {"--log with a word",
+       Nothing,
+       {"--log", "ten"},
+       R"--(사용법 / usage:
+    quillarch-doctor               설치 점검 / check the installation
+    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
+    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
+    quillarch-doctor --help | /?   이 도움말 / this help
+    quillarch-doctor --version     버전 / the version
+종료 코드 / exit codes:
+    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
+    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
+    2  잘못된 사용 / a usage error
+)--",
+       2},
+      {"--log with six digits",
+       Nothing,
+       {"--log", "100000"},
+       R"--(사용법 / usage:
+    quillarch-doctor               설치 점검 / check the installation
+    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
+    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
+    quillarch-doctor --help | /?   이 도움말 / this help
+    quillarch-doctor --version     버전 / the version
+종료 코드 / exit codes:
+    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
+    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
+    2  잘못된 사용 / a usage error
+)--",
+       2},
+      {"--log with five digits",
+       Nothing,
+       {"--log", "99999"},
+       R"--(quillarch-doctor: 요청 기록: 최근 99999개까지, 오래된 것부터 / request log: up to the last 99999 records, oldest first
+요청 기록 파일이 없습니다 / there is no request log: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+)--",
+       1},
+      {"--log with two counts",
+       Nothing,
+       {"--log", "1", "2"},
+       R"--(사용법 / usage:
+    quillarch-doctor               설치 점검 / check the installation
+    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
+    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
+    quillarch-doctor --help | /?   이 도움말 / this help
+    quillarch-doctor --version     버전 / the version
+종료 코드 / exit codes:
+    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
+    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
+    2  잘못된 사용 / a usage error
+)--",
+       2},
+  });
 }
 
 }  // namespace

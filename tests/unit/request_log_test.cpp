@@ -131,13 +131,18 @@ TEST_F(RequestLogTest, TheLogIsBounded) {
   const struct {
     const char* name;
     std::size_t size;
+    bool turn_taken_elsewhere;
     bool renamed;
   } cases[] = {
-      {"at the bound", 262144, false},
-      {"one byte past it", 262145, true},
+      {"at the bound", 262144, false, false},
+      {"one byte past it", 262145, false, true},
+      // Only the writer whose turn it is renames; one that waited too long
+      // appends its record whole.
+      {"past it while another writer keeps the turn", 262145, true, false},
   };
   for (const auto& c : cases) {
     ResetFake();
+    Fake().lock_held_elsewhere = c.turn_taken_elsewhere;
     AddFolder(kLogFolder);
     AddFile(kLog, std::string(c.size, 'x'));
     AddFile(kOldLog, "older\n");

@@ -1,0 +1,798 @@
+#!/usr/bin/env python3
+"""The request log under Wine: the real handler's records in the real
+%LOCALAPPDATA%\\quillarch-url-handler\\requests.log of a Wine prefix of the
+end-to-end Session's making.
+
+  request_log.py --handler <quillarch-url-handler.exe>
+                 --tools <dir of the test tools> --work <dir for the prefix>
+                 [-k TEXT] [-v]
+
+- single runs: an honest run, refused ones, a run without an argument and a
+  link holding control bytes, each leaving exactly one record, written out
+  here field by field;
+- sixty handlers started at once leave sixty whole records;
+- rotation at 256 KB: requests.log past 262,144 bytes becomes requests.1.log;
+- the records of the dispatch and gate scenarios tell what the recording
+  helpers and the message-box driver saw;
+- a log that cannot be written changes nothing the handler does: scenario
+  groups with the log made unwritable in four ways, compared with their own
+  expectations;
+- the DWORD Log under HKCU\\Software\\quillarch-url-handler: 0 writes nothing.
+
+The records are read by this file's own parser. Exit status 0 when every
+case passed. Python 3 standard library only.
+"""
+
+from __future__ import annotations
+
+import argparse
+import dataclasses
+import datetime
+import re
+import shutil
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.dont_write_bytecode = True  # nothing of the run in the source tree
+sys.path.insert(0, str(HERE))
+
+import quillarch_e2e as e2e  # noqa: E402
+import run as scenario_runner  # noqa: E402
+from quillarch_e2e import (COMMON_HELPER, DEFAULT_DESKTOP,  # noqa: E402
+                           LAUNCH_FAILED, LAUNCHER_MISSING,
+                           PREFIX, PROFILE, REFUSED_URL, WRONG_ARGUMENT_COUNT,
+                           Folder, Scenario, Shortcut, Start, TextFile,
+                           common_helper, launcher, launcher_helper, request,
+                           to_bytes)
+
+# Where Wine keeps the user's local application data, and so the log.
+LOCAL_APP_DATA = PROFILE + r"\AppData\Local"
+LOG_FOLDER = LOCAL_APP_DATA + r"\quillarch-url-handler"
+LOG = LOG_FOLDER + r"\requests.log"
+OLD_LOG = LOG_FOLDER + r"\requests.1.log"
+SETTINGS_KEY = r"HKCU\Software\quillarch-url-handler"
+# Where Wine sets LOCALAPPDATA from for every process started from outside.
+VOLATILE_ENVIRONMENT = r"HKCU\Volatile Environment"
+
+HELPER = launcher_helper()
+DESKTOP = DEFAULT_DESKTOP
+
+
+# ---------------------------------------------------------------------------
+# Reading records
+
+
+class RecordError(Exception):
+    pass
+
+
+# The fields that may follow an outcome's "reason" (besides the time, the
+# link and the exit code, a record holds nothing else).
+OUTCOME_KEYS = {"rule", "detail", "code", "program", "line", "dir", "started",
+                "unwatched", "ms", "box", "text"}
+# What the writer escapes as \xNN: the control bytes but tab, line feed and
+# carriage return (which have escapes of their own), and 0x7F.
+HEX_ESCAPED = set(range(0x20)) - {0x09, 0x0A, 0x0D} | {0x7F}
+SIMPLE_ESCAPES = {ord("\\"): 0x5C, ord("t"): 0x09, ord("n"): 0x0A,
+                  ord("r"): 0x0D}
+TIME_FORMAT = re.compile(rb"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}")
+
+
+def unescape(value: bytes) -> bytes:
+    """A field's value as the bytes it stands for; only the writer's own
+    escapes are taken, each in the one form the writer gives it."""
+    out = bytearray()
+    i = 0
+    while i < len(value):
+        byte = value[i]
+        if byte != ord("\\"):
+            out.append(byte)
+            i += 1
+            continue
+        kind = value[i + 1:i + 2]
+        if kind and kind[0] in SIMPLE_ESCAPES:
+            out.append(SIMPLE_ESCAPES[kind[0]])
+            i += 2
+            continue
+        digits = value[i + 2:i + 4]
+        if kind == b"x" and re.fullmatch(rb"[0-9a-f]{2}", digits) and \
+                int(digits, 16) in HEX_ESCAPED:
+            out.append(int(digits, 16))
+            i += 4
+            continue
+        raise RecordError("an escape the writer does not make at byte %d: %r"
+                          % (i, value[i:i + 4]))
+    return bytes(out)
+
+
+@dataclasses.dataclass
+class Record:
+    raw: bytes
+    time: bytes
+    # Every field after the time, in order, its value unescaped.
+    fields: list
+    link: bytes | None
+    # (reason, [(key, value), ...]) for each outcome, in order.
+    outcomes: list
+    exit_code: int
+
+
+def parse_record(line: bytes) -> Record:
+    """One line of the log, its line feed included: tab-separated key=value
+    fields, the time first, then the link if there was one argument, then
+    each outcome from its "reason" on, and the exit code last."""
+    if not line.endswith(b"\n"):
+        raise RecordError("no line feed at the end")
+    body = line[:-1]
+    raw_controls = [b for b in body if (b < 0x20 and b != 0x09) or b == 0x7F]
+    if raw_controls:
+        raise RecordError("unescaped control bytes %r" % bytes(raw_controls))
+    fields = []
+    for field in body.split(b"\t"):
+        key, equals, value = field.partition(b"=")
+        if not equals or not re.fullmatch(rb"[a-z]+", key):
+            raise RecordError("no key=value field: %r" % field[:40])
+        fields.append((key.decode("ascii"), unescape(value)))
+    if fields[0][0] != "time":
+        raise RecordError("the first field is %r, not the time" % fields[0][0])
+    if not TIME_FORMAT.fullmatch(fields[0][1]):
+        raise RecordError("a time not of the form 2026-12-19 09:30:05.250: %r"
+                          % fields[0][1])
+    if fields[-1][0] != "exit" or \
+            not re.fullmatch(rb"-?\d+", fields[-1][1]):
+        raise RecordError("no exit code at the end")
+    rest = fields[1:-1]
+    link = None
+    if rest and rest[0][0] == "link":
+        link = rest.pop(0)[1]
+    outcomes = []
+    for key, value in rest:
+        if key == "reason":
+            outcomes.append((value.decode("ascii"), []))
+        elif key in OUTCOME_KEYS and outcomes:
+            outcomes[-1][1].append((key, value))
+        else:
+            raise RecordError("field %r out of place" % key)
+    return Record(line, fields[0][1], fields[1:], link, outcomes,
+                  int(fields[-1][1]))
+
+
+def read_log(session: e2e.Session, path: str = LOG) -> bytes | None:
+    target = e2e.windows_to_unix(session.prefix, path)
+    return target.read_bytes() if target.is_file() else None
+
+
+def records_of(data: bytes) -> tuple[list, list]:
+    """The records of a log's bytes, and a problem for each line that is
+    none."""
+    records, problems = [], []
+    for number, line in enumerate(data.splitlines(keepends=True), 1):
+        try:
+            records.append(parse_record(line))
+        except RecordError as problem:
+            problems.append("line %d is no record (%s): %s" %
+                            (number, problem, e2e.show(line)))
+    return records, problems
+
+
+def one_record(session: e2e.Session) -> tuple[Record | None, list]:
+    """The log's one record, or the problems that say why there is none."""
+    data = read_log(session)
+    if data is None:
+        return None, ["no log was written"]
+    records, problems = records_of(data)
+    if problems:
+        return None, problems
+    if len(records) != 1:
+        return None, ["%d records, not one:" % len(records)] + \
+            ["  " + e2e.show(r.raw) for r in records]
+    return records[0], []
+
+
+def show_fields(fields: list) -> list[str]:
+    return ["  %s=%s" % (key, e2e.show(to_bytes(value))) for key, value in
+            fields]
+
+
+def field_problems(record: Record, expected: list) -> list[str]:
+    wanted = [(key, to_bytes(value)) for key, value in expected]
+    if record.fields == wanted:
+        return []
+    return ["the record's fields differ; expected:"] + show_fields(wanted) + \
+        ["got:"] + show_fields(record.fields)
+
+
+def time_problems(record: Record, before: datetime.datetime,
+                  after: datetime.datetime) -> list[str]:
+    """The record's time must be the local time of the run: Wine's clock and
+    time zone are this machine's. A second either side covers the
+    truncation to milliseconds and the clocks' reading."""
+    written = datetime.datetime.strptime(record.time.decode("ascii"),
+                                         "%Y-%m-%d %H:%M:%S.%f")
+    slack = datetime.timedelta(seconds=1)
+    if before - slack <= written <= after + slack:
+        return []
+    return ["the record's time %s is not within the run (%s to %s)" %
+            (record.time.decode("ascii"), before, after)]
+
+
+# ---------------------------------------------------------------------------
+# The world of the log
+
+
+def log_place(session: e2e.Session) -> Path:
+    return e2e.windows_to_unix(session.prefix, LOG_FOLDER)
+
+
+def remove_log(session: e2e.Session) -> None:
+    """No log, so that a run's record is the log's only line."""
+    place = log_place(session)
+    if place.is_dir() and not place.is_symlink():
+        shutil.rmtree(place)
+    elif place.exists() or place.is_symlink():
+        place.unlink()
+
+
+def reg(session: e2e.Session, *args: str) -> None:
+    """Wine's reg.exe; removing what is not there is no failure."""
+    done = subprocess.run(["wine", "reg", *args], env=session.env,
+                          stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=60)
+    if done.returncode != 0 and args[0] != "delete":
+        raise e2e.SessionError("reg %s failed (%d): %s" % (
+            " ".join(args), done.returncode,
+            done.stderr.decode(errors="replace")[-300:]))
+
+
+def remove_settings(session: e2e.Session) -> None:
+    reg(session, "delete", SETTINGS_KEY, "/f")
+
+
+def set_local_app_data(session: e2e.Session, value: str | None) -> None:
+    """LOCALAPPDATA for every process started from here on (None: not set).
+    Wine sets it from this value, whatever the Unix environment says."""
+    if value is None:
+        reg(session, "delete", VOLATILE_ENVIRONMENT, "/v", "LOCALAPPDATA",
+            "/f")
+    else:
+        reg(session, "add", VOLATILE_ENVIRONMENT, "/v", "LOCALAPPDATA", "/d",
+            value, "/f")
+
+
+def run_checked(session: e2e.Session, scenario: Scenario) -> list[str]:
+    """Runs the scenario; the problems of the run itself (its boxes, starts
+    and exit code against what it expects)."""
+    return e2e.check(scenario, session.run(scenario))
+
+
+# ---------------------------------------------------------------------------
+# Single runs: one record each, written out field by field
+
+
+HONEST_URL = request(command="startgame", argument="level 7",
+                     link_spec_1="alpha bravo charlie delta Example.url")
+MISSING_URL = request(command="startgame", argument="level 7")
+QUOTE_URL = PREFIX + r"%5CGames%5CSample,205,info.ini,,startgame,a%22b,,"
+DELETE_URL = request(command="DeleteLink", argument="Example.url")
+# Control bytes, a tab, CR LF, a backslash and "한" in CP949, raw in the
+# argument: the request starter passes every byte but zero.
+CONTROL_LINK = b"quillarch:/?\x01\x1f\x7f\ta\\b\r\n\xc7\xd1z"
+
+
+@dataclasses.dataclass(frozen=True)
+class SingleRun:
+    name: str
+    scenario: Scenario
+    # The record's fields after its time, values unescaped (str: CP949).
+    fields: list
+    # Bytes the raw record must hold as they are, escapes and all.
+    raw: tuple = ()
+
+
+SINGLE_RUNS = [
+    SingleRun(
+        "honest: a startgame that creates a shortcut and starts the game",
+        Scenario("honest", url=HONEST_URL, files=[launcher(), common_helper()],
+                 starts=[Start(COMMON_HELPER,
+                               "11 alpha;bravo;charlie;delta;Example.url",
+                               DESKTOP),
+                         Start(HELPER, "100 level,7", DESKTOP)]),
+        [("link", r"quillarch:/?%5CGames%5CSample,205,info.ini,,startgame,"
+          r"level%207,alpha%20bravo%20charlie%20delta%20Example.url,"),
+         ("reason", "helper-start"), ("code", "11"),
+         ("program", r"C:\TORVA\COMMON\launchaid_v3019.exe"),
+         ("line", "11 alpha;bravo;charlie;delta;Example.url"),
+         ("dir", r"C:\e2e\Desktop"), ("started", "yes"),
+         ("reason", "pause"), ("ms", "500"),
+         ("reason", "pause"), ("ms", "500"),
+         ("reason", "helper-start"), ("code", "100"),
+         ("program", r"C:\Games\Sample\bin\patch.exe"),
+         ("line", "100 level,7"),
+         ("dir", r"C:\e2e\Desktop"), ("started", "yes"),
+         ("exit", "1")],
+        raw=(b"\tprogram=C:\\\\TORVA\\\\COMMON\\\\launchaid_v3019.exe\t",)),
+    SingleRun(
+        "refused: the launcher is not installed",
+        Scenario("missing", url=MISSING_URL, files=[common_helper()],
+                 boxes=[LAUNCHER_MISSING]),
+        [("link", r"quillarch:/?%5CGames%5CSample,205,info.ini,,startgame,"
+          r"level%207,,"),
+         ("reason", "launcher-missing"), ("rule", "no-info-file"),
+         ("box", "Error1"), ("text", "Quillarch 런처를 설치해 주세요. Err:6"),
+         ("exit", "1")]),
+    SingleRun(
+        "refused: a quote in the request",
+        Scenario("quote", url=QUOTE_URL, files=[launcher()],
+                 boxes=[REFUSED_URL]),
+        [("link", QUOTE_URL),
+         ("reason", "request-refused"), ("rule", "refused-byte"),
+         ("box", "잘못된 접근입니다22."), ("text", ""),
+         ("exit", "1")],
+        raw=(b"\tbox=" + "잘못된 접근입니다22.".encode("cp949") +
+             b"\ttext=\texit=1\n",)),
+    SingleRun(
+        "refused: a failed helper start, with its box",
+        Scenario("failed start", url=DELETE_URL,
+                 files=[launcher(helper=False), Shortcut("Example.url")],
+                 boxes=[LAUNCH_FAILED]),
+        [("link", r"quillarch:/?%5CGames%5CSample,205,info.ini,,DeleteLink,"
+          r"Example.url,,"),
+         ("reason", "helper-start"), ("rule", "start-failed"), ("code", "12"),
+         ("program", r"C:\Games\Sample\bin\patch.exe"),
+         ("line", "12 Example.url"), ("dir", r"C:\e2e\Desktop"),
+         ("started", "no"), ("box", "오류"),
+         ("text", "런처파일의 실행에 실패하였습니다.\n"
+                  "도우미 홈페이지에서 도움말을 확인 하여 주십시오."),
+         ("exit", "1")],
+        raw=("\ttext=런처파일의 실행에 실패하였습니다.\\n도우미 ".encode("cp949"),)),
+    SingleRun(
+        "no argument: no link, exit code 9",
+        Scenario("no argument", args=[], boxes=[WRONG_ARGUMENT_COUNT],
+                 exit_code=9),
+        [("reason", "wrong-argument-count"),
+         ("box", "Error1"), ("text", "잘못된 접근입니다."),
+         ("exit", "9")]),
+    SingleRun(
+        "two arguments: no link, though the first is one",
+        Scenario("two arguments", args=[MISSING_URL, "x"],
+                 boxes=[WRONG_ARGUMENT_COUNT], exit_code=9),
+        [("reason", "wrong-argument-count"),
+         ("box", "Error1"), ("text", "잘못된 접근입니다."),
+         ("exit", "9")]),
+    SingleRun(
+        "control bytes and a tab in the link are escaped, on one line",
+        Scenario("control bytes", command_tail=b' "' + CONTROL_LINK + b'"',
+                 files=[launcher()], boxes=[REFUSED_URL]),
+        [("link", CONTROL_LINK),
+         ("reason", "request-refused"), ("rule", "refused-byte"),
+         ("box", "잘못된 접근입니다22."), ("text", ""),
+         ("exit", "1")],
+        raw=(b"\tlink=quillarch:/?\\x01\\x1f\\x7f\\ta\\\\b\\r\\n"
+             b"\xc7\xd1z\t",)),
+]
+
+
+def check_single_run(session: e2e.Session, case: SingleRun) -> list[str]:
+    remove_log(session)
+    before = datetime.datetime.now()
+    problems = run_checked(session, case.scenario)
+    after = datetime.datetime.now()
+    record, found = one_record(session)
+    problems += found
+    if record is None:
+        return problems
+    problems += time_problems(record, before, after)
+    problems += field_problems(record, case.fields)
+    for raw in case.raw:
+        if raw not in record.raw:
+            problems.append("the record does not hold %r as written: %r" %
+                            (raw, record.raw))
+    return problems
+
+
+# ---------------------------------------------------------------------------
+# Sixty handlers at once
+
+
+AT_ONCE = 60
+
+
+def at_once_link(number: int) -> bytes:
+    # Five fields, none too long for its slot: the handler ends at once and
+    # silently. The filler makes each record about a kilobyte, so that
+    # writes that were not whole would show.
+    filler = b"x" * 250
+    return b"%sat-once-%02d,%s,%s,%s,%s" % (PREFIX.encode(), number, filler,
+                                            filler, filler, b"y" * 200)
+
+
+def check_at_once(session: e2e.Session) -> list[str]:
+    remove_log(session)
+    scenario = Scenario("sixty at once")
+    session.prepare(scenario)
+    offset = session.log.stat().st_size
+    starters = []
+    for number in range(1, AT_ONCE + 1):
+        command = session.starter_command(scenario, 60) + [
+            "--tail", (b' "' + at_once_link(number) + b'"').hex()]
+        starters.append(subprocess.Popen(
+            command, env=session.env, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+    problems = []
+    for starter in starters:
+        try:
+            if starter.wait(timeout=120) != 1:
+                problems.append("a request starter ended with %d, not the "
+                                "handler's 1" % starter.returncode)
+        except subprocess.TimeoutExpired:
+            starter.kill()
+            starter.wait()
+            problems.append("a request starter did not end in time")
+    with session.log.open("rb") as events:
+        events.seek(offset)
+        seen = events.read().splitlines()
+    session.log_offset = session.log.stat().st_size
+    exits = [line for line in seen if line.startswith(b"exit ")]
+    if len(exits) != AT_ONCE or \
+            any(not line.startswith(b"exit 1 ") for line in exits):
+        problems.append("the handlers' exit records: %r" % exits)
+    # The case is about writers at the same time: how many handlers ran at
+    # once, from the starters' records of each start and end.
+    changes = sorted([(float(l.split()[3]), 1) for l in seen
+                      if l.startswith(b"handler ")] +
+                     [(float(l.split()[2]), -1) for l in exits])
+    running = most = 0
+    for _, change in changes:
+        running += change
+        most = max(most, running)
+    print("      at most %d handlers ran at the same time" % most)
+    if most < 2:
+        problems.append("the handlers ran one after the other")
+    boxes = [line for line in seen if line.startswith(b"box ")]
+    if boxes:
+        problems.append("boxes were shown: %r" % boxes)
+    data = read_log(session)
+    if data is None:
+        return problems + ["no log was written"]
+    records, unreadable = records_of(data)
+    problems += unreadable
+    if len(data.splitlines()) != AT_ONCE:
+        problems.append("%d lines in the log, not %d" %
+                        (len(data.splitlines()), AT_ONCE))
+    links = [r.link for r in records]
+    for number in range(1, AT_ONCE + 1):
+        link = at_once_link(number)
+        if links.count(link) != 1:
+            problems.append("the link of run %d is in %d records" %
+                            (number, links.count(link)))
+    for record in records:
+        if record.link is None or not record.link.startswith(b"quillarch:"):
+            continue
+        problems += field_problems(record, [
+            ("link", record.link), ("reason", "request-incomplete"),
+            ("detail", "argument"), ("exit", "1")])
+    return problems
+
+
+# ---------------------------------------------------------------------------
+# Rotation at 256 KB
+
+
+def old_records(size: int) -> bytes:
+    """A log's worth of earlier lines, exactly `size` bytes."""
+    line = b"time=2026-01-02 03:04:05.678\tlink=earlier\texit=1\n"
+    data = line * (size // len(line) + 1)
+    return data[:size - 1] + b"\n"
+
+
+ROTATION_LINK = PREFIX + "rotation"
+# One field of six: the handler ends silently at the first one missing.
+ROTATION_FIELDS = [("link", ROTATION_LINK), ("reason", "request-incomplete"),
+                   ("detail", "required_version"), ("exit", "1")]
+OLDER = b"the older log\n"
+
+
+@dataclasses.dataclass(frozen=True)
+class Rotation:
+    name: str
+    size: int            # of the requests.log laid out
+    older: bool          # a requests.1.log laid out beside it
+    rotated: bool
+
+
+ROTATIONS = [
+    Rotation("262,145 bytes: renamed over the older requests.1.log", 262145,
+             older=True, rotated=True),
+    Rotation("262,145 bytes: renamed, no requests.1.log before", 262145,
+             older=False, rotated=True),
+    Rotation("300,000 bytes: renamed", 300000, older=True, rotated=True),
+    Rotation("262,144 bytes, the bound itself: appended to", 262144,
+             older=True, rotated=False),
+    Rotation("262,143 bytes: appended to", 262143, older=True, rotated=False),
+]
+
+
+def check_rotation(session: e2e.Session, case: Rotation) -> list[str]:
+    remove_log(session)
+    laid = old_records(case.size)
+    files = [TextFile(LOG, laid)]
+    if case.older:
+        files.append(TextFile(OLD_LOG, OLDER))
+    problems = run_checked(session, Scenario(case.name, url=ROTATION_LINK,
+                                             files=files))
+    log = read_log(session) or b""
+    old = read_log(session, OLD_LOG)
+    if case.rotated:
+        if old != laid:
+            problems.append("requests.1.log is not the log laid out (%s)" %
+                            ("missing" if old is None else
+                             "%d bytes" % len(old)))
+        new_records = log
+    else:
+        expected_old = OLDER if case.older else None
+        if old != expected_old:
+            problems.append("requests.1.log changed: %s" %
+                            (old if old is None else "%d bytes" % len(old)))
+        if not log.startswith(laid):
+            problems.append("the laid log's %d bytes are not kept at its start"
+                            % len(laid))
+        new_records = log[len(laid):]
+    records, unreadable = records_of(new_records)
+    problems += unreadable
+    if len(records) != 1:
+        return problems + ["%d new records, not one" % len(records)]
+    return problems + field_problems(records[0], ROTATION_FIELDS)
+
+
+# ---------------------------------------------------------------------------
+# The records of whole scenario groups tell what the tools saw
+
+
+def groups(*areas: str) -> list:
+    table = scenario_runner.load_scenarios(HERE / "scenarios")
+    return [(area, s) for area, s in table if area in areas]
+
+
+def record_matches_run(record: Record, scenario: Scenario,
+                       outcome: e2e.Outcome) -> list[str]:
+    problems = []
+    if record.exit_code != outcome.exit_code:
+        problems.append("the record's exit code %d, the handler's %s" %
+                        (record.exit_code, outcome.exit_code))
+    boxes = []
+    starts = []
+    for reason, fields in record.outcomes:
+        values = dict(fields)
+        if "box" in values:
+            boxes.append((values["box"], values.get("text")))
+        if reason == "helper-start" and values.get("started") == b"yes":
+            starts.append((values.get("program"), values.get("line"),
+                           values.get("dir")))
+    if boxes != outcome.boxes:
+        problems.append("the record's boxes %r, the driver's %r" %
+                        (boxes, outcome.boxes))
+    seen = [(s.program, s.params, s.cwd) for s in outcome.starts]
+    if starts != seen:
+        problems.append("the record's helper starts %r, the helpers' %r" %
+                        (starts, seen))
+    # The link as the handler got it, where the scenario gives it whole.
+    if scenario.url is not None:
+        link = to_bytes(scenario.url)
+        if outcome.short_name is not None:
+            link = link.replace(to_bytes(e2e.SHORT_NAME), outcome.short_name)
+        if record.link != link:
+            problems.append("the record's link %s, the one sent %s" % (
+                "none" if record.link is None else e2e.show(record.link),
+                e2e.show(link)))
+    elif scenario.args is not None and len(scenario.args) != 1 and \
+            record.link is not None:
+        problems.append("a link kept for %d arguments" % len(scenario.args))
+    return problems
+
+
+def check_records_of_groups(session: e2e.Session, areas: tuple,
+                            verbose: bool) -> list[str]:
+    problems = []
+    for area, scenario in groups(*areas):
+        remove_log(session)
+        outcome = session.run(scenario)
+        found = ["the run: " + p for p in e2e.check(scenario, outcome)]
+        record, missing = one_record(session)
+        found += missing
+        if record is not None:
+            found += record_matches_run(record, scenario, outcome)
+        if found or verbose:
+            print("      %s  %s: %s" % ("FAIL" if found else "ok  ", area,
+                                        scenario.name))
+        problems += ["%s: %s: %s" % (area, scenario.name, p) for p in found]
+    return problems
+
+
+# ---------------------------------------------------------------------------
+# A log that cannot be written
+
+
+@dataclasses.dataclass(frozen=True)
+class Unwritable:
+    name: str
+    areas: tuple
+    # Laid out with every scenario (they stop the log as root is not
+    # stopped by permissions), or LOCALAPPDATA as every process gets it.
+    files: tuple = ()
+    local_app_data: str | None = LOCAL_APP_DATA
+
+
+UNWRITABLES = [
+    Unwritable("a folder where requests.log would be",
+               ("dispatch", "gate", "intake"), files=(Folder(LOG),)),
+    Unwritable("a file where the log's folder would be", ("dispatch",),
+               files=(TextFile(LOG_FOLDER, "not a folder\n"),)),
+    Unwritable("LOCALAPPDATA on a drive that is not there", ("dispatch",),
+               local_app_data=r"Q:\nowhere"),
+    Unwritable("LOCALAPPDATA not set", ("gate",), local_app_data=None),
+]
+
+
+def blocker_problems(session: e2e.Session, case: Unwritable) -> list[str]:
+    """What the run wrote where the log could be: nothing at all."""
+    place = log_place(session)
+    if not case.files:
+        return ["something was made at %s" % LOG_FOLDER] if place.exists() \
+            else []
+    if isinstance(case.files[0], Folder):
+        inside = sorted(p.name for p in place.iterdir()) \
+            if place.is_dir() else []
+        log = e2e.windows_to_unix(session.prefix, LOG)
+        if inside != ["requests.log"] or not log.is_dir() or \
+                any(log.iterdir()):
+            return ["the log's folder holds %r, not the empty folder "
+                    "requests.log alone" % inside]
+        return []
+    if not place.is_file() or place.read_bytes() != to_bytes(
+            case.files[0].content):
+        return ["the file in the log folder's place changed"]
+    return []
+
+
+def check_unwritable(session: e2e.Session, case: Unwritable,
+                     verbose: bool) -> list[str]:
+    problems = []
+    if case.local_app_data != LOCAL_APP_DATA:
+        set_local_app_data(session, case.local_app_data)
+    try:
+        for area, scenario in groups(*case.areas):
+            remove_log(session)
+            blocked = dataclasses.replace(
+                scenario, files=[scenario.files, *case.files])
+            found = run_checked(session, blocked) + \
+                blocker_problems(session, case)
+            if found or verbose:
+                print("      %s  %s: %s" % ("FAIL" if found else "ok  ", area,
+                                            scenario.name))
+            problems += ["%s: %s: %s" % (area, scenario.name, p)
+                         for p in found]
+    finally:
+        if case.local_app_data != LOCAL_APP_DATA:
+            set_local_app_data(session, LOCAL_APP_DATA)
+    return problems
+
+
+# ---------------------------------------------------------------------------
+# The Log setting
+
+
+@dataclasses.dataclass(frozen=True)
+class Setting:
+    name: str
+    # reg add's type and data for the value Log, or None: no value.
+    value: tuple | None
+    writes: bool
+
+
+SETTINGS = [
+    Setting("Log = 0: nothing written, no folder made", ("REG_DWORD", "0"),
+            writes=False),
+    Setting("Log = 1: written", ("REG_DWORD", "1"), writes=True),
+    Setting("no Log value: written", None, writes=True),
+    Setting("Log = 2: written (only 0 turns it off)", ("REG_DWORD", "2"),
+            writes=True),
+    Setting("Log = \"0\" as a string: written (no DWORD)", ("REG_SZ", "0"),
+            writes=True),
+]
+
+
+def check_setting(session: e2e.Session, case: Setting) -> list[str]:
+    remove_log(session)
+    remove_settings(session)
+    try:
+        if case.value is not None:
+            reg(session, "add", SETTINGS_KEY, "/v", "Log", "/t", case.value[0],
+                "/d", case.value[1], "/f")
+        problems = run_checked(session, SINGLE_RUNS[1].scenario)
+    finally:
+        remove_settings(session)
+    if not case.writes:
+        if log_place(session).exists():
+            problems.append("the log's folder was made")
+        return problems
+    record, found = one_record(session)
+    problems += found
+    if record is not None:
+        problems += field_problems(record, SINGLE_RUNS[1].fields)
+    return problems
+
+
+# ---------------------------------------------------------------------------
+
+
+def all_cases(verbose: bool) -> list:
+    """(title, check) for every case, in the order they run."""
+    cases = [("single run: " + c.name, lambda s, c=c: check_single_run(s, c))
+             for c in SINGLE_RUNS]
+    cases.append(("sixty handlers started at once leave sixty whole records",
+                  check_at_once))
+    cases += [("rotation: " + c.name, lambda s, c=c: check_rotation(s, c))
+              for c in ROTATIONS]
+    cases.append(("the records of the dispatch and gate scenarios tell what "
+                  "the tools saw", lambda s: check_records_of_groups(
+                      s, ("dispatch", "gate"), verbose)))
+    cases += [("unwritable: %s (%s)" % (c.name, ", ".join(c.areas)),
+               lambda s, c=c: check_unwritable(s, c, verbose))
+              for c in UNWRITABLES]
+    cases += [("setting: " + c.name, lambda s, c=c: check_setting(s, c))
+              for c in SETTINGS]
+    return cases
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--handler", required=True, type=Path)
+    parser.add_argument("--tools", required=True, type=Path)
+    parser.add_argument("--work", required=True, type=Path)
+    parser.add_argument("-k", dest="match", default="",
+                        help="run only cases whose name holds this")
+    parser.add_argument("-v", dest="verbose", action="store_true",
+                        help="name every scenario a case runs")
+    options = parser.parse_args()
+    cases = [(title, check) for title, check in all_cases(options.verbose)
+             if options.match.lower() in title.lower()]
+    if not cases:
+        print("request log: no case matches")
+        return 1
+
+    began = time.monotonic()
+    failed = []
+    with e2e.Session(options.work, options.tools, options.handler) as session:
+        # What an earlier run that was stopped may have left.
+        set_local_app_data(session, LOCAL_APP_DATA)
+        remove_settings(session)
+        if not e2e.windows_to_unix(session.prefix, LOCAL_APP_DATA).is_dir():
+            raise e2e.SessionError("no folder %s in the prefix" %
+                                   LOCAL_APP_DATA)
+        for title, check in cases:
+            started = time.monotonic()
+            problems = check(session)
+            print("%s  %s (%.1f s)" % ("FAIL" if problems else "ok  ", title,
+                                       time.monotonic() - started), flush=True)
+            for line in problems:
+                print("      " + line)
+            if problems:
+                failed.append(title)
+        remove_log(session)
+    for process in session.leftovers:
+        print("request log: LEFT RUNNING after the cases: " + process)
+    print("request log: %d cases, %d failed; %.1f s in all" %
+          (len(cases), len(failed), time.monotonic() - began))
+    for title in failed:
+        print("request log: FAILED " + title)
+    return 1 if failed or session.leftovers else 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except e2e.SessionError as problem:
+        sys.exit("request log: %s" % problem)
