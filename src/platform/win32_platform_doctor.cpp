@@ -11,7 +11,6 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -70,6 +69,14 @@ std::optional<VersionLibrary> LoadVersionLibrary() {
   return library;
 }
 
+std::string FourHexDigits(unsigned value) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string digits(4, '0');
+  for (std::size_t i = 4; i-- > 0; value >>= 4)
+    digits[i] = kDigits[value & 0xF];
+  return digits;
+}
+
 std::wstring Widened(const std::string& text, UINT code_page) {
   if (text.empty()) return {};
   const int length = MultiByteToWideChar(
@@ -126,13 +133,16 @@ std::optional<ProgramIdentity> Win32ReadProgramIdentity(
       length < sizeof(Translation)) {
     return std::nullopt;
   }
-  char block[64];
-  (void)std::snprintf(block, sizeof block, "\\StringFileInfo\\%04x%04x\\",
-                      translation->language, translation->code_page);
+  // "\StringFileInfo\041203b5\": language and code page in four hex
+  // digits each, formatted here rather than by printf, which would bring the
+  // C library's whole formatting code into the program.
+  const std::string block = "\\StringFileInfo\\" +
+                            FourHexDigits(translation->language) +
+                            FourHexDigits(translation->code_page) + "\\";
   const auto text = [&](const char* name) {
     char* value = nullptr;
     UINT value_length = 0;
-    if (version->query(data.data(), (std::string(block) + name).c_str(),
+    if (version->query(data.data(), (block + name).c_str(),
                        reinterpret_cast<void**>(&value),
                        &value_length) == FALSE ||
         value == nullptr) {
