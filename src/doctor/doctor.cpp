@@ -1,8 +1,10 @@
 #include "doctor/doctor.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "doctor/recording_platform.h"
@@ -35,6 +37,67 @@ constexpr char kRegisterScript[] = "register.cmd";
 constexpr char kProfileMark[] = "<profile>";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+// --- Writing lines ---------------------------------------------------------
+//
+// A line is written as the list of its pieces, which one function joins and
+// writes: every line the doctor prints goes through Say, so that no line
+// spells out its own string concatenations.
+
+// One piece of a line: UTF-8 text, or a text of the doctor's own in Korean
+// (code page 949) beside its English, shown as "한국어 / English". A piece
+// points at its text, up to its NUL: every value in a line is escaped (no
+// control byte in it) or a number. A plain record all the same: its
+// constructors are only the conversions that let a line read as the list of
+// its pieces.
+// NOLINTBEGIN(google-explicit-constructor,misc-non-private-member-variables-in-classes)
+struct Piece {
+  constexpr Piece(const char* utf8) : text(utf8) {}
+  Piece(const std::string& utf8) : text(utf8.c_str()) {}
+  constexpr Piece(const char* cp949, const char* english)
+      : korean(cp949), text(english) {}
+  const char* korean = nullptr;  // nothing: `text` alone
+  const char* text;
+};
+// NOLINTEND(google-explicit-constructor,misc-non-private-member-variables-in-classes)
+using Pieces = std::initializer_list<Piece>;
+
+// "한국어 / English".
+constexpr Piece Both(const char* korean, const char* english) {
+  return {korean, english};
+}
+
+// The program's texts are code page 949; the system's (paths, fields, INI
+// values) are in the ANSI code page.
+std::string Korean(const std::string& cp949) { return ToUtf8(cp949, 949); }
+
+std::string Joined(Pieces pieces) {
+  std::string text;
+  for (const Piece& piece : pieces) {
+    if (piece.korean != nullptr) {
+      text += Korean(piece.korean);
+      text += " / ";
+    }
+    text += piece.text;
+  }
+  return text;
+}
+
+// A number in decimal digits, in one place: std::to_string grows every
+// line that calls it.
+std::string Decimal(std::int64_t number) { return std::to_string(number); }
+
+// Writes one line of the report.
+void Say(Pieces pieces) {
+  std::string line = Joined(pieces);
+  line += '\n';
+  WriteOutput(line);
+}
+
+// "<indent>label: value", the shape of most lines.
+void SayField(const char* indent, const Piece& label, const Piece& value) {
+  Say({indent, label, ": ", value});
+}
+
 // --- Showing values --------------------------------------------------------
 
 // How this run shows values: the user's profile folder as the system reports
@@ -43,17 +106,6 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 struct View {
   std::string profile;
 };
-
-// The program's texts are code page 949; the system's (paths, fields, INI
-// values) are in the ANSI code page.
-std::string Korean(const char* cp949) { return ToUtf8(cp949, 949); }
-
-// "한국어 / English".
-std::string Both(const char* korean, const std::string& english) {
-  return Korean(korean) + " / " + english;
-}
-
-void Line(const std::string& text) { WriteOutput(text + "\n"); }
 
 // The length of the character of the ANSI code page at `at`: 2 for a lead
 // byte with a byte after it, else 1.
@@ -170,12 +222,13 @@ void AddHex(std::string& out, unsigned char byte) {
 
 // A value made safe to print: no byte of it can move the cursor, clear the
 // screen or make a line of its own. Control bytes and 0x7F as \n, \r, \t or
-// \xNN; C1 controls as the \xNN of their two UTF-8 bytes; in a quoted value
-// '"' as \". A backslash is doubled only where what follows would read as
-// one of these (or at the value's end), so a path keeps its backslashes:
-// read back, "\\" is one backslash and any other backslash is itself.
+// \xNN; C1 controls as the \xNN of their two UTF-8 bytes; a quoted value
+// in quotes, with '"' as \". A backslash is doubled only where what follows
+// would read as one of these (or at the value's end), so a path keeps its
+// backslashes: read back, "\\" is one backslash and any other backslash is
+// itself.
 std::string Escaped(const std::string& utf8, bool quoted) {
-  std::string out;
+  std::string out = quoted ? "\"" : "";
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     if (c == '\n') {
@@ -197,6 +250,7 @@ std::string Escaped(const std::string& utf8, bool quoted) {
       out += static_cast<char>(c);
     }
   }
+  if (quoted) out += '"';
   return out;
 }
 
@@ -205,251 +259,244 @@ std::string Plain(const View& view, const std::string& ansi) {
   return Escaped(ToUtf8(Masked(view, ansi), 0), false);
 }
 std::string Quoted(const View& view, const std::string& ansi) {
-  return "\"" + Escaped(ToUtf8(Masked(view, ansi), 0), true) + "\"";
+  return Escaped(ToUtf8(Masked(view, ansi), 0), true);
 }
 // A text of the handler's own (code page 949), such as a box's, escaped.
 std::string QuotedKorean(const std::string& cp949) {
-  return "\"" + Escaped(ToUtf8(cp949, 949), true) + "\"";
+  return Escaped(ToUtf8(cp949, 949), true);
 }
+
+// Texts that lines of the dry run and of the installation check share.
+constexpr Piece kNoDesktopValue =
+    Both(kDoctorNoDesktopValue, "no value in the registry");
+constexpr Piece kDesktop = Both(kDoctorDesktop, "Desktop folder");
+constexpr Piece kWorkingDir = Both(kDoctorWorkingDir, "working directory");
 
 // --- Outcomes as the doctor shows them -------------------------------------
 
+// What a box of the handler says, in English: known by its text and its
+// caption together (several boxes share a caption).
 struct BoxMeaning {
-  std::string text;
+  const char* text;  // or its format, for a text with a number
+  int number;        // fills in the format; 0: `text` is the text itself
   const char* caption;
   const char* english;
 };
 
-// What a box of the handler says, in English: known by its text and its
-// caption together (several boxes share a caption).
-std::string MeaningOf(const Box& box) {
-  const BoxMeaning meanings[] = {
-      {kWrongAccessText, kWrongAccessCaption, "Wrong access."},
-      {kRefusedUrlText, kRefusedUrlCaption,
-       "no text; the caption says: Wrong access.22"},
-      {MessageWithNumber(kLauncherMissingFormat, kLauncherMissingNumber),
-       kLauncherMissingCaption, "Please install the Quillarch launcher. Err:6"},
-      {MessageWithNumber(kVersionMissingFormat, kKeyMissingNumber),
-       kKeyMissingCaption, "Please install the Quillarch launcher. Err:5 - 1"},
-      {MessageWithNumber(kPatchExecMissingFormat, kKeyMissingNumber),
-       kKeyMissingCaption, "Please install the Quillarch launcher. Err:5 - 2"},
-      {kLauncherOutdatedText, kLauncherOutdatedCaption,
-       "The launcher has been updated. Please reinstall it."},
-      {kLaunchFailedText, kLaunchFailedCaption,
-       "Starting the launcher file failed. Please see the help on the "
-       "helper home page."},
-  };
-  for (const BoxMeaning& meaning : meanings) {
-    if (box.text == meaning.text && box.caption == meaning.caption) {
+constexpr BoxMeaning kBoxMeanings[] = {
+    {kWrongAccessText, 0, kWrongAccessCaption, "Wrong access."},
+    {kRefusedUrlText, 0, kRefusedUrlCaption,
+     "no text; the caption says: Wrong access.22"},
+    {kLauncherMissingFormat, kLauncherMissingNumber, kLauncherMissingCaption,
+     "Please install the Quillarch launcher. Err:6"},
+    {kVersionMissingFormat, kKeyMissingNumber, kKeyMissingCaption,
+     "Please install the Quillarch launcher. Err:5 - 1"},
+    {kPatchExecMissingFormat, kKeyMissingNumber, kKeyMissingCaption,
+     "Please install the Quillarch launcher. Err:5 - 2"},
+    {kLauncherOutdatedText, 0, kLauncherOutdatedCaption,
+     "The launcher has been updated. Please reinstall it."},
+    {kLaunchFailedText, 0, kLaunchFailedCaption,
+     "Starting the launcher file failed. Please see the help on the "
+     "helper home page."},
+};
+
+const char* MeaningOf(const Box& box) {
+  for (const BoxMeaning& meaning : kBoxMeanings) {
+    const std::string text =
+        meaning.number == 0 ? std::string(meaning.text)
+                            : MessageWithNumber(meaning.text, meaning.number);
+    if (box.text == text && box.caption == meaning.caption) {
       return meaning.english;
     }
   }
   return "a box this doctor does not know";
 }
 
-std::string BoxLine(const Box& box) {
-  return Both(kDoctorBox, "message box") + ": caption " +
-         QuotedKorean(box.caption) + ", text " + QuotedKorean(box.text) + " (" +
-         Both(kDoctorMeaning, "meaning") + ": " + MeaningOf(box) + ")";
-}
-
-struct Why {
-  const char* korean;
-  const char* english;
+// The one rule that applied, in words.
+struct RuleWhy {
+  Rule rule;
+  Piece why;
 };
 
-// The one rule that applied, in words.
-std::optional<Why> RuleWhy(Rule rule) {
-  switch (rule) {
-    case Rule::kNone:
-      return std::nullopt;
-    case Rule::kWrongPrefix:
-      return Why{kDoctorWhyWrongPrefix,
-                 "the request does not begin with quillarch:/? (in this "
-                 "letter case)"};
-    case Rule::kUrlTooLong:
-      return Why{kDoctorWhyUrlTooLong, "the request URL is 5000 bytes or more"};
-    case Rule::kCutEscape:
-      return Why{kDoctorWhyCutEscape,
-                 "a cut % escape: fewer than two bytes after a %"};
-    case Rule::kDecodedTooLong:
-      return Why{kDoctorWhyDecodedTooLong,
-                 "the decoded request is over 1023 bytes"};
-    case Rule::kRefusedByte:
-      return Why{kDoctorWhyRefusedByte,
-                 "a decoded byte that no link carries (a control byte, 0x7F "
-                 "or a quote)"};
-    case Rule::kNotCodePageText:
-      return Why{kDoctorWhyNotCodePageText,
-                 "decoded bytes that the code page does not take as written"};
-    case Rule::kFieldTooLong:
-      return Why{kDoctorWhyFieldTooLong, "a field is longer than its width"};
-    case Rule::kNoSystemDrive:
-      return Why{kDoctorWhyNoSystemDrive, "the system drive is not known"};
-    case Rule::kLauncherDirNotPlain:
-      return Why{kDoctorWhyLauncherDirNotPlain,
-                 "launcher_dir is not a plain folder below the system drive's "
-                 "root"};
-    case Rule::kInfoFileNotPlain:
-      return Why{kDoctorWhyInfoFileNotPlain,
-                 "info_file is not a plain file name"};
-    case Rule::kInfoPathTooLong:
-      return Why{kDoctorWhyInfoPathTooLong,
-                 "the info file's path is over 199 bytes"};
-    case Rule::kWhereDownloadsGo:
-      return Why{kDoctorWhyWhereDownloadsGo,
-                 "the launcher folder lies where downloads land (a profile, "
-                 "Downloads, Documents, the Desktop)"};
-    case Rule::kNoInfoFile:
-      return Why{kDoctorWhyNoInfoFile, "no launcher info file at that path"};
-    case Rule::kNoVersion:
-      return Why{kDoctorWhyNoVersion, "the info file has no Version"};
-    case Rule::kNoPatchExec:
-      return Why{kDoctorWhyNoPatchExec, "the info file has no PatchExec"};
-    case Rule::kPatchExecNotProgram:
-      return Why{kDoctorWhyPatchExecNotProgram,
-                 "PatchExec is not an .exe inside the launcher folder"};
-    case Rule::kNoSetupUrl:
-      return Why{kDoctorWhyNoSetupUrl,
-                 "the info file has no SetupUrl to reinstall from"};
-    case Rule::kSetupUrlNotWebAddress:
-      return Why{kDoctorWhySetupUrlNotWebAddress,
-                 "SetupUrl is not one web address (http:// or https://)"};
-    case Rule::kLinkTokenTooLong:
-      return Why{kDoctorWhyLinkTokenTooLong,
-                 "a link token is longer than its slot"};
-    case Rule::kSemicolonInToken:
-      return Why{kDoctorWhySemicolonInToken, "a link token holds a \";\""};
-    case Rule::kLinkNameNotPlain:
-      return Why{kDoctorWhyLinkNameNotPlain,
-                 "the link name is no plain file name (a folder part, a "
-                 "wildcard, a device name, a dot or blank at the end)"};
-    case Rule::kLinkNameNotUrl:
-      return Why{kDoctorWhyLinkNameNotUrl, "the link name is no .url"};
-    case Rule::kShortcutPathTooLong:
-      return Why{kDoctorWhyShortcutPathTooLong,
-                 "the Desktop folder and the link name are over 259 bytes "
-                 "together"};
-    case Rule::kAnotherEntrysName:
-      return Why{kDoctorWhyAnotherEntrysName,
-                 "the link name finds an entry of another name (a short "
-                 "name)"};
-    case Rule::kDeleteNameTooLong:
-      return Why{kDoctorWhyDeleteNameTooLong,
-                 "the name of the link to delete is 260 bytes or more"};
-    case Rule::kBlankInDeleteName:
-      return Why{kDoctorWhyBlankInDeleteName,
-                 "the name of the link to delete holds a blank"};
-    case Rule::kNoDesktopValue:
-      return Why{kDoctorWhyNoDesktopValue,
-                 "no Desktop value in the registry, so no shortcut is looked "
-                 "up or sent"};
-    case Rule::kDesktopNotFullPath:
-      return Why{kDoctorWhyDesktopNotFullPath,
-                 "the Desktop value is not given in full, so no shortcut is "
-                 "looked up or sent"};
-    case Rule::kDesktopNotEnterable:
-      return Why{kDoctorWhyDesktopNotEnterable,
-                 "the Desktop folder cannot be made the working directory, "
-                 "so no shortcut is looked up or sent"};
-    case Rule::kLineTooLong:
-      return Why{kDoctorWhyLineTooLong,
-                 "the command line is over 1023 bytes, so it is not sent"};
-    case Rule::kNoHelperProgram:
-      return Why{kDoctorWhyNoHelperProgram,
-                 "no system drive, so no common helper path"};
-    case Rule::kStartFailed:
-      return Why{kDoctorWhyStartFailed,
-                 "the system does not start the program (it is missing, or a "
-                 "folder)"};
-  }
-  return std::nullopt;
-}
+constexpr RuleWhy kRuleWhys[] = {
+    {Rule::kWrongPrefix,
+     Both(kDoctorWhyWrongPrefix,
+          "the request does not begin with quillarch:/? (in this letter "
+          "case)")},
+    {Rule::kUrlTooLong,
+     Both(kDoctorWhyUrlTooLong, "the request URL is 5000 bytes or more")},
+    {Rule::kCutEscape, Both(kDoctorWhyCutEscape,
+                            "a cut % escape: fewer than two bytes after a %")},
+    {Rule::kDecodedTooLong,
+     Both(kDoctorWhyDecodedTooLong, "the decoded request is over 1023 bytes")},
+    {Rule::kRefusedByte,
+     Both(kDoctorWhyRefusedByte,
+          "a decoded byte that no link carries (a control byte, 0x7F or a "
+          "quote)")},
+    {Rule::kNotCodePageText,
+     Both(kDoctorWhyNotCodePageText,
+          "decoded bytes that the code page does not take as written")},
+    {Rule::kFieldTooLong,
+     Both(kDoctorWhyFieldTooLong, "a field is longer than its width")},
+    {Rule::kNoSystemDrive,
+     Both(kDoctorWhyNoSystemDrive, "the system drive is not known")},
+    {Rule::kLauncherDirNotPlain,
+     Both(kDoctorWhyLauncherDirNotPlain,
+          "launcher_dir is not a plain folder below the system drive's "
+          "root")},
+    {Rule::kInfoFileNotPlain,
+     Both(kDoctorWhyInfoFileNotPlain, "info_file is not a plain file name")},
+    {Rule::kInfoPathTooLong,
+     Both(kDoctorWhyInfoPathTooLong, "the info file's path is over 199 bytes")},
+    {Rule::kWhereDownloadsGo,
+     Both(kDoctorWhyWhereDownloadsGo,
+          "the launcher folder lies where downloads land (a profile, "
+          "Downloads, Documents, the Desktop)")},
+    {Rule::kNoInfoFile,
+     Both(kDoctorWhyNoInfoFile, "no launcher info file at that path")},
+    {Rule::kNoVersion,
+     Both(kDoctorWhyNoVersion, "the info file has no Version")},
+    {Rule::kNoPatchExec,
+     Both(kDoctorWhyNoPatchExec, "the info file has no PatchExec")},
+    {Rule::kPatchExecNotProgram,
+     Both(kDoctorWhyPatchExecNotProgram,
+          "PatchExec is not an .exe inside the launcher folder")},
+    {Rule::kNoSetupUrl,
+     Both(kDoctorWhyNoSetupUrl,
+          "the info file has no SetupUrl to reinstall from")},
+    {Rule::kSetupUrlNotWebAddress,
+     Both(kDoctorWhySetupUrlNotWebAddress,
+          "SetupUrl is not one web address (http:// or https://)")},
+    {Rule::kLinkTokenTooLong,
+     Both(kDoctorWhyLinkTokenTooLong, "a link token is longer than its slot")},
+    {Rule::kSemicolonInToken,
+     Both(kDoctorWhySemicolonInToken, "a link token holds a \";\"")},
+    {Rule::kLinkNameNotPlain,
+     Both(kDoctorWhyLinkNameNotPlain,
+          "the link name is no plain file name (a folder part, a wildcard, a "
+          "device name, a dot or blank at the end)")},
+    {Rule::kLinkNameNotUrl,
+     Both(kDoctorWhyLinkNameNotUrl, "the link name is no .url")},
+    {Rule::kShortcutPathTooLong,
+     Both(kDoctorWhyShortcutPathTooLong,
+          "the Desktop folder and the link name are over 259 bytes "
+          "together")},
+    {Rule::kAnotherEntrysName,
+     Both(kDoctorWhyAnotherEntrysName,
+          "the link name finds an entry of another name (a short name)")},
+    {Rule::kDeleteNameTooLong,
+     Both(kDoctorWhyDeleteNameTooLong,
+          "the name of the link to delete is 260 bytes or more")},
+    {Rule::kBlankInDeleteName,
+     Both(kDoctorWhyBlankInDeleteName,
+          "the name of the link to delete holds a blank")},
+    {Rule::kNoDesktopValue,
+     Both(kDoctorWhyNoDesktopValue,
+          "no Desktop value in the registry, so no shortcut is looked up or "
+          "sent")},
+    {Rule::kDesktopNotFullPath,
+     Both(kDoctorWhyDesktopNotFullPath,
+          "the Desktop value is not given in full, so no shortcut is looked "
+          "up or sent")},
+    {Rule::kDesktopNotEnterable,
+     Both(kDoctorWhyDesktopNotEnterable,
+          "the Desktop folder cannot be made the working directory, so no "
+          "shortcut is looked up or sent")},
+    {Rule::kLineTooLong,
+     Both(kDoctorWhyLineTooLong,
+          "the command line is over 1023 bytes, so it is not sent")},
+    {Rule::kNoHelperProgram, Both(kDoctorWhyNoHelperProgram,
+                                  "no system drive, so no common helper path")},
+    {Rule::kStartFailed,
+     Both(kDoctorWhyStartFailed,
+          "the system does not start the program (it is missing, or a "
+          "folder)")},
+};
+
+// The reasons that are why in their own words, whatever the rule.
+struct ReasonWhy {
+  Reason reason;
+  Piece why;
+};
+
+constexpr ReasonWhy kReasonWhys[] = {
+    {Reason::kWrongArgumentCount,
+     Both(kDoctorWhyWrongArgumentCount,
+          "the handler was not given exactly one argument")},
+    {Reason::kRequestIncomplete,
+     Both(kDoctorWhyIncomplete,
+          "fewer than six fields: the handler ends without a word (the first "
+          "one missing)")},
+    {Reason::kLauncherOutdated,
+     Both(kDoctorWhyOutdated,
+          "the installed launcher is older than the link requires")},
+    {Reason::kLinkCurrent,
+     Both(kDoctorWhyLinkCurrent,
+          "the Desktop is already as asked: the shortcut is there, or there "
+          "is nothing to delete")},
+    {Reason::kUnknownCommand,
+     Both(kDoctorWhyUnknownCommand, "an unknown command word")},
+};
 
 // Why the handler went no further (or did nothing more for a part of the
-// request): the reason's own words where it has no rule, else the rule's.
+// request): the reason's own words where it has them, else the rule's.
 // Nothing for a helper that started and for a pause.
-std::optional<Why> WhyOf(const Outcome& outcome) {
-  switch (outcome.reason) {
-    case Reason::kWrongArgumentCount:
-      return Why{kDoctorWhyWrongArgumentCount,
-                 "the handler was not given exactly one argument"};
-    case Reason::kRequestIncomplete:
-      return Why{kDoctorWhyIncomplete,
-                 "fewer than six fields: the handler ends without a word (the "
-                 "first one missing)"};
-    case Reason::kLauncherOutdated:
-      return Why{kDoctorWhyOutdated,
-                 "the installed launcher is older than the link requires"};
-    case Reason::kLinkCurrent:
-      return Why{kDoctorWhyLinkCurrent,
-                 "the Desktop is already as asked: the shortcut is there, or "
-                 "there is nothing to delete"};
-    case Reason::kUnknownCommand:
-      return Why{kDoctorWhyUnknownCommand, "an unknown command word"};
-    case Reason::kPause:
-      return std::nullopt;
-    case Reason::kHelperStart:
-      if (outcome.started) return std::nullopt;
-      break;
-    case Reason::kRequestRefused:
-    case Reason::kLauncherMissing:
-    case Reason::kKeyMissing:
-    case Reason::kSetupUrlUnusable:
-    case Reason::kLinkRefused:
-    case Reason::kDesktopUnusable:
-      break;
+std::optional<Piece> WhyOf(const Outcome& outcome) {
+  if (outcome.reason == Reason::kPause ||
+      (outcome.reason == Reason::kHelperStart && outcome.started)) {
+    return std::nullopt;
   }
-  const std::optional<Why> why = RuleWhy(outcome.rule);
-  if (why) return why;
-  return Why{kDoctorWhyNoRule, "no rule was recorded"};
+  for (const ReasonWhy& entry : kReasonWhys) {
+    if (entry.reason == outcome.reason) return entry.why;
+  }
+  for (const RuleWhy& entry : kRuleWhys) {
+    if (entry.rule == outcome.rule) return entry.why;
+  }
+  return Both(kDoctorWhyNoRule, "no rule was recorded");
 }
 
-std::string BrowserFolder() {
-  return "(" +
-         Both(kDoctorBrowserFolder,
-              "the folder the browser starts the handler in") +
-         ")";
-}
-
-// The doctor's lines for one outcome: the helper start or pause it is, the
-// box the handler shows for it, and why. The dry run and the log both show
-// outcomes this way.
-std::vector<std::string> OutcomeLines(const View& view,
-                                      const Outcome& outcome) {
-  std::vector<std::string> lines;
+// The doctor's lines for one outcome, each after `indent`: the helper start
+// or pause it is, the box the handler shows for it, and why. The dry run and
+// the log both show outcomes this way.
+void ShowOutcome(const View& view, const Outcome& outcome, const char* indent) {
   if (outcome.reason == Reason::kPause) {
-    lines.push_back(Both(kDoctorPause, "pause") + ": " +
-                    std::to_string(outcome.milliseconds) + " ms");
-    return lines;
+    SayField(indent, Both(kDoctorPause, "pause"),
+             Decimal(outcome.milliseconds) + " ms");
+    return;
   }
   if (outcome.reason == Reason::kHelperStart) {
-    lines.push_back(Both(kDoctorStart, "helper start") + ": " +
-                    Quoted(view, outcome.program));
+    SayField(indent, Both(kDoctorStart, "helper start"),
+             Quoted(view, outcome.program));
+    const std::string inner = std::string(indent) + "    ";
     // A start the system was asked for; a line too long, or no program,
     // is never handed to it.
     if (outcome.started || outcome.rule == Rule::kStartFailed) {
-      lines.push_back("    " + Both(kDoctorCommandLine, "command line") + ": " +
-                      Quoted(view, outcome.line));
-      lines.push_back(
-          "    " + Both(kDoctorWorkingDir, "working directory") + ": " +
-          (outcome.working_directory ? Quoted(view, *outcome.working_directory)
-                                     : BrowserFolder()));
+      SayField(inner.c_str(), Both(kDoctorCommandLine, "command line"),
+               Quoted(view, outcome.line));
+      const std::string folder =
+          outcome.working_directory
+              ? Quoted(view, *outcome.working_directory)
+              : Joined({"(",
+                        Both(kDoctorBrowserFolder,
+                             "the folder the browser starts the handler in"),
+                        ")"});
+      SayField(inner.c_str(), kWorkingDir, folder);
     }
     if (!outcome.started) {
-      lines.push_back("    " + Both(kDoctorNotStarted, "not started"));
+      Say({inner, Both(kDoctorNotStarted, "not started")});
     }
   }
   if (const std::optional<Box> box = BoxFor(outcome)) {
-    lines.push_back(BoxLine(*box));
+    Say({indent, Both(kDoctorBox, "message box"), ": caption ",
+         QuotedKorean(box->caption), ", text ", QuotedKorean(box->text), " (",
+         Both(kDoctorMeaning, "meaning"), ": ", MeaningOf(*box), ")"});
   }
-  if (const std::optional<Why> why = WhyOf(outcome)) {
-    lines.push_back(
-        Both(kDoctorReason, "why") + ": " + Both(why->korean, why->english) +
-        (outcome.detail.empty() ? std::string()
-                                : ": " + Quoted(view, outcome.detail)));
+  if (const std::optional<Piece> why = WhyOf(outcome)) {
+    const std::string detail = outcome.detail.empty()
+                                   ? std::string()
+                                   : ": " + Quoted(view, outcome.detail);
+    Say({indent, Both(kDoctorReason, "why"), ": ", *why, detail});
   }
-  return lines;
 }
 
 // --- The request log -------------------------------------------------------
@@ -462,132 +509,128 @@ struct LogLine {
 };
 
 struct LogLines {
-  bool found = false;  // either file was there
-  std::vector<std::string> files_read;
-  std::vector<LogLine> lines;  // oldest first
+  std::vector<std::string> files_read;  // oldest first; none: there is no log
+  std::vector<LogLine> lines;           // oldest first
 };
 
-// Every line of the file at `path`, a last one without its line end too.
-std::vector<LogLine> FileLines(const std::string& path, const char* name,
-                               LogLines& read) {
-  std::vector<LogLine> lines;
-  const std::optional<std::string> content = ReadWholeFile(path);
-  if (!content) return lines;
-  read.found = true;
+// How many lines `content` holds, a last one without its line end too.
+std::size_t LineCount(const std::string& content) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    if (content[i] == '\n' || i + 1 == content.size()) ++count;
+  }
+  return count;
+}
+
+// Adds the file at `path`, when it was read, and the last `keep` of its
+// lines to `read`.
+void AddFile(const std::string& path, const char* name,
+             const std::optional<std::string>& content, std::size_t keep,
+             LogLines& read) {
+  if (!content) return;
   read.files_read.push_back(path);
+  const std::size_t total = LineCount(*content);
   std::size_t number = 1;
   for (std::size_t from = 0; from < content->size(); ++number) {
     const std::size_t end = content->find('\n', from);
-    if (end == std::string::npos) {
-      lines.push_back({name, number, content->substr(from), false});
-      break;
+    const bool whole = end != std::string::npos;
+    if (number + keep > total) {
+      read.lines.push_back({name, number,
+                            content->substr(from, whole ? end - from : end),
+                            whole});
     }
-    lines.push_back({name, number, content->substr(from, end - from), true});
+    if (!whole) break;
     from = end + 1;
   }
-  return lines;
 }
 
 // The last `count` lines of the log, from requests.1.log before
 // requests.log when requests.log alone holds fewer.
 LogLines LastLogLines(const std::string& folder, std::size_t count) {
+  const std::string path = LogPath(folder);
+  const std::optional<std::string> newer = ReadWholeFile(path);
+  const std::size_t newer_lines = newer ? LineCount(*newer) : 0;
+  const std::string old_path = OldLogPath(folder);
+  const std::size_t wanted_older =
+      newer_lines < count ? count - newer_lines : 0;
+  const std::optional<std::string> older =
+      wanted_older > 0 ? ReadWholeFile(old_path) : std::nullopt;
   LogLines read;
-  std::vector<LogLine> newer = FileLines(LogPath(folder), kLogFileName, read);
-  if (newer.size() < count) {
-    LogLines older_read;
-    std::vector<LogLine> older =
-        FileLines(OldLogPath(folder), kOldLogFileName, older_read);
-    const std::size_t wanted = count - newer.size();
-    if (older.size() > wanted) {
-      older.erase(older.begin(),
-                  older.end() - static_cast<std::ptrdiff_t>(wanted));
-    }
-    if (older_read.found) {
-      read.found = true;
-      read.files_read.insert(read.files_read.begin(),
-                             older_read.files_read.begin(),
-                             older_read.files_read.end());
-    }
-    read.lines = std::move(older);
-    read.lines.insert(read.lines.end(), newer.begin(), newer.end());
-  } else {
-    read.lines.assign(newer.end() - static_cast<std::ptrdiff_t>(count),
-                      newer.end());
-  }
+  AddFile(old_path, kOldLogFileName, older, wanted_older, read);
+  AddFile(path, kLogFileName, newer, count, read);
   return read;
 }
 
-// One record: its time, link, outcomes and exit code; a line that is no
-// whole record is named with its place and shown as it is.
-std::vector<std::string> RecordLines(const View& view, const LogLine& line) {
+// One record, each line after `indent`: its time, link, outcomes and exit
+// code; a line that is no whole record is named with its place and shown as
+// it is.
+void ShowRecord(const View& view, const LogLine& line, const char* indent) {
   const std::optional<LogEntry> entry =
       line.whole ? ParseLogRecord(line.text) : std::nullopt;
-  const std::string head = Both(kDoctorRecord, "record") + ": ";
+  constexpr Piece kRecord = Both(kDoctorRecord, "record");
   if (!entry) {
-    return {head +
-            Both(kDoctorCutRecord,
-                 "a line that is no whole record (cut "
-                 "short)") +
-            ": " + line.file + ":" + std::to_string(line.number) + " " +
-            Quoted(view, line.text)};
+    Say({indent, kRecord, ": ",
+         Both(kDoctorCutRecord, "a line that is no whole record (cut short)"),
+         ": ", line.file, ":", Decimal(static_cast<std::int64_t>(line.number)),
+         " ", Quoted(view, line.text)});
+    return;
   }
-  std::vector<std::string> lines = {head + Plain(view, entry->time)};
-  lines.push_back("    " + Both(kDoctorLink, "link") + ": " +
-                  (entry->account.link ? Quoted(view, *entry->account.link)
-                                       : Both(kDoctorNoLink,
-                                              "none (not exactly one "
-                                              "argument)")));
+  SayField(indent, kRecord, Plain(view, entry->time));
+  const std::string inner = std::string(indent) + "    ";
+  const std::string link =
+      entry->account.link
+          ? Quoted(view, *entry->account.link)
+          : Joined({Both(kDoctorNoLink, "none (not exactly one argument)")});
+  SayField(inner.c_str(), Both(kDoctorLink, "link"), link);
   for (const Outcome& outcome : entry->account.outcomes) {
-    for (const std::string& shown : OutcomeLines(view, outcome)) {
-      lines.push_back("    " + shown);
-    }
+    ShowOutcome(view, outcome, inner.c_str());
   }
-  lines.push_back("    " + Both(kDoctorExitCode, "exit code") + ": " +
-                  std::to_string(entry->account.exit_code));
-  return lines;
+  SayField(inner.c_str(), Both(kDoctorExitCode, "exit code"),
+           Decimal(entry->account.exit_code));
 }
 
-bool LogTurnedOff() { return UserSetting(kSettingsKey, kLogSettingName) == 0u; }
-
-std::string LogOffText() {
-  return Both(kDoctorLogOff,
-              "the request log is turned off "
-              "(HKEY_CURRENT_USER\\Software\\quillarch-url-handler, Log = 0)");
-}
-
-std::string NoLogFolderText() {
-  return Both(kDoctorNoLogFolder,
+// The log's folder. Says first, after `indent`, when the log is turned
+// off, and says instead when its place is not known.
+std::optional<std::string> FolderOfLog(const char* indent) {
+  if (UserSetting(kSettingsKey, kLogSettingName) == 0u) {
+    Say({indent,
+         Both(
+             kDoctorLogOff,
+             "the request log is turned off "
+             "(HKEY_CURRENT_USER\\Software\\quillarch-url-handler, Log = 0)")});
+  }
+  std::optional<std::string> folder = LogFolder();
+  if (!folder) {
+    Say({indent,
+         Both(kDoctorNoLogFolder,
               "LOCALAPPDATA is not set, so the request log's place is not "
-              "known");
+              "known")});
+  }
+  return folder;
 }
 
 int ShowLog(const View& view, std::size_t count) {
-  Line(
-      "quillarch-doctor: " +
-      ToUtf8(MessageWithNumber(kDoctorLogTitle, static_cast<int>(count)), 949) +
-      " / request log: " +
-      (count == 1 ? std::string("the last record")
-                  : "up to the last " + std::to_string(count) +
-                        " records, oldest first"));
-  if (LogTurnedOff()) Line(LogOffText());
-  const std::optional<std::string> folder = LogFolder();
-  if (!folder) {
-    Line(NoLogFolderText());
-    return kDoctorLogMissing;
-  }
+  const std::string english =
+      count == 1 ? std::string("the last record")
+                 : Joined({"up to the last ",
+                           Decimal(static_cast<std::int64_t>(count)),
+                           " records, oldest first"});
+  Say({"quillarch-doctor: ",
+       Korean(MessageWithNumber(kDoctorLogTitle, static_cast<int>(count))),
+       " / request log: ", english});
+  const std::optional<std::string> folder = FolderOfLog("");
+  if (!folder) return kDoctorLogMissing;
   const LogLines read = LastLogLines(*folder, count);
-  if (!read.found) {
-    Line(Both(kDoctorNoLog, "there is no request log") + ": " +
-         Quoted(view, LogPath(*folder)));
+  if (read.files_read.empty()) {
+    SayField("", Both(kDoctorNoLog, "there is no request log"),
+             Quoted(view, LogPath(*folder)));
     return kDoctorLogMissing;
   }
   for (const std::string& file : read.files_read) {
-    Line(Both(kDoctorLogFile, "log file") + ": " + Quoted(view, file));
+    SayField("", Both(kDoctorLogFile, "log file"), Quoted(view, file));
   }
-  if (read.lines.empty()) Line(Both(kDoctorNoRecords, "no records"));
-  for (const LogLine& line : read.lines) {
-    for (const std::string& shown : RecordLines(view, line)) Line(shown);
-  }
+  if (read.lines.empty()) Say({Both(kDoctorNoRecords, "no records")});
+  for (const LogLine& line : read.lines) ShowRecord(view, line, "");
   return kDoctorLogShown;
 }
 
@@ -598,20 +641,49 @@ struct CheckReport {
   bool all_well = true;
 };
 
-void Ok(const std::string& subject, const std::string& detail) {
-  Line("[" + Both(kDoctorOk, "OK") + "] " + subject + ": " + detail);
+constexpr Piece kOk = Both(kDoctorOk, "OK");
+constexpr Piece kInfo = Both(kDoctorInfo, "INFO");
+constexpr Piece kProblem = Both(kDoctorProblem, "PROBLEM");
+
+// One finding: "[tag] subject: what", or "[tag] subject: what: value".
+void Finding(const Piece& tag, const Piece& subject, const Piece& what) {
+  Say({"[", tag, "] ", subject, ": ", what});
+}
+void Finding(const Piece& tag, const Piece& subject, const Piece& what,
+             const std::string& value) {
+  Say({"[", tag, "] ", subject, ": ", what, ": ", value});
 }
 
-void Info(const std::string& subject, const std::string& detail) {
-  Line("[" + Both(kDoctorInfo, "INFO") + "] " + subject + ": " + detail);
+void Ok(const Piece& subject, const Piece& what) {
+  Finding(kOk, subject, what);
+}
+void Ok(const Piece& subject, const Piece& what, const std::string& value) {
+  Finding(kOk, subject, what, value);
 }
 
-void Problem(CheckReport& report, const std::string& subject,
-             const std::string& what, const std::string& fix) {
+void Info(const Piece& subject, const Piece& what, const std::string& value) {
+  Finding(kInfo, subject, what, value);
+}
+
+// A problem and, on a line of its own, how to fix it.
+void Fix(CheckReport& report, const Piece& fix) {
   report.all_well = false;
-  Line("[" + Both(kDoctorProblem, "PROBLEM") + "] " + subject + ": " + what);
-  if (!fix.empty()) Line("    " + Both(kDoctorFix, "fix") + ": " + fix);
+  SayField("    ", Both(kDoctorFix, "fix"), fix);
 }
+void Problem(CheckReport& report, const Piece& subject, const Piece& what,
+             const Piece& fix) {
+  Finding(kProblem, subject, what);
+  Fix(report, fix);
+}
+void Problem(CheckReport& report, const Piece& subject, const Piece& what,
+             const std::string& value, const Piece& fix) {
+  Finding(kProblem, subject, what, value);
+  Fix(report, fix);
+}
+
+constexpr Piece kMissingValue = Both(kDoctorMissingValue, "missing");
+constexpr Piece kFileMissing = Both(kDoctorFileMissing, "the file is missing");
+constexpr Piece kNotKnown = Both(kDoctorNotKnown, "not known");
 
 // `"<program>" "%1"`: the program's path, or nothing when the command is not
 // written that way (an unquoted path breaks at the first blank, an unquoted
@@ -622,7 +694,7 @@ std::optional<std::string> QuotedProgram(const std::string& command) {
   if (close == std::string::npos || close == 1) return std::nullopt;
   std::size_t rest = close + 1;
   while (rest < command.size() && command[rest] == ' ') ++rest;
-  if (command.substr(rest) != "\"%1\"" || rest == close + 1) {
+  if (std::string_view(command).substr(rest) != "\"%1\"" || rest == close + 1) {
     return std::nullopt;
   }
   return command.substr(1, close - 1);
@@ -664,106 +736,112 @@ Copy FindCopy(const std::optional<std::string>& program) {
 std::string FixFor(const View& view, const Copy& copy) {
   switch (copy.kind) {
     case CopyKind::kInstaller:
-      return Both(kDoctorRunInstaller, "run the installer again");
+      return Joined({Both(kDoctorRunInstaller, "run the installer again")});
     case CopyKind::kZip:
-      return Both(kDoctorRunRegister, "run register.cmd in this folder") +
-             ": " + Plain(view, copy.folder);
+      return Joined(
+          {Both(kDoctorRunRegister, "run register.cmd in this folder"), ": ",
+           Plain(view, copy.folder)});
     case CopyKind::kMovedZip:
-      return Both(kDoctorRunRegisterMoved,
-                  "run register.cmd from the folder the handler now lies in");
+      return Joined(
+          {Both(kDoctorRunRegisterMoved,
+                "run register.cmd from the folder the handler now lies in")});
     case CopyKind::kUnknown:
       break;
   }
-  return Both(kDoctorRunEither,
-              "run the installer, or register.cmd from the folder the "
-              "handler lies in");
+  return Joined({Both(kDoctorRunEither,
+                      "run the installer, or register.cmd from the folder "
+                      "the handler lies in")});
 }
 
 void ShowCopy(const View& view, const Copy& copy) {
-  const std::string subject = Both(kDoctorInstallation, "installation");
+  static constexpr Piece kSubject = Both(kDoctorInstallation, "installation");
+  const std::string folder = Plain(view, copy.folder);
   switch (copy.kind) {
     case CopyKind::kInstaller:
-      Ok(subject, Both(kDoctorByInstaller,
-                       "by the installer (its uninstall entry names this "
-                       "folder)") +
-                      ": " + Plain(view, copy.folder));
+      Ok(kSubject,
+         Both(kDoctorByInstaller,
+              "by the installer (its uninstall entry names this folder)"),
+         folder);
       return;
     case CopyKind::kZip:
-      Ok(subject, Both(kDoctorZipCopy,
-                       "a copy unpacked from the ZIP package (register.cmd "
-                       "beside the program)") +
-                      ": " + Plain(view, copy.folder));
+      Ok(kSubject,
+         Both(kDoctorZipCopy,
+              "a copy unpacked from the ZIP package (register.cmd beside the "
+              "program)"),
+         folder);
       return;
     case CopyKind::kMovedZip:
     case CopyKind::kUnknown:
       break;
   }
-  Info(subject, Both(kDoctorKindUnknown,
-                     "not known: no uninstall entry names this folder, and "
-                     "no register.cmd lies beside the program") +
-                    ": " + Plain(view, copy.folder));
+  Info(kSubject,
+       Both(kDoctorKindUnknown,
+            "not known: no uninstall entry names this folder, and no "
+            "register.cmd lies beside the program"),
+       folder);
 }
 
 void CheckScheme(const View& view, CheckReport& report,
                  const std::optional<SchemeRegistration>& scheme,
                  const Copy& copy) {
   const std::string fix = FixFor(view, copy);
-  const std::string subject =
+  static constexpr Piece kSubject =
       Both(kDoctorScheme, "quillarch: link registration");
   if (!scheme) {
-    Problem(report, subject, Both(kDoctorNotRegistered, "not registered"), fix);
+    Problem(report, kSubject, Both(kDoctorNotRegistered, "not registered"),
+            fix);
     return;
   }
-  Ok(subject, scheme->per_user ? Both(kDoctorSchemeUser, "the current user")
-                               : Both(kDoctorSchemeMachine, "the machine"));
-  const std::string default_value = Both(kDoctorDefaultValue, "default value");
-  if (scheme->default_value == std::string(kSchemeDefaultValue)) {
-    Ok(default_value, std::string("\"") + kSchemeDefaultValue + "\"");
+  Ok(kSubject, scheme->per_user ? Both(kDoctorSchemeUser, "the current user")
+                                : Both(kDoctorSchemeMachine, "the machine"));
+  static constexpr Piece kDefaultValue =
+      Both(kDoctorDefaultValue, "default value");
+  if (scheme->default_value == kSchemeDefaultValue) {
+    Ok(kDefaultValue, Joined({"\"", kSchemeDefaultValue, "\""}));
   } else if (scheme->default_value) {
-    Problem(report, default_value,
-            Both(kDoctorWrongValue, "not \"URL:quillarch\"") + ": " +
-                Quoted(view, *scheme->default_value),
-            fix);
+    Problem(report, kDefaultValue,
+            Both(kDoctorWrongValue, "not \"URL:quillarch\""),
+            Quoted(view, *scheme->default_value), fix);
   } else {
-    Problem(report, default_value, Both(kDoctorMissingValue, "missing"), fix);
+    Problem(report, kDefaultValue, kMissingValue, fix);
   }
-  const std::string url_protocol =
+  static constexpr Piece kUrlProtocol =
       Both(kDoctorUrlProtocol, "URL Protocol value");
   if (scheme->url_protocol) {
-    Ok(url_protocol, "\"\"");
+    Ok(kUrlProtocol, "\"\"");
   } else {
-    Problem(report, url_protocol, Both(kDoctorMissingValue, "missing"), fix);
+    Problem(report, kUrlProtocol, kMissingValue, fix);
   }
-  const std::string open_command = Both(kDoctorOpenCommand, "open command");
+  static constexpr Piece kOpenCommand =
+      Both(kDoctorOpenCommand, "open command");
   if (!scheme->open_command) {
-    Problem(report, open_command, Both(kDoctorMissingValue, "missing"), fix);
+    Problem(report, kOpenCommand, kMissingValue, fix);
     return;
   }
+  const std::string command = Plain(view, *scheme->open_command);
   const std::optional<std::string> program =
       QuotedProgram(*scheme->open_command);
   if (!program) {
-    Problem(report, open_command,
+    Problem(report, kOpenCommand,
             Both(kDoctorUnquoted,
                  "the program path and %1 are not each in quotes with a "
-                 "blank between them") +
-                ": " + Plain(view, *scheme->open_command),
-            fix);
+                 "blank between them"),
+            command, fix);
     return;
   }
-  Ok(open_command, Plain(view, *scheme->open_command));
-  const std::string program_subject = Both(kDoctorProgram, "program");
+  Ok(kOpenCommand, command);
+  static constexpr Piece kProgram = Both(kDoctorProgram, "program");
   if (!FileExists(*program)) {
-    Problem(report, program_subject,
-            Both(kDoctorFileMissing, "the file is missing"), fix);
+    Problem(report, kProgram, kFileMissing, fix);
     return;
   }
   const std::optional<ProgramIdentity> identity = ReadProgramIdentity(*program);
   if (!identity || identity->internal_name != kHandlerInternalName) {
-    Problem(report, program_subject,
+    Problem(report, kProgram,
             Both(kDoctorNotThisHandler, "not this link handler"), fix);
     return;
   }
-  Ok(program_subject,
+  Ok(kProgram,
      Plain(view, identity->internal_name + " " + identity->file_version));
   ShowCopy(view, copy);
 }
@@ -775,29 +853,26 @@ void CheckShell(const View& view, CheckReport& report,
                 const std::optional<SchemeRegistration>& scheme,
                 const std::string& fix) {
   const std::optional<std::string> shell = ShellOpenCommand();
-  const std::optional<std::string> registry =
-      scheme ? scheme->open_command : std::nullopt;
-  const std::string subject = Both(kDoctorShellCommand,
-                                   "the shell's open "
-                                   "command");
+  const std::string* registry =
+      scheme && scheme->open_command ? &*scheme->open_command : nullptr;
+  static constexpr Piece kSubject =
+      Both(kDoctorShellCommand, "the shell's open command");
   if (shell && registry) {
     if (SameText(*shell, *registry)) {
-      Ok(subject, Plain(view, *shell));
+      Ok(kSubject, Plain(view, *shell));
     } else {
-      Problem(report, subject,
-              Both(kDoctorShellDiffers, "not the registry's open command") +
-                  ": " + Plain(view, *shell),
-              fix);
+      Problem(report, kSubject,
+              Both(kDoctorShellDiffers, "not the registry's open command"),
+              Plain(view, *shell), fix);
     }
   } else if (shell) {
-    Problem(report, subject,
+    Problem(report, kSubject,
             Both(kDoctorShellNoRegistry,
                  "the registry holds no open command, yet the shell finds "
-                 "one") +
-                ": " + Plain(view, *shell),
-            fix);
+                 "one"),
+            Plain(view, *shell), fix);
   } else if (registry && scheme->per_user) {
-    Problem(report, subject,
+    Problem(report, kSubject,
             Both(kDoctorShellUserOnly,
                  "the shell finds none: it does not read a registration for "
                  "the current user alone (as Wine does not)"),
@@ -806,14 +881,13 @@ void CheckShell(const View& view, CheckReport& report,
                  "to HKEY_LOCAL_MACHINE\\Software\\Classes\\quillarch "
                  "(administrator rights needed)"));
   } else if (registry) {
-    Problem(report, subject,
+    Problem(report, kSubject,
             Both(kDoctorShellFindsNone, "the shell finds none"), fix);
   }
 }
 
 void CheckDesktop(const View& view, CheckReport& report) {
-  const std::string subject = Both(kDoctorDesktop, "Desktop folder");
-  const std::string fix =
+  static constexpr Piece kFix =
       Both(kDoctorFixDesktop,
            "set the value Desktop of the key "
            "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\"
@@ -824,76 +898,63 @@ void CheckDesktop(const View& view, CheckReport& report) {
   // working directory (a file of that name cannot be).
   const DesktopPlace place = FindUsableDesktop();
   if (place.unusable == Rule::kNoDesktopValue) {
-    Problem(report, subject,
-            Both(kDoctorNoDesktopValue, "no value in the registry"), fix);
+    Problem(report, kDesktop, kNoDesktopValue, kFix);
   } else if (!place.folder) {
-    Problem(report, subject,
+    Problem(report, kDesktop,
             Both(kDoctorNotFullPath,
                  "not a full path (a drive, \":\" and \"\\\", or "
-                 "\\\\server\\share)") +
-                ": " + Plain(view, DesktopFolder().value_or("")),
-            fix);
+                 "\\\\server\\share)"),
+            Plain(view, DesktopFolder().value_or("")), kFix);
   } else if (!SetWorkingDirectory(*place.folder)) {
-    Problem(report, subject,
-            Both(kDoctorNoFolder, "the folder does not exist") + ": " +
-                Plain(view, *place.folder),
-            fix);
+    Problem(report, kDesktop,
+            Both(kDoctorNoFolder, "the folder does not exist"),
+            Plain(view, *place.folder), kFix);
   } else {
-    Ok(subject, Plain(view, *place.folder));
+    Ok(kDesktop, Plain(view, *place.folder));
   }
 }
 
 void CheckSystem(const View& view, CheckReport& report) {
-  const std::string drive_fix =
+  static constexpr Piece kDriveFix =
       Both(kDoctorFixSystemDrive,
            "restart the computer; if the Windows folder is still not known, "
            "have Windows repaired");
-  const std::string drive_subject = Both(kDoctorSystemDrive, "system drive");
+  static constexpr Piece kDrive = Both(kDoctorSystemDrive, "system drive");
   const std::optional<std::string> drive = SystemDrivePrefix();
   if (drive) {
-    Ok(drive_subject, Plain(view, *drive));
+    Ok(kDrive, Plain(view, *drive));
   } else {
-    Problem(report, drive_subject, Both(kDoctorNotKnown, "not known"),
-            drive_fix);
+    Problem(report, kDrive, kNotKnown, kDriveFix);
   }
   CheckDesktop(view, report);
-  const std::string helper_subject = Both(kDoctorCommonHelper, "common helper");
+  static constexpr Piece kHelper = Both(kDoctorCommonHelper, "common helper");
   const std::string helper = CommonHelperPath();
   // A file, not a folder: a folder holds at least its "." entry.
   if (helper.empty()) {
-    Problem(report, helper_subject, Both(kDoctorNotKnown, "not known"),
-            drive_fix);
+    Problem(report, kHelper, kNotKnown, kDriveFix);
   } else if (FileExists(helper) && !FileExists(helper + "\\*")) {
-    Ok(helper_subject, Plain(view, helper));
+    Ok(kHelper, Plain(view, helper));
   } else {
-    Problem(report, helper_subject,
-            Both(kDoctorFileMissing, "the file is missing") + ": " +
-                Plain(view, helper),
+    Problem(report, kHelper, kFileMissing, Plain(view, helper),
             Both(kDoctorReinstallLauncher, "reinstall the Quillarch launcher"));
   }
 }
 
 // The handler's last run, as the request log tells it.
 void ShowLastRun(const View& view) {
-  Line(Both(kDoctorLastRun, "last run") + ":");
-  if (LogTurnedOff()) Line("    " + LogOffText());
-  const std::optional<std::string> folder = LogFolder();
-  if (!folder) {
-    Line("    " + NoLogFolderText());
-    return;
-  }
+  Say({Both(kDoctorLastRun, "last run"), ":"});
+  const std::optional<std::string> folder = FolderOfLog("    ");
+  if (!folder) return;
   const LogLines read = LastLogLines(*folder, 1);
   if (read.lines.empty()) {
-    Line("    " + Both(kDoctorNoRun, "none in the request log"));
+    Say({"    ", Both(kDoctorNoRun, "none in the request log")});
     return;
   }
-  for (const std::string& shown : RecordLines(view, read.lines.back())) {
-    Line("    " + shown);
-  }
+  ShowRecord(view, read.lines.back(), "    ");
 }
 
 int CheckInstallation(const View& view) {
-  Line("quillarch-doctor: " + Both(kDoctorCheckTitle, "installation check"));
+  Say({"quillarch-doctor: ", Both(kDoctorCheckTitle, "installation check")});
   CheckReport report;
   const std::optional<SchemeRegistration> scheme = ReadSchemeRegistration();
   const std::optional<std::string> program =
@@ -912,101 +973,104 @@ int CheckInstallation(const View& view) {
 // A line for a read or a working-directory change; nothing for the effects
 // (starts, boxes, pauses, writes), which the outcome that each is part of
 // shows.
-std::optional<std::string> EventLine(const View& view,
-                                     const PlatformEvent& event) {
+void ShowEvent(const View& view, const PlatformEvent& event) {
   switch (event.kind) {
     case PlatformEventKind::kDesktop:
-      return Both(kDoctorDesktop, "Desktop folder") + ": " +
-             (event.result
-                  ? Quoted(view, event.first)
-                  : Both(kDoctorNoDesktopValue, "no value in the registry"));
+      SayField(
+          "", kDesktop,
+          event.result ? Piece(Quoted(view, event.first)) : kNoDesktopValue);
+      return;
     case PlatformEventKind::kFind:
-      return Both(kDoctorFind, "find") + ": " + Quoted(view, event.first) +
-             " " +
-             (event.result ? Both(kDoctorFound, "found")
-                           : Both(kDoctorNotFound, "none"));
+      Say({Both(kDoctorFind, "find"), ": ", Quoted(view, event.first), " ",
+           event.result ? Both(kDoctorFound, "found")
+                        : Both(kDoctorNotFound, "none")});
+      return;
     case PlatformEventKind::kIniRead:
-      return Both(kDoctorRead, "read") + ": [" + Plain(view, event.second) +
-             "] " + Quoted(view, event.first) + " = " +
-             (event.result ? Quoted(view, event.third)
-                           : Both(kDoctorNotFound, "none"));
+      Say({Both(kDoctorRead, "read"), ": [", Plain(view, event.second), "] ",
+           Quoted(view, event.first), " = ",
+           event.result ? Piece(Quoted(view, event.third))
+                        : Both(kDoctorNotFound, "none")});
+      return;
     case PlatformEventKind::kSetDir:
-      return Both(kDoctorWorkingDir, "working directory") + ": " +
-             Quoted(view, event.first) +
-             (event.result ? "" : " " + Both(kDoctorFailed, "failed"));
+      Say({kWorkingDir, ": ", Quoted(view, event.first),
+           event.result ? std::string()
+                        : Joined({" ", Both(kDoctorFailed, "failed")})});
+      return;
     case PlatformEventKind::kLaunch:
     case PlatformEventKind::kMessage:
     case PlatformEventKind::kPause:
     case PlatformEventKind::kWrite:
-      return std::nullopt;
-  }
-  return std::nullopt;
-}
-
-void PrintFields(const View& view, const RequestFields& fields) {
-  Line(Both(kDoctorFields, "request fields") + ":");
-  const std::pair<const char*, const std::string*> named[] = {
-      {"launcher_dir", &fields.launcher_dir},
-      {"required_version", &fields.required_version},
-      {"info_file", &fields.info_file},
-      {"reserved", &fields.reserved},
-      {"command", &fields.command},
-      {"argument", &fields.argument},
-      {"link_spec_1", &fields.link_spec_1},
-      {"link_spec_2", &fields.link_spec_2},
-  };
-  for (const auto& [name, value] : named) {
-    Line(std::string("    ") + name + " = " + Quoted(view, *value));
+      return;
   }
 }
 
-// Everything the handler's code did, in order: the platform's events and
-// each outcome with how many events came before it.
-struct DryRunTrace {
-  std::vector<PlatformEvent> events;
-  std::vector<std::pair<std::size_t, Outcome>> outcomes;
+struct FieldName {
+  const char* name;
+  std::string RequestFields::*field;
 };
 
-void KeepOutcome(void* context, const Outcome& outcome) {
-  DryRunTrace& trace = *static_cast<DryRunTrace*>(context);
-  trace.outcomes.emplace_back(trace.events.size(), outcome);
-}
+constexpr FieldName kFieldNames[] = {
+    {"launcher_dir", &RequestFields::launcher_dir},
+    {"required_version", &RequestFields::required_version},
+    {"info_file", &RequestFields::info_file},
+    {"reserved", &RequestFields::reserved},
+    {"command", &RequestFields::command},
+    {"argument", &RequestFields::argument},
+    {"link_spec_1", &RequestFields::link_spec_1},
+    {"link_spec_2", &RequestFields::link_spec_2},
+};
 
-void PrintEvent(const View& view, const PlatformEvent& event) {
-  if (const std::optional<std::string> line = EventLine(view, event)) {
-    Line(*line);
+void ShowFields(const View& view, const RequestFields& fields) {
+  Say({Both(kDoctorFields, "request fields"), ":"});
+  for (const FieldName& named : kFieldNames) {
+    Say({"    ", named.name, " = ", Quoted(view, fields.*named.field)});
   }
 }
+
+// The dry run as the handler's code goes: each outcome is shown as it is
+// reported, after the reads and directory changes that came before it.
+struct DryRun {
+  const View* view = nullptr;
+  std::vector<PlatformEvent> events;
+  std::size_t shown = 0;  // how many events are shown
+  bool started = false;   // a helper would start
+};
+
+void ShowEventsSoFar(DryRun& run) {
+  for (; run.shown < run.events.size(); ++run.shown) {
+    ShowEvent(*run.view, run.events[run.shown]);
+  }
+}
+
+void ShowAsReported(void* context, const Outcome& outcome) {
+  DryRun& run = *static_cast<DryRun*>(context);
+  ShowEventsSoFar(run);
+  ShowOutcome(*run.view, outcome, "");
+  run.started = run.started ||
+                (outcome.reason == Reason::kHelperStart && outcome.started);
+}
+
+void IgnoreOutcome(void* /*context*/, const Outcome& /*outcome*/) {}
 
 int DryRunLink(const View& view, const std::string& link) {
-  Line("quillarch-doctor: " +
-       Both(kDoctorDryRunTitle, "dry run of a link (nothing is started)"));
-  Line(Both(kDoctorLink, "link") + ": " + Quoted(view, link));
+  Say({"quillarch-doctor: ",
+       Both(kDoctorDryRunTitle, "dry run of a link (nothing is started)")});
+  SayField("", Both(kDoctorLink, "link"), Quoted(view, link));
   // The fields once on their own, then the whole request as the handler
   // runs it, from the same start. No box is shown: the outcomes are only
-  // kept.
-  DryRunTrace trace;
+  // printed.
+  DryRun run;
+  run.view = &view;
   RequestFields fields;
-  StartRecording(trace.events);
-  ParseRequestUrl(link, fields, OutcomeSink{KeepOutcome, &trace});
-  trace.events.clear();
-  trace.outcomes.clear();
-  HandleRequest(link, OutcomeSink{KeepOutcome, &trace});
+  StartRecording(run.events);
+  ParseRequestUrl(link, fields, OutcomeSink{IgnoreOutcome, nullptr});
+  run.events.clear();
+  ShowFields(view, fields);
+  HandleRequest(link, OutcomeSink{ShowAsReported, &run});
   StopRecording();
-  PrintFields(view, fields);
-  bool started = false;
-  std::size_t next = 0;
-  for (const auto& [before, outcome] : trace.outcomes) {
-    for (; next < before; ++next) PrintEvent(view, trace.events[next]);
-    for (const std::string& line : OutcomeLines(view, outcome)) Line(line);
-    started =
-        started || (outcome.reason == Reason::kHelperStart && outcome.started);
-  }
-  for (; next < trace.events.size(); ++next) {
-    PrintEvent(view, trace.events[next]);
-  }
-  if (!started) {
-    Line(Both(kDoctorNothingStarted, "no helper would start"));
+  ShowEventsSoFar(run);
+  if (!run.started) {
+    Say({Both(kDoctorNothingStarted, "no helper would start")});
     return kDoctorNothingWouldStart;
   }
   return kDoctorHelperWouldStart;
@@ -1014,30 +1078,49 @@ int DryRunLink(const View& view, const std::string& link) {
 
 // --- The command line ------------------------------------------------------
 
+// The usage's lines: the arguments, padded to one column, and what they do.
+struct UsageLine {
+  const char* arguments;
+  Piece what;
+};
+
+constexpr UsageLine kUsageLines[] = {
+    {"              ", Both(kDoctorCheckTitle, "check the installation")},
+    {"\"<link>\"      ",
+     Both(kDoctorDryRunTitle,
+          "dry-run a quillarch: link (nothing is started)")},
+    {"--log [N]     ",
+     Both(kDoctorUsageLog,
+          "the last N records of the request log (10 if not given)")},
+    {"--help | /?   ", Both(kDoctorUsageHelp, "this help")},
+    {"--version     ", Both(kDoctorUsageVersion, "the version")},
+};
+
+struct ExitLine {
+  int code;
+  Piece what;
+};
+
+constexpr ExitLine kExitLines[] = {
+    {kDoctorAllWell,
+     Both(kDoctorExitWell,
+          "the installation is well, a helper would start, the log was "
+          "shown")},
+    {kDoctorFoundProblems,
+     Both(kDoctorExitProblems,
+          "problems found, no helper would start, there is no log")},
+    {kDoctorUsageError, Both(kDoctorExitUsage, "a usage error")},
+};
+
 int ShowUsage(int exit_code) {
-  Line(Both(kDoctorUsageText, "usage") + ":");
-  Line("    quillarch-doctor               " +
-       Both(kDoctorCheckTitle, "check the installation"));
-  Line("    quillarch-doctor \"<link>\"      " +
-       Both(kDoctorDryRunTitle,
-            "dry-run a quillarch: link (nothing is started)"));
-  Line("    quillarch-doctor --log [N]     " +
-       Both(kDoctorUsageLog,
-            "the last N records of the request log (10 if not given)"));
-  Line("    quillarch-doctor --help | /?   " +
-       Both(kDoctorUsageHelp, "this help"));
-  Line("    quillarch-doctor --version     " +
-       Both(kDoctorUsageVersion, "the version"));
-  Line(Both(kDoctorExitCode, "exit codes") + ":");
-  Line("    " + std::to_string(kDoctorAllWell) + "  " +
-       Both(kDoctorExitWell,
-            "the installation is well, a helper would start, the log was "
-            "shown"));
-  Line("    " + std::to_string(kDoctorFoundProblems) + "  " +
-       Both(kDoctorExitProblems,
-            "problems found, no helper would start, there is no log"));
-  Line("    " + std::to_string(kDoctorUsageError) + "  " +
-       Both(kDoctorExitUsage, "a usage error"));
+  Say({Both(kDoctorUsageText, "usage"), ":"});
+  for (const UsageLine& line : kUsageLines) {
+    Say({"    quillarch-doctor ", line.arguments, line.what});
+  }
+  Say({Both(kDoctorExitCode, "exit codes"), ":"});
+  for (const ExitLine& line : kExitLines) {
+    Say({"    ", Decimal(line.code), "  ", line.what});
+  }
   return exit_code;
 }
 
@@ -1075,7 +1158,7 @@ int RunDoctor(int argc, const char* const* argv) {
   if (argc != 2) return ShowUsage(kDoctorUsageError);
   if (first == "--help" || first == "/?") return ShowUsage(kDoctorHelpShown);
   if (first == "--version") {
-    Line(std::string("quillarch-doctor ") + kVersion);
+    Say({"quillarch-doctor ", kVersion});
     return kDoctorHelpShown;
   }
   // No link begins with "--": an option this doctor does not know.

@@ -10,10 +10,16 @@ std::vector<PlatformEvent>* g_events = nullptr;
 // The working directory as the handler's code has made it.
 std::optional<std::string> g_working_directory;
 
-void Record(PlatformEventKind kind, std::string first, std::string second = "",
-            std::string third = "", bool result = false) {
-  g_events->push_back({kind, std::move(first), std::move(second),
-                       std::move(third), result, 0, g_working_directory});
+// A new event, in the working directory as the handler's code has made it;
+// the caller fills in the rest.
+PlatformEvent& Record(PlatformEventKind kind, const std::string& first,
+                      bool result) {
+  PlatformEvent& event = g_events->emplace_back();
+  event.kind = kind;
+  event.first = first;
+  event.result = result;
+  event.working_directory = g_working_directory;
+  return event;
 }
 
 void RecordedInitialise() { g_real->initialise_process(); }
@@ -24,8 +30,7 @@ std::optional<std::string> RecordedSystemDrive() {
 
 std::optional<std::string> RecordedDesktop() {
   std::optional<std::string> folder = g_real->desktop_folder();
-  Record(PlatformEventKind::kDesktop, folder.value_or(""), "", "",
-         folder.has_value());
+  Record(PlatformEventKind::kDesktop, folder.value_or(""), folder.has_value());
   return folder;
 }
 
@@ -34,20 +39,21 @@ std::size_t RecordedIni(const std::string& section, const std::string& key,
                         std::string& value) {
   const std::size_t count =
       g_real->read_ini_string(section, key, width, path, value);
-  Record(PlatformEventKind::kIniRead, path, section + "/" + key, value,
-         count != 0);
+  PlatformEvent& event = Record(PlatformEventKind::kIniRead, path, count != 0);
+  event.second = section + "/" + key;
+  event.third = value;
   return count;
 }
 
 bool RecordedExists(const std::string& path) {
   const bool found = g_real->file_exists(path);
-  Record(PlatformEventKind::kFind, path, "", "", found);
+  Record(PlatformEventKind::kFind, path, found);
   return found;
 }
 
 std::optional<std::string> RecordedEntryName(const std::string& path) {
   std::optional<std::string> found = g_real->found_entry_name(path);
-  Record(PlatformEventKind::kFind, path, "", "", found.has_value());
+  Record(PlatformEventKind::kFind, path, found.has_value());
   return found;
 }
 
@@ -70,7 +76,7 @@ std::optional<std::string> RecordedUserFolder(UserFolder folder) {
 bool RecordedSetDirectory(const std::string& path) {
   const bool made = g_real->set_working_directory(path);
   if (made) g_working_directory = g_real->working_directory();
-  Record(PlatformEventKind::kSetDir, path, "", "", made);
+  Record(PlatformEventKind::kSetDir, path, made);
   return made;
 }
 
@@ -82,17 +88,16 @@ bool RecordedLaunch(const std::string& program, const std::string& parameters) {
   // Would the shell find a program there? A folder lists at least ".".
   const bool is_file =
       g_real->file_exists(program) && !g_real->file_exists(program + "\\*");
-  Record(PlatformEventKind::kLaunch, program, parameters, "", is_file);
+  Record(PlatformEventKind::kLaunch, program, is_file).second = parameters;
   return is_file;
 }
 
 void RecordedMessage(const std::string& text, const std::string& caption) {
-  Record(PlatformEventKind::kMessage, text, caption);
+  Record(PlatformEventKind::kMessage, text, false).second = caption;
 }
 
 void RecordedPause(unsigned milliseconds) {
-  Record(PlatformEventKind::kPause, "");
-  g_events->back().milliseconds = milliseconds;
+  Record(PlatformEventKind::kPause, "", false).milliseconds = milliseconds;
 }
 
 bool RecordedLeadByte(unsigned char byte) { return g_real->is_lead_byte(byte); }
@@ -111,7 +116,7 @@ std::optional<std::uint32_t> RecordedSetting(const std::string& key,
 }
 
 bool RecordedMakeFolder(const std::string& path) {
-  Record(PlatformEventKind::kWrite, path);
+  Record(PlatformEventKind::kWrite, path, false);
   return false;
 }
 
@@ -120,12 +125,12 @@ std::optional<std::uint64_t> RecordedFileSize(const std::string& path) {
 }
 
 bool RecordedMove(const std::string& from, const std::string& to) {
-  Record(PlatformEventKind::kWrite, from, to);
+  Record(PlatformEventKind::kWrite, from, false).second = to;
   return false;
 }
 
 bool RecordedAppend(const std::string& path, const std::string& bytes) {
-  Record(PlatformEventKind::kWrite, path, bytes);
+  Record(PlatformEventKind::kWrite, path, false).second = bytes;
   return false;
 }
 

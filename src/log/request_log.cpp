@@ -93,20 +93,6 @@ std::string FormatLogRecord(const RunAccount& account) {
   return record + "\n";
 }
 
-std::optional<std::string> LogFolder() {
-  const std::optional<std::string> local = EnvironmentValue("LOCALAPPDATA");
-  if (!local || local->empty()) return std::nullopt;
-  return *local + "\\" + kLogFolderName;
-}
-
-std::string LogPath(const std::string& folder) {
-  return folder + "\\" + kLogFileName;
-}
-
-std::string OldLogPath(const std::string& folder) {
-  return folder + "\\" + kOldLogFileName;
-}
-
 void WriteRequestLog(const RunAccount& account) {
   if (UserSetting(kSettingsKey, kLogSettingName) == 0u) return;
   const std::optional<std::string> folder = LogFolder();

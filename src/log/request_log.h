@@ -58,11 +58,22 @@ struct LogEntry {
 // Nothing for a line that is no whole record.
 std::optional<LogEntry> ParseLogRecord(const std::string& line);
 
-// The folder the log is kept in, or nothing without LOCALAPPDATA.
-std::optional<std::string> LogFolder();
+// The folder the log is kept in, or nothing without LOCALAPPDATA. Inline,
+// as are the two paths below, so that the doctor, which only reads the log,
+// links none of the writing: the Windows programs keep every function of an
+// object they link (its unwind entry holds it).
+inline std::optional<std::string> LogFolder() {
+  const std::optional<std::string> local = EnvironmentValue("LOCALAPPDATA");
+  if (!local || local->empty()) return std::nullopt;
+  return *local + "\\" + kLogFolderName;
+}
 // The log's file and the older one it is renamed to, in `folder`.
-std::string LogPath(const std::string& folder);
-std::string OldLogPath(const std::string& folder);
+inline std::string LogPath(const std::string& folder) {
+  return folder + "\\" + kLogFileName;
+}
+inline std::string OldLogPath(const std::string& folder) {
+  return folder + "\\" + kOldLogFileName;
+}
 
 // Appends the record of `account` to the log unless it is turned off. A log
 // that cannot be written changes nothing and says nothing.

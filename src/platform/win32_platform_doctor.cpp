@@ -69,12 +69,24 @@ std::optional<VersionLibrary> LoadVersionLibrary() {
   return library;
 }
 
-std::string FourHexDigits(unsigned value) {
+void AddFourHexDigits(std::string& text, unsigned value) {
   constexpr char kDigits[] = "0123456789abcdef";
-  std::string digits(4, '0');
-  for (std::size_t i = 4; i-- > 0; value >>= 4)
-    digits[i] = kDigits[value & 0xF];
-  return digits;
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    text += kDigits[(value >> shift) & 0xF];
+  }
+}
+
+// The version resource's string `query` names, or "" when it has none.
+std::string VersionText(const VersionLibrary& version, const std::string& data,
+                        const std::string& query) {
+  char* value = nullptr;
+  UINT length = 0;
+  if (version.query(data.data(), query.c_str(),
+                    reinterpret_cast<void**>(&value), &length) == FALSE ||
+      value == nullptr) {
+    return {};
+  }
+  return {value};
 }
 
 std::wstring Widened(const std::string& text, UINT code_page) {
@@ -136,21 +148,14 @@ std::optional<ProgramIdentity> Win32ReadProgramIdentity(
   // "\StringFileInfo\041203b5\": language and code page in four hex
   // digits each, formatted here rather than by printf, which would bring the
   // C library's whole formatting code into the program.
-  const std::string block = "\\StringFileInfo\\" +
-                            FourHexDigits(translation->language) +
-                            FourHexDigits(translation->code_page) + "\\";
-  const auto text = [&](const char* name) {
-    char* value = nullptr;
-    UINT value_length = 0;
-    if (version->query(data.data(), (block + name).c_str(),
-                       reinterpret_cast<void**>(&value),
-                       &value_length) == FALSE ||
-        value == nullptr) {
-      return std::string();
-    }
-    return std::string(value);
-  };
-  return ProgramIdentity{text("InternalName"), text("FileVersion")};
+  std::string block = "\\StringFileInfo\\";
+  AddFourHexDigits(block, translation->language);
+  AddFourHexDigits(block, translation->code_page);
+  block += '\\';
+  ProgramIdentity identity;
+  identity.internal_name = VersionText(*version, data, block + "InternalName");
+  identity.file_version = VersionText(*version, data, block + "FileVersion");
+  return identity;
 }
 
 std::string Win32ToUtf8(const std::string& text, unsigned code_page) {
