@@ -1,8 +1,10 @@
 """Checks a `reg export` of the installer's uninstall entry,
 HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\quillarch-url-handler:
   check_uninstall_entry.py <exported .reg file> <install folder> <version>
-              <size of the installed files in bytes>
-Every value, its type and nothing else."""
+              <size of the installed files in bytes> <display name>
+              [HelpLink=<url>] [URLInfoAbout=<url>]
+Every value, its type and nothing else: the help and about links only when
+given."""
 
 import sys
 
@@ -10,14 +12,17 @@ from check_scheme_export import parse
 
 ROOT = ("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion"
         "\\Uninstall\\quillarch-url-handler")
+LINKS = ("HelpLink", "URLInfoAbout")
 
 
 def main():
-    export, folder, version, size = sys.argv[1:5]
+    export, folder, version, size, display_name = sys.argv[1:6]
     keys = parse(export)
     uninstaller = folder + "\\uninstall.exe"
     expected = {
-        "DisplayName": ("REG_SZ", "quillarch URL launch handler"),
+        "DisplayName": ("REG_SZ", display_name),
+        "DisplayIcon": ("REG_SZ",
+                        '"%s\\quillarch-url-handler.exe",0' % folder),
         "DisplayVersion": ("REG_SZ", version),
         "Publisher": ("REG_SZ", "Quillarch"),
         "InstallLocation": ("REG_SZ", folder),
@@ -28,6 +33,11 @@ def main():
         # Kilobytes, rounded down as the installer's size count does.
         "EstimatedSize": ("REG_DWORD", int(size) // 1024),
     }
+    for link in sys.argv[6:]:
+        name, _, url = link.partition("=")
+        if name not in LINKS or not url:
+            sys.exit("not a link argument: %r" % link)
+        expected[name] = ("REG_SZ", url)
     found = keys.get(ROOT)
     ok = found == expected
     if not ok:

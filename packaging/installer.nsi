@@ -1,9 +1,14 @@
 ﻿; The per-user installer: puts the handler into the user's own programs
-; folder, registers the quillarch: scheme for the user exactly as
-; register.cmd does, and adds an uninstall entry. No administrator rights.
+; folder, registers the quillarch: scheme for the user as register.cmd does,
+; and adds an uninstall entry. No administrator rights. It touches only what
+; is its own: another program's files, folders and scheme values are left
+; as they are, at install and at uninstall.
 ;   makensis -DVERSION=<x.y.z> -DHANDLER=<handler.exe> -DDOCTOR=<doctor.exe>
-;            -DOUTFILE=<setup.exe> installer.nsi
-; "/S" installs and uninstalls silently.
+;            -DOUTFILE=<setup.exe> [-DHELP_LINK=<url>] [-DABOUT_URL=<url>]
+;            [-DSIGN_COMMAND=<command>] installer.nsi
+; "/S" installs and uninstalls silently, "/D=<folder>" (last, unquoted)
+; chooses the folder of a first installation, and "/LOG=<file>" appends
+; what the installer or the uninstaller reports to a UTF-16 text file.
 
 Unicode true
 ; A 64-bit installer: the 32-bit one does not run where only 64-bit
@@ -11,24 +16,54 @@ Unicode true
 Target amd64-unicode
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
+; No file times are stored, so the same inputs make the same installer.
+SetDateSave off
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
+!include "LogicLib.nsh"
 
 !define PRODUCT "quillarch-url-handler"
 !define DISPLAY_NAME "quillarch URL launch handler"
 !define PUBLISHER "Quillarch"
 !define PROGRAM "quillarch-url-handler.exe"
 !define DOCTOR_PROGRAM "quillarch-doctor.exe"
+!define UNINSTALLER "uninstall.exe"
+; What the uninstaller needs to know of the installation: how many folders
+; the installer made, from its own folder upwards. Its presence also marks a
+; folder as an installation of ours.
+!define RECORD "uninstall.ini"
 !define SCHEME_KEY "Software\Classes\quillarch"
+!define OPEN_COMMAND_KEY "${SCHEME_KEY}\shell\open\command"
 !define UNINSTALL_KEY \
   "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+
+; The help and about links of the list of apps: empty or undefined leaves
+; the value out.
+!ifndef HELP_LINK
+  !define HELP_LINK ""
+!endif
+!ifndef ABOUT_URL
+  !define ABOUT_URL ""
+!endif
+
+; The signing command, given the file as its last argument, signs the
+; installer and the uninstaller inside it; a failed signing fails the build.
+; Empty or undefined: no signing.
+!ifndef SIGN_COMMAND
+  !define SIGN_COMMAND ""
+!endif
+!if `${SIGN_COMMAND}` != ``
+  !finalize '${SIGN_COMMAND} "%1"' = 0
+  !uninstfinalize '${SIGN_COMMAND} "%1"' = 0
+!endif
 
 Name "${DISPLAY_NAME} ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
 ShowInstDetails show
 ShowUninstDetails show
+BrandingText "$(BrandingLine)"
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=0 "ProductName" "${DISPLAY_NAME}"
@@ -46,36 +81,182 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
-; The pages follow the user's language: Korean, else English.
-!insertmacro MUI_LANGUAGE "Korean"
+; The pages follow the user's language: Korean on a Korean system, else
+; English. The first language is the one taken when no other matches.
 !insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "Korean"
 
 LangString WelcomeText ${LANG_KOREAN} "quillarch: 링크를 열어 Quillarch 런처에 요청을 전달하는 프로그램을 설치합니다.$\r$\n$\r$\n설치 폴더: $INSTDIR$\r$\n관리자 권한은 필요 없으며, 현재 사용자에게만 설치됩니다."
 LangString WelcomeText ${LANG_ENGLISH} "This installs the program that opens quillarch: links and passes them on to the Quillarch launcher.$\r$\n$\r$\nFolder: $INSTDIR$\r$\nNo administrator rights are needed; it is installed for the current user only."
 LangString FinishText ${LANG_KOREAN} "이제 브라우저에서 quillarch: 링크를 열 수 있습니다. 처음 열 때 브라우저가 프로그램 실행을 허용할지 물으면 허용하십시오.$\r$\n$\r$\n제거는 Windows 설정의 앱 목록에서 할 수 있습니다."
 LangString FinishText ${LANG_ENGLISH} "quillarch: links now open from the browser. The first time, when the browser asks whether it may start the program, allow it.$\r$\n$\r$\nRemove it from the list of apps in the Windows settings."
+; The name in the list of apps, in the installer's language.
+LangString DisplayNameText ${LANG_KOREAN} "quillarch 링크 처리기"
+LangString DisplayNameText ${LANG_ENGLISH} "${DISPLAY_NAME}"
+LangString BrandingLine ${LANG_KOREAN} "${PUBLISHER} · quillarch 링크 처리기 ${VERSION}"
+LangString BrandingLine ${LANG_ENGLISH} "${PUBLISHER} · ${DISPLAY_NAME} ${VERSION}"
+; What the installer and the uninstaller report ($0 is the folder or the
+; command in question).
+LangString UpgradeText ${LANG_KOREAN} "이전 설치를 그 폴더에서 업데이트합니다: $INSTDIR"
+LangString UpgradeText ${LANG_ENGLISH} "Updating the earlier installation in its folder: $INSTDIR"
+LangString SubfolderText ${LANG_KOREAN} "고른 폴더가 비어 있지 않아 그 안의 ${PRODUCT} 폴더에 설치합니다: $INSTDIR"
+LangString SubfolderText ${LANG_ENGLISH} "The chosen folder is not empty, so this installs into a ${PRODUCT} folder inside it: $INSTDIR"
+LangString FolderBusyText ${LANG_KOREAN} "설치하지 않았습니다. 이 폴더에 다른 파일이 있습니다: $INSTDIR$\r$\n비어 있는 폴더나 새 폴더를 /D= 로 고르십시오."
+LangString FolderBusyText ${LANG_ENGLISH} "Nothing was installed: this folder holds other files: $INSTDIR$\r$\nChoose an empty or a new folder with /D=."
+LangString SchemeTakenText ${LANG_KOREAN} "quillarch: 링크를 열던 명령을 이 설치본으로 바꿉니다. 이전 명령: $0"
+LangString SchemeTakenText ${LANG_ENGLISH} "quillarch: links now open this installation instead of: $0"
+LangString SchemeKeptText ${LANG_KOREAN} "quillarch: 링크는 다른 곳의 처리기로 열리므로 그 등록을 그대로 둡니다: $0"
+LangString SchemeKeptText ${LANG_ENGLISH} "quillarch: links open a handler elsewhere, so that registration is left as it is: $0"
+LangString SchemeSharedText ${LANG_KOREAN} "quillarch 키에는 다른 프로그램의 값이 남아 있어 키를 그대로 둡니다."
+LangString SchemeSharedText ${LANG_ENGLISH} "The quillarch key holds values of another program, so the key stays."
+LangString EntryKeptText ${LANG_KOREAN} "앱 목록의 항목은 다른 폴더의 설치를 가리키므로 그대로 둡니다: $0"
+LangString EntryKeptText ${LANG_ENGLISH} "The entry in the list of apps names an installation in another folder, so it is left as it is: $0"
+LangString FolderKeptText ${LANG_KOREAN} "폴더에 다른 파일이 있어 그대로 둡니다: $0"
+LangString FolderKeptText ${LANG_ENGLISH} "The folder holds other files, so it stays: $0"
+
+Var LogFile      ; the /LOG= file's handle, or empty
+Var Placement    ; why the installation goes where it goes, when it is news
+Var FoldersMade  ; folders the installation made, from its own upwards
+
+; The report: each line goes to the details list and, when "/LOG=<file>"
+; was given, to that file, which a silent run has in place of the list.
+; WriteFile writes through, and the handle closes with the process.
+!macro REPORT_FUNCTIONS un
+  Function ${un}OpenLog
+    ${${un}GetParameters} $0
+    ClearErrors
+    ${${un}GetOptions} $0 "/LOG=" $1
+    ${IfNot} ${Errors}
+    ${AndIf} $1 != ""
+      FileOpen $LogFile $1 a
+      ${If} $LogFile != ""
+        FileSeek $LogFile 0 END $2
+        ${If} $2 == 0
+          FileWriteWord $LogFile 0xFEFF
+        ${EndIf}
+      ${EndIf}
+    ${EndIf}
+  FunctionEnd
+
+  Function ${un}Report
+    Exch $0
+    DetailPrint $0
+    ${If} $LogFile != ""
+      FileWriteUTF16LE $LogFile "$0$\r$\n"
+    ${EndIf}
+    Pop $0
+  FunctionEnd
+!macroend
+!insertmacro REPORT_FUNCTIONS ""
+!insertmacro REPORT_FUNCTIONS "un."
+
+!macro REPORT un text
+  Push `${text}`
+  Call ${un}Report
+!macroend
+!define Report `!insertmacro REPORT ""`
+!define un.Report `!insertmacro REPORT "un."`
+
+Function .onInit
+  Call OpenLog
+  ; An upgrade goes where the first installation went, whatever /D= says,
+  ; so that no second copy is left behind.
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\*.*"
+    StrCpy $INSTDIR $0
+    StrCpy $Placement "$(UpgradeText)"
+    Return
+  ${EndIf}
+  ; A folder with our record is an installation whose entry was lost.
+  ${If} ${FileExists} "$INSTDIR\${RECORD}"
+    StrCpy $Placement "$(UpgradeText)"
+    Return
+  ${EndIf}
+  ; Into a folder that holds anything, the installation goes into a folder
+  ; of its own, so that nothing there is written over or removed.
+  ${DirState} "$INSTDIR" $0
+  ${If} $0 == 1
+    StrCpy $INSTDIR "$INSTDIR\${PRODUCT}"
+    ${If} ${FileExists} "$INSTDIR\${RECORD}"
+      StrCpy $Placement "$(UpgradeText)"
+      Return
+    ${EndIf}
+    ${DirState} "$INSTDIR" $0
+    ${If} $0 == 1
+      ${Report} "$(FolderBusyText)"
+      MessageBox MB_ICONSTOP|MB_OK "$(FolderBusyText)" /SD IDOK
+      Abort
+    ${EndIf}
+    StrCpy $Placement "$(SubfolderText)"
+  ${EndIf}
+FunctionEnd
+
+Function un.onInit
+  Call un.OpenLog
+FunctionEnd
 
 Section "Install"
+  ${If} $Placement != ""
+    ${Report} $Placement
+  ${EndIf}
+  ; The folders made are counted before they are made: the installation's
+  ; own and each missing one above it. An upgrade keeps the first count.
+  ClearErrors
+  ReadINIStr $FoldersMade "$INSTDIR\${RECORD}" "uninstall" "folders_made"
+  ${If} ${Errors}
+    StrCpy $FoldersMade 0
+    StrCpy $0 "$INSTDIR"
+    ${DoUntil} $0 == ""
+      ${IfThen} ${FileExists} "$0\*.*" ${|} ${ExitDo} ${|}
+      IntOp $FoldersMade $FoldersMade + 1
+      ${GetParent} "$0" $0
+    ${Loop}
+  ${EndIf}
+
   SetOutPath "$INSTDIR"
   File "/oname=${PROGRAM}" "${HANDLER}"
   ; The help desks' tool, beside the handler.
   File "/oname=${DOCTOR_PROGRAM}" "${DOCTOR}"
-  WriteUninstaller "$INSTDIR\uninstall.exe"
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+  WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "folders_made" $FoldersMade
 
-  ; The same key and values as register.cmd writes.
+  ; The scheme: our three values, as register.cmd writes them; every other
+  ; value and subkey of the key stays.
+  ReadRegStr $0 HKCU "${OPEN_COMMAND_KEY}" ""
+  ${If} $0 != ""
+  ${AndIf} $0 != '"$INSTDIR\${PROGRAM}" "%1"'
+    ${Report} "$(SchemeTakenText)"
+  ${EndIf}
   WriteRegStr HKCU "${SCHEME_KEY}" "" "URL:quillarch"
   WriteRegStr HKCU "${SCHEME_KEY}" "URL Protocol" ""
-  WriteRegStr HKCU "${SCHEME_KEY}\shell\open\command" "" \
-    '"$INSTDIR\${PROGRAM}" "%1"'
+  WriteRegStr HKCU "${OPEN_COMMAND_KEY}" "" '"$INSTDIR\${PROGRAM}" "%1"'
+  ; The links' icon is ours only where no other program has set one.
+  ReadRegStr $0 HKCU "${SCHEME_KEY}\DefaultIcon" ""
+  ${If} $0 == ""
+    WriteRegStr HKCU "${SCHEME_KEY}\DefaultIcon" "" '"$INSTDIR\${PROGRAM}",0'
+  ${EndIf}
 
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${DISPLAY_NAME}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "$(DisplayNameText)"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\${PROGRAM}",0'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  ; An upgrade leaves no link of an earlier build behind.
+  !if "${HELP_LINK}" != ""
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "HelpLink" "${HELP_LINK}"
+  !else
+    DeleteRegValue HKCU "${UNINSTALL_KEY}" "HelpLink"
+  !endif
+  !if "${ABOUT_URL}" != ""
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${ABOUT_URL}"
+  !else
+    DeleteRegValue HKCU "${UNINSTALL_KEY}" "URLInfoAbout"
+  !endif
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" \
-    '"$INSTDIR\uninstall.exe"'
+    '"$INSTDIR\${UNINSTALLER}"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" \
-    '"$INSTDIR\uninstall.exe" /S'
+    '"$INSTDIR\${UNINSTALLER}" /S'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
   ; In kilobytes, as the list of apps shows it.
@@ -83,12 +264,70 @@ Section "Install"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
+; Removes our scheme values while the open command names this copy, and the
+; key only when nothing of another program is left in it. A registration of
+; another copy (unpacked from the ZIP, or installed elsewhere) stays.
+Function un.RemoveScheme
+  ; Our icon names the program just deleted; another program's stays.
+  ReadRegStr $0 HKCU "${SCHEME_KEY}\DefaultIcon" ""
+  ${If} $0 == '"$INSTDIR\${PROGRAM}",0'
+    DeleteRegValue HKCU "${SCHEME_KEY}\DefaultIcon" ""
+    DeleteRegKey /ifempty HKCU "${SCHEME_KEY}\DefaultIcon"
+  ${EndIf}
+  ReadRegStr $0 HKCU "${OPEN_COMMAND_KEY}" ""
+  ${If} $0 == ""
+    Return
+  ${EndIf}
+  ${If} $0 != '"$INSTDIR\${PROGRAM}" "%1"'
+    ${un.Report} "$(SchemeKeptText)"
+    Return
+  ${EndIf}
+  DeleteRegValue HKCU "${OPEN_COMMAND_KEY}" ""
+  DeleteRegKey /ifempty HKCU "${OPEN_COMMAND_KEY}"
+  DeleteRegKey /ifempty HKCU "${SCHEME_KEY}\shell\open"
+  DeleteRegKey /ifempty HKCU "${SCHEME_KEY}\shell"
+  DeleteRegValue HKCU "${SCHEME_KEY}" "URL Protocol"
+  ReadRegStr $0 HKCU "${SCHEME_KEY}" ""
+  ${If} $0 == "URL:quillarch"
+    DeleteRegValue HKCU "${SCHEME_KEY}" ""
+  ${EndIf}
+  DeleteRegKey /ifempty HKCU "${SCHEME_KEY}"
+  ClearErrors
+  EnumRegKey $0 HKCU "${SCHEME_KEY}" 0
+  ${IfNot} ${Errors}
+    ${un.Report} "$(SchemeSharedText)"
+  ${EndIf}
+FunctionEnd
+
 Section "Uninstall"
+  ; The installer's own files, by name; the folders only as many as it
+  ; made, each only when empty.
+  ClearErrors
+  ReadINIStr $FoldersMade "$INSTDIR\${RECORD}" "uninstall" "folders_made"
+  ${IfThen} ${Errors} ${|} StrCpy $FoldersMade 0 ${|}
   Delete "$INSTDIR\${PROGRAM}"
   Delete "$INSTDIR\${DOCTOR_PROGRAM}"
-  Delete "$INSTDIR\uninstall.exe"
-  ; Only an empty folder goes: nothing that is not ours is removed.
-  RMDir "$INSTDIR"
-  DeleteRegKey HKCU "${SCHEME_KEY}"
-  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  Delete "$INSTDIR\${UNINSTALLER}"
+  Delete "$INSTDIR\${RECORD}"
+  StrCpy $0 "$INSTDIR"
+  ${DoWhile} $FoldersMade > 0
+    RMDir "$0"
+    ${If} ${FileExists} "$0\*.*"
+      ${un.Report} "$(FolderKeptText)"
+      ${ExitDo}
+    ${EndIf}
+    IntOp $FoldersMade $FoldersMade - 1
+    ${un.GetParent} "$0" $0
+  ${Loop}
+
+  Call un.RemoveScheme
+
+  ; The entry goes only when it names this copy.
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 == ""
+  ${OrIf} $0 == $INSTDIR
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ${Else}
+    ${un.Report} "$(EntryKeptText)"
+  ${EndIf}
 SectionEnd
