@@ -34,7 +34,8 @@ CORE_TARGET = 100_000
 RATIO_TARGET = 1.05
 # The DWORD "Log" = 0 under this key turns the request log off.
 LOG_SETTING_KEY = r"HKCU\Software\quillarch-url-handler"
-SIZE_TARGET = 200 * 1024
+HANDLER_SIZE_TARGET = 64 * 1024
+DOCTOR_SIZE_TARGET = 100 * 1024
 # DLLs that come with every Windows installation.
 SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "shell32.dll", "advapi32.dll", "msvcrt.dll",
@@ -336,15 +337,51 @@ def click_table(results):
 
 # ------------------------------------------------------------ executable
 
-def executable_table(exe):
-    size = os.path.getsize(exe)
-    dump = run(["x86_64-w64-mingw32-objdump", "-p", exe]).stdout
-    dlls = sorted(set(re.findall(r"DLL Name: (\S+)", dump)), key=str.lower)
-    only_system = all(d.lower() in SYSTEM_DLLS for d in dlls)
-    lines = ["| executable | size | imported DLLs |", "|---|--:|---|",
-             "| quillarch-url-handler.exe | %s bytes (%.1f KB) | %s |"
-             % (f"{size:,}", size / 1024, ", ".join(dlls))]
-    return lines, size, only_system
+# Parts of the C++ and C run times that a toolchain change could bring back
+# into the program, as the linker map names the archive members it took.
+RUNTIME_ARCHIVES = ("libstdc++.a", "libsupc++.a", "libgcc_eh.a",
+                    "libmingwex.a")
+
+
+def runtime_parts(link_map):
+    """The members of the run-time archives that the link took in, from the
+    map's "Archive member included" part: "libstdc++.a(cp-demangle.o)"."""
+    parts = set()
+    in_members = False
+    for line in open(link_map, encoding="latin-1"):
+        if line.startswith("Archive member included"):
+            in_members = True
+            continue
+        if in_members and (line.startswith("Discarded input sections") or
+                           line.startswith("Memory Configuration")):
+            break
+        m = re.match(r"^\S*?([^/\s]+\.a)\(([^)]+)\)", line)
+        if in_members and m and m.group(1) in RUNTIME_ARCHIVES:
+            parts.add("%s(%s)" % (m.group(1), m.group(2)))
+    return sorted(parts)
+
+
+def executable_table(windows_dir):
+    lines = ["| executable | size | imported DLLs | run-time parts linked |",
+             "|---|--:|---|---|"]
+    sizes = {}
+    only_system = True
+    for name in ("quillarch-url-handler", "quillarch-doctor"):
+        exe = os.path.join(windows_dir, name + ".exe")
+        size = os.path.getsize(exe)
+        dump = run(["x86_64-w64-mingw32-objdump", "-p", exe]).stdout
+        dlls = sorted(set(re.findall(r"DLL Name: (\S+)", dump)),
+                      key=str.lower)
+        only_system = only_system and all(d.lower() in SYSTEM_DLLS
+                                          for d in dlls)
+        link_map = os.path.join(windows_dir, name + ".map")
+        parts = runtime_parts(link_map)
+        lines.append("| %s.exe | %s bytes (%.1f KB) | %s | %s |" % (
+            name, f"{size:,}", size / 1024, ", ".join(dlls),
+            ", ".join(p.replace("lib64_libmingwex_a-", "") for p in parts)
+            or "none"))
+        sizes[name] = size
+    return lines, sizes, only_system
 
 
 def verdict(ok):
@@ -387,15 +424,19 @@ def main():
             "common helper's process creation; against the same click "
             "starting the entry's program alone, which only records its "
             "start:" % args.browser_pairs, ""] + click_table(results) + [""]
-    lines, size, only_system = executable_table(
-        os.path.join(args.windows_dir, "quillarch-url-handler.exe"))
+    lines, sizes, only_system = executable_table(args.windows_dir)
     out += lines + [""]
+    handler_size = sizes["quillarch-url-handler"]
+    doctor_size = sizes["quillarch-doctor"]
     out += ["Targets: core of the largest request %s < %s: %s; handler/floor "
-            "%.3f <= %.2f: %s; size %s < %s bytes and system DLLs only: %s."
+            "%.3f <= %.2f: %s; handler %s <= %s bytes, doctor %s <= %s bytes, "
+            "system DLLs only: %s."
             % (f"{largest:,}", f"{CORE_TARGET:,}", verdict(largest < CORE_TARGET),
                handler_floor, RATIO_TARGET, verdict(handler_floor <= RATIO_TARGET),
-               f"{size:,}", f"{SIZE_TARGET:,}",
-               verdict(size < SIZE_TARGET and only_system))]
+               f"{handler_size:,}", f"{HANDLER_SIZE_TARGET:,}",
+               f"{doctor_size:,}", f"{DOCTOR_SIZE_TARGET:,}",
+               verdict(handler_size <= HANDLER_SIZE_TARGET and
+                       doctor_size <= DOCTOR_SIZE_TARGET and only_system))]
     print("\n".join(out))
 
 

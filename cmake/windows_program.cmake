@@ -2,8 +2,30 @@
 # only system DLLs are imported, and built for size.
 enable_language(RC)
 
-set(QUILLARCH_SIZE_FLAGS -Os -ffunction-sections -fdata-sections -fno-exceptions)
+set(QUILLARCH_SIZE_FLAGS -Os -ffunction-sections -fdata-sections -fno-exceptions
+  -malign-data=abi)
+# Reproducible programs: no source or build folder in them (__FILE__, debug
+# names), so that two builds in different folders give the same bytes.
+list(APPEND QUILLARCH_SIZE_FLAGS
+  -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
+  -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+# ... and no link time in the PE header (whose checksum covers it).
+set(QUILLARCH_LINK_FLAGS
+  -static -static-libgcc -static-libstdc++ -Wl,--gc-sections -s
+  -Wl,--no-insert-timestamp)
 target_compile_options(quillarch_core PRIVATE ${QUILLARCH_SIZE_FLAGS})
+
+# The icon of both programs, drawn by a script of ours at build time.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(QUILLARCH_ICON_DIR ${CMAKE_BINARY_DIR}/icon)
+set(QUILLARCH_ICON ${QUILLARCH_ICON_DIR}/quillarch.ico)
+add_custom_command(OUTPUT ${QUILLARCH_ICON}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILLARCH_ICON_DIR}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/resources/make_icon.py
+          ${QUILLARCH_ICON}
+  DEPENDS ${CMAKE_SOURCE_DIR}/resources/make_icon.py
+  COMMENT "Drawing the icon" VERBATIM)
+add_custom_target(quillarch_icon DEPENDS ${QUILLARCH_ICON})
 
 add_executable(quillarch-url-handler WIN32
   src/app/main.cpp
@@ -13,13 +35,23 @@ add_executable(quillarch-url-handler WIN32
 )
 target_compile_options(quillarch-url-handler PRIVATE ${QUILLARCH_SIZE_FLAGS})
 target_link_libraries(quillarch-url-handler PRIVATE quillarch_core shell32 ole32)
-target_link_options(quillarch-url-handler PRIVATE
-  -static -static-libgcc -static-libstdc++ -Wl,--gc-sections -s)
+target_link_options(quillarch-url-handler PRIVATE ${QUILLARCH_LINK_FLAGS})
+# A linker map beside each program (the benchmark reads which run-time parts
+# were linked from it); not part of a release.
+option(QUILLARCH_LINK_MAP "Write a linker map beside each program" OFF)
+if(QUILLARCH_LINK_MAP)
+  target_link_options(quillarch-url-handler PRIVATE
+    -Wl,-Map=${CMAKE_BINARY_DIR}/quillarch-url-handler.map)
+endif()
 set_target_properties(quillarch-url-handler PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-# The resource script embeds the manifest from the source tree.
+# The resource script embeds the manifest from the source tree and the icon
+# from the build tree.
 set_source_files_properties(resources/quillarch-url-handler.rc PROPERTIES
-  OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/resources/quillarch-url-handler.manifest)
+  OBJECT_DEPENDS
+    "${CMAKE_SOURCE_DIR}/resources/quillarch-url-handler.manifest;${QUILLARCH_ICON}"
+  INCLUDE_DIRECTORIES ${QUILLARCH_ICON_DIR})
+add_dependencies(quillarch-url-handler quillarch_icon)
 
 # The doctor: a console program for help desks, built the same way.
 target_compile_options(quillarch_doctor PRIVATE ${QUILLARCH_SIZE_FLAGS})
@@ -32,12 +64,75 @@ add_executable(quillarch-doctor
 )
 target_compile_options(quillarch-doctor PRIVATE ${QUILLARCH_SIZE_FLAGS})
 target_link_libraries(quillarch-doctor PRIVATE quillarch_doctor shell32 ole32)
-target_link_options(quillarch-doctor PRIVATE
-  -static -static-libgcc -static-libstdc++ -Wl,--gc-sections -s)
+target_link_options(quillarch-doctor PRIVATE ${QUILLARCH_LINK_FLAGS})
+if(QUILLARCH_LINK_MAP)
+  target_link_options(quillarch-doctor PRIVATE
+    -Wl,-Map=${CMAKE_BINARY_DIR}/quillarch-doctor.map)
+endif()
 set_target_properties(quillarch-doctor PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 set_source_files_properties(resources/quillarch-doctor.rc PROPERTIES
-  OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/resources/quillarch-doctor.manifest)
+  OBJECT_DEPENDS
+    "${CMAKE_SOURCE_DIR}/resources/quillarch-doctor.manifest;${QUILLARCH_ICON}"
+  INCLUDE_DIRECTORIES ${QUILLARCH_ICON_DIR})
+add_dependencies(quillarch-doctor quillarch_icon)
+
+# Signing for a release (scripts/sign.sh), after the reproducible build and
+# nothing else: on when QUILLARCH_SIGN_PKCS12 names a PKCS#12 file at
+# configure time (kept in the cache, so that a re-run of CMake during a build
+# keeps it). The programs are signed right after linking; the installer and
+# its uninstaller by makensis (packaging/CMakeLists.txt). The password is
+# read from QUILLARCH_SIGN_PASSWORD whenever a file is signed, and never
+# written into the build folder.
+set(QUILLARCH_SIGN_PKCS12 "" CACHE FILEPATH
+  "PKCS#12 file to sign the programs and the installer with; empty: unsigned")
+set(QUILLARCH_SIGN_TIMESTAMP_URL "" CACHE STRING
+  "RFC 3161 time-stamping server for the signatures; empty: none")
+if(DEFINED ENV{QUILLARCH_SIGN_PKCS12})
+  set_property(CACHE QUILLARCH_SIGN_PKCS12 PROPERTY VALUE
+    "$ENV{QUILLARCH_SIGN_PKCS12}")
+endif()
+if(DEFINED ENV{QUILLARCH_SIGN_TIMESTAMP_URL})
+  set_property(CACHE QUILLARCH_SIGN_TIMESTAMP_URL PROPERTY VALUE
+    "$ENV{QUILLARCH_SIGN_TIMESTAMP_URL}")
+endif()
+set(QUILLARCH_SIGN_FILE "")
+if(QUILLARCH_SIGN_PKCS12)
+  if(NOT IS_ABSOLUTE "${QUILLARCH_SIGN_PKCS12}")
+    message(FATAL_ERROR "QUILLARCH_SIGN_PKCS12 must be a full path: ${QUILLARCH_SIGN_PKCS12}")
+  endif()
+  if(NOT EXISTS "${QUILLARCH_SIGN_PKCS12}")
+    message(FATAL_ERROR "QUILLARCH_SIGN_PKCS12: no such file: ${QUILLARCH_SIGN_PKCS12}")
+  endif()
+  if(NOT DEFINED ENV{QUILLARCH_SIGN_PASSWORD})
+    message(FATAL_ERROR "QUILLARCH_SIGN_PKCS12 is set but QUILLARCH_SIGN_PASSWORD "
+      "is not: set it for configuring and for building")
+  endif()
+  find_program(QUILLARCH_OSSLSIGNCODE osslsigncode REQUIRED)
+  message(STATUS "Signing the programs and the installer with ${QUILLARCH_SIGN_PKCS12}")
+  # One command for both hooks: sign.sh with this build's certificate. A
+  # file it could not sign is removed (as make's .DELETE_ON_ERROR does too,
+  # but not every generator), so that no unsigned file is taken for a signed
+  # one and the next build makes it again.
+  set(QUILLARCH_SIGN_FILE ${CMAKE_BINARY_DIR}/sign-release-file.sh)
+  string(REPLACE "'" "'\\''" quoted_pkcs12 "${QUILLARCH_SIGN_PKCS12}")
+  string(REPLACE "'" "'\\''" quoted_url "${QUILLARCH_SIGN_TIMESTAMP_URL}")
+  string(REPLACE "'" "'\\''" quoted_script "${CMAKE_SOURCE_DIR}/scripts/sign.sh")
+  file(CONFIGURE OUTPUT ${QUILLARCH_SIGN_FILE} @ONLY CONTENT [[#!/usr/bin/env bash
+# Made by CMake for this build folder: signs one release file in place.
+export QUILLARCH_SIGN_PKCS12='@quoted_pkcs12@'
+export QUILLARCH_SIGN_TIMESTAMP_URL='@quoted_url@'
+bash '@quoted_script@' "$1" || { rm -f "$1"; exit 1; }
+]])
+  file(CHMOD ${QUILLARCH_SIGN_FILE} PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+  foreach(program quillarch-url-handler quillarch-doctor)
+    add_custom_command(TARGET ${program} POST_BUILD
+      COMMAND ${QUILLARCH_SIGN_FILE} $<TARGET_FILE:${program}>
+      COMMENT "Signing ${program}" VERBATIM)
+  endforeach()
+endif()
 
 # The Windows test tools, the end-to-end scenarios under Wine and the same
 # handler reached through real browsers (ctest --preset windows).

@@ -3,8 +3,8 @@
 # request of the core (callgrind), the Windows program's whole-process time
 # under Wine against a floor program and an empty program, the time from a
 # click in headless Chromium and Firefox to the first helper start against
-# the same click starting a trivial program, and the executable's size and
-# imported DLLs. Not a test; takes three to five minutes.
+# the same click starting a trivial program, and both programs' sizes,
+# imported DLLs and the run-time parts they link. Not a test; takes three to five minutes.
 #   scripts/bench.sh [alternating runs under Wine, at least 20; default 31
 #                    [pairs of browser runs, at least 10; default 21]]
 # Build folders: $QUILLARCH_BENCH_DIR (default build/bench) /host and /windows.
@@ -22,9 +22,10 @@ bash scripts/install-deps.sh --bench
 cmake --preset host -B "$out/host" -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_CXX_FLAGS=-g >/dev/null
 cmake --build "$out/host" -j8 --target quillarch_request_driver >/dev/null
-cmake --preset windows -B "$out/windows" >/dev/null
+# Linker maps beside the programs name the run-time parts each one takes in.
+cmake --preset windows -B "$out/windows" -DQUILLARCH_LINK_MAP=ON >/dev/null
 cmake --build "$out/windows" -j8 --target quillarch-url-handler \
-  quillarch-bench-floor quillarch-bench-empty recording-helper \
+  quillarch-doctor quillarch-bench-floor quillarch-bench-empty recording-helper \
   message-box-driver request-starter short-name >/dev/null
 
 python3 bench/bench.py --driver "$out/host/bench/quillarch_request_driver" \

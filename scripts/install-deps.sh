@@ -17,6 +17,8 @@ command -v Xvfb >/dev/null || need+=(xvfb)
 command -v xauth >/dev/null || need+=(xauth)
 # The per-user installer.
 command -v makensis >/dev/null || need+=(nsis)
+# Authenticode signing of the release files (scripts/sign.sh).
+command -v osslsigncode >/dev/null || need+=(osslsigncode)
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
