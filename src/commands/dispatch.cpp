@@ -44,18 +44,10 @@ void DeleteLink(const std::string& link_name, const std::string& helper_path,
     ReportRefusedLink(sink, refused, link_name);
     return;
   }
-  const DesktopPlace desktop = FindUsableDesktop();
-  if (!desktop.folder) {
-    Report(sink, Reason::kDesktopUnusable, desktop.unusable);
-    return;
-  }
+  const std::optional<std::string> desktop = UsableDesktopFolder(sink);
   // Looked up, and deleted by the helper, in whatever folder the handler
   // happens to be in otherwise.
-  if (!SetWorkingDirectory(*desktop.folder)) {
-    Report(sink, Reason::kDesktopUnusable, Rule::kDesktopNotEnterable,
-           *desktop.folder);
-    return;
-  }
+  if (!desktop || !EnterDesktopFolder(*desktop, sink)) return;
   // The name is a plain file name, so it is looked up in the working
   // directory, the Desktop; an empty name matches nothing.
   // A short name is refused: the helper would delete the entry it stands for.

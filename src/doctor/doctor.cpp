@@ -929,10 +929,10 @@ void CheckSystem(const View& view, CheckReport& report) {
   CheckDesktop(view, report);
   static constexpr Piece kHelper = Both(kDoctorCommonHelper, "common helper");
   const std::string helper = CommonHelperPath();
-  // A file, not a folder: a folder holds at least its "." entry.
+  // A file, not a folder.
   if (helper.empty()) {
     Problem(report, kHelper, kNotKnown, kDriveFix);
-  } else if (FileExists(helper) && !FileExists(helper + "\\*")) {
+  } else if (IsFileAt(helper, FileExists)) {
     Ok(kHelper, Plain(view, helper));
   } else {
     Problem(report, kHelper, kFileMissing, Plain(view, helper),

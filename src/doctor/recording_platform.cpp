@@ -85,9 +85,8 @@ std::optional<std::string> RecordedWorkingDirectory() {
 }
 
 bool RecordedLaunch(const std::string& program, const std::string& parameters) {
-  // Would the shell find a program there? A folder lists at least ".".
-  const bool is_file =
-      g_real->file_exists(program) && !g_real->file_exists(program + "\\*");
+  // Would the shell find a program there?
+  const bool is_file = IsFileAt(program, g_real->file_exists);
   Record(PlatformEventKind::kLaunch, program, is_file).second = parameters;
   return is_file;
 }
@@ -157,6 +156,10 @@ constexpr PlatformOps kRecordingPlatform = {
 };
 
 }  // namespace
+
+bool IsFileAt(const std::string& path, bool (*exists)(const std::string&)) {
+  return exists(path) && !exists(path + "\\*");
+}
 
 void StartRecording(std::vector<PlatformEvent>& events) {
   g_real = &Platform();

@@ -37,6 +37,10 @@ struct PlatformEvent {
   std::optional<std::string> working_directory;
 };
 
+// True when a file, not a folder, lies at `path`, as `exists` finds
+// entries: a folder lists at least its "." entry.
+bool IsFileAt(const std::string& path, bool (*exists)(const std::string&));
+
 // From now on every operation goes through the recording layer, into
 // `events`, until StopRecording; the working directory the handler's code
 // sees starts as the browser's (unknown).

@@ -54,14 +54,11 @@ struct DesktopState {
 DesktopState CheckDesktop(const std::vector<const std::string*>& names,
                           const OutcomeSink& sink) {
   DesktopState state;
-  const DesktopPlace desktop = FindUsableDesktop();
-  if (!desktop.folder) {
-    Report(sink, Reason::kDesktopUnusable, desktop.unusable);
-    return state;
-  }
+  const std::optional<std::string> desktop = UsableDesktopFolder(sink);
+  if (!desktop) return state;
   std::vector<std::string> paths;
   for (const std::string* name : names) {
-    paths.push_back(*desktop.folder + "\\" + *name);
+    paths.push_back(*desktop + "\\" + *name);
     if (paths.back().size() >= kShortcutPathWidth) {
       ReportRefusedLink(sink, Rule::kShortcutPathTooLong, *name);
       state.refused = true;
@@ -70,11 +67,7 @@ DesktopState CheckDesktop(const std::vector<const std::string*>& names,
   }
   // A relative look-up, and the helper, would land in whatever folder the
   // handler happens to be in.
-  if (!SetWorkingDirectory(*desktop.folder)) {
-    Report(sink, Reason::kDesktopUnusable, Rule::kDesktopNotEnterable,
-           *desktop.folder);
-    return state;
-  }
+  if (!EnterDesktopFolder(*desktop, sink)) return state;
   state.usable = true;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const LinkLookup lookup = LookUpLink(paths[i], *names[i], sink);

@@ -41,6 +41,18 @@ std::optional<std::string> UsableDesktopFolder() {
   return FindUsableDesktop().folder;
 }
 
+std::optional<std::string> UsableDesktopFolder(const OutcomeSink& sink) {
+  DesktopPlace desktop = FindUsableDesktop();
+  if (!desktop.folder) Report(sink, Reason::kDesktopUnusable, desktop.unusable);
+  return std::move(desktop.folder);
+}
+
+bool EnterDesktopFolder(const std::string& folder, const OutcomeSink& sink) {
+  if (SetWorkingDirectory(folder)) return true;
+  Report(sink, Reason::kDesktopUnusable, Rule::kDesktopNotEnterable, folder);
+  return false;
+}
+
 bool LiesWhereDownloadsGo(const std::string& folder) {
   std::vector<std::string> reachable;
   for (const std::optional<std::string>& place :

@@ -23,6 +23,14 @@ struct DesktopPlace {
 };
 DesktopPlace FindUsableDesktop();
 
+// The usable Desktop folder for a link command; without one, reports the
+// Desktop unusable to `sink`, with why.
+std::optional<std::string> UsableDesktopFolder(const OutcomeSink& sink);
+
+// Makes the Desktop `folder` the working directory, where the link commands
+// and their helpers work; when it cannot be, reports the Desktop unusable.
+bool EnterDesktopFolder(const std::string& folder, const OutcomeSink& sink);
+
 // True when `folder` lies inside a folder that a web page can have the user
 // save a file into: the profiles folder (every user's profile, the public
 // one too), the user's Downloads and Documents folders wherever they are,
