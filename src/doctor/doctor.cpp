@@ -1,7 +1,9 @@
 #include "doctor/doctor.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,8 @@
 #include "places/user_places.h"
 #include "platform/platform.h"
 #include "request/request_url.h"
+#include "text/decimal.h"
+#include "text/keyed_table.h"
 
 #ifndef QUILLARCH_VERSION
 #error "QUILLARCH_VERSION must be the project's version (see CMakeLists.txt)"
@@ -81,10 +85,6 @@ std::string Joined(Pieces pieces) {
   }
   return text;
 }
-
-// A number in decimal digits, in one place: std::to_string grows every
-// line that calls it.
-std::string Decimal(std::int64_t number) { return std::to_string(number); }
 
 // Writes one line of the report.
 void Say(Pieces pieces) {
@@ -313,12 +313,8 @@ const char* MeaningOf(const Box& box) {
 }
 
 // The one rule that applied, in words.
-struct RuleWhy {
-  Rule rule;
-  Piece why;
-};
-
-constexpr RuleWhy kRuleWhys[] = {
+constexpr Keyed<Rule, Piece> kRuleWhyPairs[] = {
+    {Rule::kNone, Both(kDoctorWhyNoRule, "no rule was recorded")},
     {Rule::kWrongPrefix,
      Both(kDoctorWhyWrongPrefix,
           "the request does not begin with quillarch:/? (in this letter "
@@ -412,6 +408,10 @@ constexpr RuleWhy kRuleWhys[] = {
           "the system does not start the program (it is missing, or a "
           "folder)")},
 };
+static_assert(InKeyOrder(kRuleWhyPairs));
+static_assert(std::size(kRuleWhyPairs) ==
+              static_cast<std::size_t>(Rule::kStartFailed) + 1);
+constexpr auto kRuleWhys = ValuesByKey(kRuleWhyPairs);
 
 // The reasons that are why in their own words, whatever the rule.
 struct ReasonWhy {
@@ -449,10 +449,7 @@ std::optional<Piece> WhyOf(const Outcome& outcome) {
   for (const ReasonWhy& entry : kReasonWhys) {
     if (entry.reason == outcome.reason) return entry.why;
   }
-  for (const RuleWhy& entry : kRuleWhys) {
-    if (entry.rule == outcome.rule) return entry.why;
-  }
-  return Both(kDoctorWhyNoRule, "no rule was recorded");
+  return kRuleWhys[static_cast<std::size_t>(outcome.rule)];
 }
 
 // The doctor's lines for one outcome, each after `indent`: the helper start
@@ -461,7 +458,7 @@ std::optional<Piece> WhyOf(const Outcome& outcome) {
 void ShowOutcome(const View& view, const Outcome& outcome, const char* indent) {
   if (outcome.reason == Reason::kPause) {
     SayField(indent, Both(kDoctorPause, "pause"),
-             Decimal(outcome.milliseconds) + " ms");
+             DecimalText(outcome.milliseconds) + " ms");
     return;
   }
   if (outcome.reason == Reason::kHelperStart) {
@@ -571,8 +568,9 @@ void ShowRecord(const View& view, const LogLine& line, const char* indent) {
   if (!entry) {
     Say({indent, kRecord, ": ",
          Both(kDoctorCutRecord, "a line that is no whole record (cut short)"),
-         ": ", line.file, ":", Decimal(static_cast<std::int64_t>(line.number)),
-         " ", Quoted(view, line.text)});
+         ": ", line.file, ":",
+         DecimalText(static_cast<std::int64_t>(line.number)), " ",
+         Quoted(view, line.text)});
     return;
   }
   SayField(indent, kRecord, Plain(view, entry->time));
@@ -586,7 +584,7 @@ void ShowRecord(const View& view, const LogLine& line, const char* indent) {
     ShowOutcome(view, outcome, inner.c_str());
   }
   SayField(inner.c_str(), Both(kDoctorExitCode, "exit code"),
-           Decimal(entry->account.exit_code));
+           DecimalText(entry->account.exit_code));
 }
 
 // The log's folder. Says first, after `indent`, when the log is turned
@@ -613,7 +611,7 @@ int ShowLog(const View& view, std::size_t count) {
   const std::string english =
       count == 1 ? std::string("the last record")
                  : Joined({"up to the last ",
-                           Decimal(static_cast<std::int64_t>(count)),
+                           DecimalText(static_cast<std::int64_t>(count)),
                            " records, oldest first"});
   Say({"quillarch-doctor: ",
        Korean(MessageWithNumber(kDoctorLogTitle, static_cast<int>(count))),
@@ -1031,14 +1029,14 @@ void ShowFields(const View& view, const RequestFields& fields) {
 // reported, after the reads and directory changes that came before it.
 struct DryRun {
   const View* view = nullptr;
-  std::vector<PlatformEvent> events;
+  Recording recording;
   std::size_t shown = 0;  // how many events are shown
   bool started = false;   // a helper would start
 };
 
 void ShowEventsSoFar(DryRun& run) {
-  for (; run.shown < run.events.size(); ++run.shown) {
-    ShowEvent(*run.view, run.events[run.shown]);
+  for (; run.shown < run.recording.events.size(); ++run.shown) {
+    ShowEvent(*run.view, run.recording.events[run.shown]);
   }
 }
 
@@ -1062,9 +1060,9 @@ int DryRunLink(const View& view, const std::string& link) {
   DryRun run;
   run.view = &view;
   RequestFields fields;
-  StartRecording(run.events);
+  StartRecording(run.recording);
   ParseRequestUrl(link, fields, OutcomeSink{IgnoreOutcome, nullptr});
-  run.events.clear();
+  run.recording.events.clear();
   ShowFields(view, fields);
   HandleRequest(link, OutcomeSink{ShowAsReported, &run});
   StopRecording();
@@ -1119,7 +1117,7 @@ int ShowUsage(int exit_code) {
   }
   Say({Both(kDoctorExitCode, "exit codes"), ":"});
   for (const ExitLine& line : kExitLines) {
-    Say({"    ", Decimal(line.code), "  ", line.what});
+    Say({"    ", DecimalText(line.code), "  ", line.what});
   }
   return exit_code;
 }

@@ -4,21 +4,19 @@
 
 namespace {
 
-// The table under the layer and where its events go, only while recording.
+// The table under the layer and the recording, only while recording.
 const PlatformOps* g_real = nullptr;
-std::vector<PlatformEvent>* g_events = nullptr;
-// The working directory as the handler's code has made it.
-std::optional<std::string> g_working_directory;
+Recording* g_recording = nullptr;
 
 // A new event, in the working directory as the handler's code has made it;
 // the caller fills in the rest.
 PlatformEvent& Record(PlatformEventKind kind, const std::string& first,
                       bool result) {
-  PlatformEvent& event = g_events->emplace_back();
+  PlatformEvent& event = g_recording->events.emplace_back();
   event.kind = kind;
   event.first = first;
   event.result = result;
-  event.working_directory = g_working_directory;
+  event.working_directory = g_recording->working_directory;
   return event;
 }
 
@@ -75,13 +73,13 @@ std::optional<std::string> RecordedUserFolder(UserFolder folder) {
 
 bool RecordedSetDirectory(const std::string& path) {
   const bool made = g_real->set_working_directory(path);
-  if (made) g_working_directory = g_real->working_directory();
+  if (made) g_recording->working_directory = g_real->working_directory();
   Record(PlatformEventKind::kSetDir, path, made);
   return made;
 }
 
 std::optional<std::string> RecordedWorkingDirectory() {
-  return g_working_directory;
+  return g_recording->working_directory;
 }
 
 bool RecordedLaunch(const std::string& program, const std::string& parameters) {
@@ -161,16 +159,15 @@ bool IsFileAt(const std::string& path, bool (*exists)(const std::string&)) {
   return exists(path) && !exists(path + "\\*");
 }
 
-void StartRecording(std::vector<PlatformEvent>& events) {
+void StartRecording(Recording& recording) {
   g_real = &Platform();
-  g_events = &events;
-  g_working_directory.reset();
+  g_recording = &recording;
+  g_recording->working_directory.reset();
   UsePlatform(kRecordingPlatform);
 }
 
 void StopRecording() {
   UsePlatform(*g_real);
   g_real = nullptr;
-  g_events = nullptr;
-  g_working_directory.reset();
+  g_recording = nullptr;
 }

@@ -41,9 +41,16 @@ struct PlatformEvent {
 // entries: a folder lists at least its "." entry.
 bool IsFileAt(const std::string& path, bool (*exists)(const std::string&));
 
+// What a recording holds: the events so far, and the working directory as
+// the handler's code has made it (nothing: the browser's, unknown).
+struct Recording {
+  std::vector<PlatformEvent> events;
+  std::optional<std::string> working_directory;
+};
+
 // From now on every operation goes through the recording layer, into
-// `events`, until StopRecording; the working directory the handler's code
-// sees starts as the browser's (unknown).
-void StartRecording(std::vector<PlatformEvent>& events);
+// `recording`, until StopRecording; the working directory the handler's
+// code sees starts as the browser's (unknown).
+void StartRecording(Recording& recording);
 // Puts the table back that was in use before; nothing is recorded any more.
 void StopRecording();

@@ -3,11 +3,12 @@
 #include <span>
 
 #include "platform/platform.h"
+#include "text/decimal.h"
 
 namespace {
 
 std::string CodeText(HelperCode code) {
-  return std::to_string(static_cast<int>(code));
+  return DecimalText(static_cast<int>(code));
 }
 
 // Every space becomes a comma, stepping character by character so that the

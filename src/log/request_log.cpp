@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "outcomes/outcome_box.h"
+#include "text/decimal.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ std::string TwoDigits(unsigned value) {
 }
 
 std::string TimeText(const LocalTime& t) {
-  const std::string millis = std::to_string(1000 + t.millisecond % 1000);
-  return std::to_string(t.year) + "-" + TwoDigits(t.month) + "-" +
+  const std::string millis = DecimalText(1000 + t.millisecond % 1000);
+  return DecimalText(t.year) + "-" + TwoDigits(t.month) + "-" +
          TwoDigits(t.day) + " " + TwoDigits(t.hour) + ":" +
          TwoDigits(t.minute) + ":" + TwoDigits(t.second) + "." +
          millis.substr(1);
@@ -72,7 +73,7 @@ std::string FormatLogRecord(const RunAccount& account) {
     }
     if (!outcome.detail.empty()) AddField(record, "detail", outcome.detail);
     if (outcome.reason == Reason::kHelperStart) {
-      AddField(record, "code", std::to_string(outcome.helper_code));
+      AddField(record, "code", DecimalText(outcome.helper_code));
       AddField(record, "program", outcome.program);
       AddField(record, "line", outcome.line);
       if (outcome.working_directory) {
@@ -82,14 +83,14 @@ std::string FormatLogRecord(const RunAccount& account) {
       if (outcome.unwatched) AddField(record, "unwatched", "yes");
     }
     if (outcome.reason == Reason::kPause) {
-      AddField(record, "ms", std::to_string(outcome.milliseconds));
+      AddField(record, "ms", DecimalText(outcome.milliseconds));
     }
     if (const std::optional<Box> box = BoxFor(outcome)) {
       AddField(record, "box", box->caption);
       AddField(record, "text", box->text);
     }
   }
-  AddField(record, "exit", std::to_string(account.exit_code));
+  AddField(record, "exit", DecimalText(account.exit_code));
   return record + "\n";
 }
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "text/decimal.h"
+
 // Every text the user can see, as code page 949 bytes. Each carries its
 // Korean wording above it; tests/unit/messages_test.cpp decodes the bytes
 // and compares them with that wording.
@@ -45,6 +47,6 @@ inline constexpr char kLaunchFailedCaption[] = "\xbf\xc0\xb7\xf9";
 inline std::string MessageWithNumber(const char* format, int number) {
   std::string text = format;
   const std::size_t at = text.find("%d");
-  if (at != std::string::npos) text.replace(at, 2, std::to_string(number));
+  if (at != std::string::npos) text.replace(at, 2, DecimalText(number));
   return text;
 }

@@ -1,16 +1,14 @@
 #include "outcomes/outcome.h"
 
+#include <cstddef>
 #include <iterator>
+
+#include "text/keyed_table.h"
 
 namespace {
 
-struct ReasonEntry {
-  Reason reason;
-  const char* name;
-};
-
 // Written into the request log: names never change once released.
-constexpr ReasonEntry kReasonNames[] = {
+constexpr Keyed<Reason, const char*> kReasonNamePairs[] = {
     {Reason::kWrongArgumentCount, "wrong-argument-count"},
     {Reason::kRequestRefused, "request-refused"},
     {Reason::kRequestIncomplete, "request-incomplete"},
@@ -26,12 +24,12 @@ constexpr ReasonEntry kReasonNames[] = {
     {Reason::kPause, "pause"},
 };
 
-struct RuleEntry {
-  Rule rule;
-  const char* name;
-};
+static_assert(InKeyOrder(kReasonNamePairs));
+static_assert(std::size(kReasonNamePairs) ==
+              static_cast<std::size_t>(Reason::kPause) + 1);
+constexpr auto kReasonNames = ValuesByKey(kReasonNamePairs);
 
-constexpr RuleEntry kRuleNames[] = {
+constexpr Keyed<Rule, const char*> kRuleNamePairs[] = {
     {Rule::kNone, ""},
     {Rule::kWrongPrefix, "wrong-prefix"},
     {Rule::kUrlTooLong, "url-too-long"},
@@ -66,33 +64,32 @@ constexpr RuleEntry kRuleNames[] = {
     {Rule::kNoHelperProgram, "no-helper-program"},
     {Rule::kStartFailed, "start-failed"},
 };
+static_assert(InKeyOrder(kRuleNamePairs));
+static_assert(std::size(kRuleNamePairs) ==
+              static_cast<std::size_t>(Rule::kStartFailed) + 1);
+constexpr auto kRuleNames = ValuesByKey(kRuleNamePairs);
 
 }  // namespace
 
+// Every Reason and Rule is one of the enum's values, so the index is in range.
 const char* ReasonName(Reason reason) {
-  for (const ReasonEntry& entry : kReasonNames) {
-    if (entry.reason == reason) return entry.name;
-  }
-  return "";
+  return kReasonNames[static_cast<std::size_t>(reason)];
 }
 
 const char* RuleName(Rule rule) {
-  for (const RuleEntry& entry : kRuleNames) {
-    if (entry.rule == rule) return entry.name;
-  }
-  return "";
+  return kRuleNames[static_cast<std::size_t>(rule)];
 }
 
 std::optional<Reason> ReasonNamed(const std::string& name) {
-  for (const ReasonEntry& entry : kReasonNames) {
-    if (name == entry.name) return entry.reason;
+  for (std::size_t i = 0; i < kReasonNames.size(); ++i) {
+    if (name == kReasonNames[i]) return static_cast<Reason>(i);
   }
   return std::nullopt;
 }
 
 std::optional<Rule> RuleNamed(const std::string& name) {
-  for (const RuleEntry& entry : kRuleNames) {
-    if (name == entry.name) return entry.rule;
+  for (std::size_t i = 0; i < kRuleNames.size(); ++i) {
+    if (name == kRuleNames[i]) return static_cast<Rule>(i);
   }
   return std::nullopt;
 }
