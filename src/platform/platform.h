@@ -101,6 +101,8 @@ struct PlatformOps {
                          const std::string& parameters);
 
   // A modal box with one OK button and no owner window; returns once closed.
+  // The texts are code page 949 bytes (the program's own), shown as such
+  // whatever the system's code page.
   void (*show_message)(const std::string& text, const std::string& caption);
 
   // Waits `milliseconds`.

@@ -1,5 +1,6 @@
 // The platform operations on Win32, through the ANSI entry points so that
-// text stays in the ANSI code page byte for byte.
+// text stays in the ANSI code page byte for byte; only the boxes, whose
+// texts are the program's own, are shown through the UTF-16 one.
 
 #include <windows.h>
 #include <initguid.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/win32_text.h"
 
 namespace {
 
@@ -214,8 +216,21 @@ bool Win32LaunchProgram(const std::string& program,
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
+// The boxes' texts are code page 949 bytes whatever the system's code page:
+// shown through MessageBoxA they would be read in the system's ANSI code
+// page (mojibake outside Korean Windows), so they are turned into UTF-16
+// here. A system that cannot convert them gets them as they are.
+constexpr UINT kMessageCodePage = 949;
+
 void Win32ShowMessage(const std::string& text, const std::string& caption) {
-  MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK);
+  const std::wstring wide_text = Win32Widened(text, kMessageCodePage);
+  const std::wstring wide_caption = Win32Widened(caption, kMessageCodePage);
+  if (wide_text.empty() != text.empty() ||
+      wide_caption.empty() != caption.empty()) {
+    MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK);
+    return;
+  }
+  MessageBoxW(nullptr, wide_text.c_str(), wide_caption.c_str(), MB_OK);
 }
 
 void Win32PauseMs(unsigned milliseconds) { Sleep(milliseconds); }
@@ -361,5 +376,18 @@ constexpr PlatformOps kSystemPlatform = {
 };
 
 }  // namespace
+
+std::wstring Win32Widened(const std::string& text, UINT code_page) {
+  if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX)) {
+    return {};
+  }
+  const int size = static_cast<int>(text.size());
+  const int length =
+      MultiByteToWideChar(code_page, 0, text.data(), size, nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(code_page, 0, text.data(), size, wide.data(), length);
+  return wide;
+}
 
 const PlatformOps& SystemPlatform() { return kSystemPlatform; }

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/win32_text.h"
 
 namespace {
 
@@ -89,16 +90,6 @@ std::string VersionText(const VersionLibrary& version, const std::string& data,
   return {value};
 }
 
-std::wstring Widened(const std::string& text, UINT code_page) {
-  if (text.empty()) return {};
-  const int length = MultiByteToWideChar(
-      code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()),
-                      wide.data(), length);
-  return wide;
-}
-
 std::optional<SchemeRegistration> Win32ReadSchemeRegistration() {
   SchemeRegistration scheme;
   HKEY key = nullptr;
@@ -159,8 +150,8 @@ std::optional<ProgramIdentity> Win32ReadProgramIdentity(
 }
 
 std::string Win32ToUtf8(const std::string& text, unsigned code_page) {
-  const std::wstring wide =
-      Widened(text, code_page == 0 ? CP_ACP : static_cast<UINT>(code_page));
+  const std::wstring wide = Win32Widened(
+      text, code_page == 0 ? CP_ACP : static_cast<UINT>(code_page));
   if (wide.empty()) return {};
   const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
                                          static_cast<int>(wide.size()), nullptr,
@@ -177,7 +168,7 @@ void Win32WriteOutput(const std::string& utf8) {
   DWORD mode = 0;
   if (GetConsoleMode(out, &mode) != FALSE) {
     // The console shows UTF-16 whatever its code page.
-    const std::wstring wide = Widened(utf8, CP_UTF8);
+    const std::wstring wide = Win32Widened(utf8, CP_UTF8);
     DWORD written = 0;
     WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written,
                   nullptr);

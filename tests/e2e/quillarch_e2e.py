@@ -21,7 +21,7 @@ from pathlib import Path, PureWindowsPath
 CODE_PAGE = "cp949"
 # The other locales a scenario can run the handler in, with the ANSI code
 # page Wine gives each.
-LOCALE_CODE_PAGES = {"ja_JP.UTF-8": "cp932"}
+LOCALE_CODE_PAGES = {"ja_JP.UTF-8": "cp932", "en_US.UTF-8": "cp1252"}
 
 # Where a scenario's world lives unless it says otherwise.
 DEFAULT_DESKTOP = r"C:\e2e\Desktop"
@@ -376,6 +376,15 @@ def _unhex(field: str) -> bytes:
     return b"" if field == "-" else bytes.fromhex(field)
 
 
+def _box_text(field: str) -> bytes:
+    """A box text as the driver read it (UTF-8 of the system's UTF-16) in
+    code page 949, as the scenarios write the texts; a character that code
+    page lacks (mojibake, say) is kept as an escape, so that it cannot
+    compare equal to a Korean text."""
+    return _unhex(field).decode("utf-8", errors="backslashreplace").encode(
+        CODE_PAGE, errors="backslashreplace")
+
+
 def program_token(command_line: bytes) -> bytes:
     if command_line.startswith(b'"'):
         end = command_line.find(b'"', 1)
@@ -407,7 +416,8 @@ def parse_records(lines: list[str], outcome: Outcome) -> None:
         kind = fields[0]
         try:
             if kind == "box":
-                outcome.boxes.append((_unhex(fields[3]), _unhex(fields[4])))
+                outcome.boxes.append((_box_text(fields[3]),
+                                      _box_text(fields[4])))
                 outcome.box_times.append(int(fields[5]))
                 outcome.box_ms.append(float(fields[1]))
             elif kind == "start":

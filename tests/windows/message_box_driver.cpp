@@ -1,6 +1,6 @@
 // Plays the user in front of the handler: it watches for message boxes (the
 // top-level dialog windows of class "#32770"), records each one once, in the
-// order they appear, with its caption and text as bytes, and presses its OK
+// order they appear, with its caption and text (UTF-8), and presses its OK
 // button. It runs until the file named by its first argument exists.
 //
 //   message-box-driver.exe <stop file> [<Desktop value, hex-encoded>]
@@ -33,20 +33,33 @@ struct Box {
   ULONGLONG pressed_at;
 };
 
+// A box's texts are read as the system holds them, in UTF-16, and recorded
+// as UTF-8: what the user sees, whatever code page the handler ran in.
+std::string Utf8Of(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
+                                         static_cast<int>(wide.size()), nullptr,
+                                         0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                      utf8.data(), length, nullptr, nullptr);
+  return utf8;
+}
+
 std::string WindowText(HWND window) {
-  std::string text(65536, '\0');
+  std::wstring text(65536, L'\0');
   const int length =
-      GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+      GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
   text.resize(length > 0 ? length : 0);
-  return text;
+  return Utf8Of(text);
 }
 
 std::string ItemText(HWND dialog, int item) {
-  std::string text(65536, '\0');
+  std::wstring text(65536, L'\0');
   const UINT length =
-      GetDlgItemTextA(dialog, item, text.data(), static_cast<int>(text.size()));
+      GetDlgItemTextW(dialog, item, text.data(), static_cast<int>(text.size()));
   text.resize(length);
-  return text;
+  return Utf8Of(text);
 }
 
 BOOL CALLBACK CollectDialog(HWND window, LPARAM found) {
