@@ -1,14 +1,24 @@
-﻿; The per-user installer: puts the handler into the user's own programs
-; folder, registers the quillarch: scheme for the user as register.cmd does,
-; and adds an uninstall entry. No administrator rights. It touches only what
-; is its own: another program's files, folders and scheme values are left
-; as they are, at install and at uninstall.
+﻿; The installer: puts the handler into the user's own programs folder,
+; registers the quillarch: scheme for the user as register.cmd does, and
+; adds an uninstall entry, with no administrator rights. With "/AllUsers"
+; it does the same for every user of the machine: Program Files, the
+; machine's classes and the machine's list of apps, which needs an
+; administrator. It touches only what is its own: another program's files,
+; folders and scheme values are left as they are, at install and at
+; uninstall.
 ;   makensis -DVERSION=<x.y.z> -DHANDLER=<handler.exe> -DDOCTOR=<doctor.exe>
 ;            -DOUTFILE=<setup.exe> [-DHELP_LINK=<url>] [-DABOUT_URL=<url>]
 ;            [-DSIGN_COMMAND=<command>] installer.nsi
 ; "/S" installs and uninstalls silently, "/D=<folder>" (last, unquoted)
 ; chooses the folder of a first installation, and "/LOG=<file>" appends
 ; what the installer or the uninstaller reports to a UTF-16 text file.
+; "/CurrentUser" (the default) and "/AllUsers" choose for whom it installs.
+; NSIS's MultiUser.nsh is not used: its all-users mode comes with
+; "RequestExecutionLevel highest", which would have an administrator
+; confirm elevation for a per-user installation too, its refusal box waits
+; for a click in a silent run, it sets the folder over /D=, and its
+; uninstaller takes its mode from the command line, not from the
+; installation it removes.
 
 Unicode true
 ; A 64-bit installer: the 32-bit one does not run where only 64-bit
@@ -33,6 +43,9 @@ SetDateSave off
 ; the installer made, from its own folder upwards. Its presence also marks a
 ; folder as an installation of ours.
 !define RECORD "uninstall.ini"
+; The keys lie below HKCU for the current user and below HKLM for all
+; users: every registry instruction names SHCTX, which SetShellVarContext
+; points at one or the other.
 !define SCHEME_KEY "Software\Classes\quillarch"
 !define OPEN_COMMAND_KEY "${SCHEME_KEY}\shell\open\command"
 !define UNINSTALL_KEY \
@@ -60,7 +73,8 @@ SetDateSave off
 
 Name "${DISPLAY_NAME} ${VERSION}"
 OutFile "${OUTFILE}"
-InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
+; No InstallDir: the default folder depends on for whom it installs, and an
+; empty $INSTDIR in .onInit tells that /D= was not given.
 ShowInstDetails show
 ShowUninstDetails show
 BrandingText "$(BrandingLine)"
@@ -86,8 +100,12 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Korean"
 
-LangString WelcomeText ${LANG_KOREAN} "quillarch: 링크를 열어 Quillarch 런처에 요청을 전달하는 프로그램을 설치합니다.$\r$\n$\r$\n설치 폴더: $INSTDIR$\r$\n관리자 권한은 필요 없으며, 현재 사용자에게만 설치됩니다."
-LangString WelcomeText ${LANG_ENGLISH} "This installs the program that opens quillarch: links and passes them on to the Quillarch launcher.$\r$\n$\r$\nFolder: $INSTDIR$\r$\nNo administrator rights are needed; it is installed for the current user only."
+LangString WelcomeText ${LANG_KOREAN} "quillarch: 링크를 열어 Quillarch 런처에 요청을 전달하는 프로그램을 설치합니다.$\r$\n$\r$\n설치 폴더: $INSTDIR$\r$\n$Scope"
+LangString WelcomeText ${LANG_ENGLISH} "This installs the program that opens quillarch: links and passes them on to the Quillarch launcher.$\r$\n$\r$\nFolder: $INSTDIR$\r$\n$Scope"
+LangString CurrentUserText ${LANG_KOREAN} "관리자 권한은 필요 없으며, 현재 사용자에게만 설치됩니다."
+LangString CurrentUserText ${LANG_ENGLISH} "No administrator rights are needed; it is installed for the current user only."
+LangString AllUsersText ${LANG_KOREAN} "이 컴퓨터의 모든 사용자에게 설치됩니다."
+LangString AllUsersText ${LANG_ENGLISH} "It is installed for all users of this computer."
 LangString FinishText ${LANG_KOREAN} "이제 브라우저에서 quillarch: 링크를 열 수 있습니다. 처음 열 때 브라우저가 프로그램 실행을 허용할지 물으면 허용하십시오.$\r$\n$\r$\n제거는 Windows 설정의 앱 목록에서 할 수 있습니다."
 LangString FinishText ${LANG_ENGLISH} "quillarch: links now open from the browser. The first time, when the browser asks whether it may start the program, allow it.$\r$\n$\r$\nRemove it from the list of apps in the Windows settings."
 ; The name in the list of apps, in the installer's language.
@@ -111,12 +129,18 @@ LangString SchemeSharedText ${LANG_KOREAN} "quillarch 키에는 다른 프로그
 LangString SchemeSharedText ${LANG_ENGLISH} "The quillarch key holds values of another program, so the key stays."
 LangString EntryKeptText ${LANG_KOREAN} "앱 목록의 항목은 다른 폴더의 설치를 가리키므로 그대로 둡니다: $0"
 LangString EntryKeptText ${LANG_ENGLISH} "The entry in the list of apps names an installation in another folder, so it is left as it is: $0"
+LangString AllUsersRefusedText ${LANG_KOREAN} "설치하지 않았습니다. 모든 사용자용 설치(/AllUsers)에는 관리자 권한이 필요합니다. 관리자 권한으로 연 명령 프롬프트에서 다시 실행하거나, /AllUsers 없이 현재 사용자에게만 설치하십시오."
+LangString AllUsersRefusedText ${LANG_ENGLISH} "Nothing was installed: installing for all users (/AllUsers) needs administrator rights. Run it again from a command prompt opened as administrator, or without /AllUsers for the current user only."
+LangString UninstallRefusedText ${LANG_KOREAN} "제거하지 않았습니다. 이 설치는 모든 사용자용이어서 제거에는 관리자 권한이 필요합니다: $INSTDIR"
+LangString UninstallRefusedText ${LANG_ENGLISH} "Nothing was removed: this installation is for all users, and removing it needs administrator rights: $INSTDIR"
 LangString FolderKeptText ${LANG_KOREAN} "폴더에 다른 파일이 있어 그대로 둡니다: $0"
 LangString FolderKeptText ${LANG_ENGLISH} "The folder holds other files, so it stays: $0"
 
 Var LogFile      ; the /LOG= file's handle, or empty
 Var Placement    ; why the installation goes where it goes, when it is news
 Var FoldersMade  ; folders the installation made, from its own upwards
+Var Users        ; for whom: "current" or "all", as the record says
+Var Scope        ; the welcome page's line on for whom it installs
 
 ; The report: each line goes to the details list and, when "/LOG=<file>"
 ; was given, to that file, which a silent run has in place of the list.
@@ -157,19 +181,69 @@ Var FoldersMade  ; folders the installation made, from its own upwards
 !define Report `!insertmacro REPORT ""`
 !define un.Report `!insertmacro REPORT "un."`
 
+; Whether the folder holds a record of ours of this kind of installation
+; (an older record, which names none, is one for the current user): "1" or
+; "0" on the stack.
+Function IsOurs
+  Exch $0
+  ${If} ${FileExists} "$0\${RECORD}"
+    ReadINIStr $0 "$0\${RECORD}" "uninstall" "users"
+    ${IfThen} $0 == "" ${|} StrCpy $0 "current" ${|}
+    ${If} $0 == $Users
+      StrCpy $0 1
+    ${Else}
+      StrCpy $0 0
+    ${EndIf}
+  ${Else}
+    StrCpy $0 0
+  ${EndIf}
+  Exch $0
+FunctionEnd
+
 Function .onInit
   Call OpenLog
+  ; For all users only when asked for and allowed: a per-user installation
+  ; never asks for rights (the manifest says asInvoker), and without them
+  ; an installation for all users stops before it changes anything.
+  StrCpy $Users "current"
+  StrCpy $Scope "$(CurrentUserText)"
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/AllUsers" $1
+  ${IfNot} ${Errors}
+    UserInfo::GetAccountType
+    Pop $1
+    ${If} $1 != "Admin"
+      ${Report} "$(AllUsersRefusedText)"
+      MessageBox MB_ICONSTOP|MB_OK "$(AllUsersRefusedText)" /SD IDOK
+      Abort
+    ${EndIf}
+    StrCpy $Users "all"
+    StrCpy $Scope "$(AllUsersText)"
+    SetShellVarContext all
+  ${EndIf}
+  ${If} $INSTDIR == ""
+    ${If} $Users == "all"
+      StrCpy $INSTDIR "$PROGRAMFILES64\${PRODUCT}"
+    ${Else}
+      StrCpy $INSTDIR "$LOCALAPPDATA\Programs\${PRODUCT}"
+    ${EndIf}
+  ${EndIf}
   ; An upgrade goes where the first installation went, whatever /D= says,
   ; so that no second copy is left behind.
-  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 != ""
   ${AndIf} ${FileExists} "$0\*.*"
     StrCpy $INSTDIR $0
     StrCpy $Placement "$(UpgradeText)"
     Return
   ${EndIf}
-  ; A folder with our record is an installation whose entry was lost.
-  ${If} ${FileExists} "$INSTDIR\${RECORD}"
+  ; A folder with our record is an installation whose entry was lost; one
+  ; of the other kind is another installation, which stays as it is.
+  Push $INSTDIR
+  Call IsOurs
+  Pop $0
+  ${If} $0 == 1
     StrCpy $Placement "$(UpgradeText)"
     Return
   ${EndIf}
@@ -178,7 +252,10 @@ Function .onInit
   ${DirState} "$INSTDIR" $0
   ${If} $0 == 1
     StrCpy $INSTDIR "$INSTDIR\${PRODUCT}"
-    ${If} ${FileExists} "$INSTDIR\${RECORD}"
+    Push $INSTDIR
+    Call IsOurs
+    Pop $0
+    ${If} $0 == 1
       StrCpy $Placement "$(UpgradeText)"
       Return
     ${EndIf}
@@ -192,8 +269,21 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
+; The uninstaller removes the kind of installation its record names, in
+; that kind's keys only.
 Function un.onInit
   Call un.OpenLog
+  ReadINIStr $Users "$INSTDIR\${RECORD}" "uninstall" "users"
+  ${If} $Users == "all"
+    UserInfo::GetAccountType
+    Pop $0
+    ${If} $0 != "Admin"
+      ${un.Report} "$(UninstallRefusedText)"
+      MessageBox MB_ICONSTOP|MB_OK "$(UninstallRefusedText)" /SD IDOK
+      Abort
+    ${EndIf}
+    SetShellVarContext all
+  ${EndIf}
 FunctionEnd
 
 Section "Install"
@@ -220,48 +310,49 @@ Section "Install"
   File "/oname=${DOCTOR_PROGRAM}" "${DOCTOR}"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
   WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "folders_made" $FoldersMade
+  WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "users" $Users
 
   ; The scheme: our three values, as register.cmd writes them; every other
   ; value and subkey of the key stays.
-  ReadRegStr $0 HKCU "${OPEN_COMMAND_KEY}" ""
+  ReadRegStr $0 SHCTX "${OPEN_COMMAND_KEY}" ""
   ${If} $0 != ""
   ${AndIf} $0 != '"$INSTDIR\${PROGRAM}" "%1"'
     ${Report} "$(SchemeTakenText)"
   ${EndIf}
-  WriteRegStr HKCU "${SCHEME_KEY}" "" "URL:quillarch"
-  WriteRegStr HKCU "${SCHEME_KEY}" "URL Protocol" ""
-  WriteRegStr HKCU "${OPEN_COMMAND_KEY}" "" '"$INSTDIR\${PROGRAM}" "%1"'
+  WriteRegStr SHCTX "${SCHEME_KEY}" "" "URL:quillarch"
+  WriteRegStr SHCTX "${SCHEME_KEY}" "URL Protocol" ""
+  WriteRegStr SHCTX "${OPEN_COMMAND_KEY}" "" '"$INSTDIR\${PROGRAM}" "%1"'
   ; The links' icon is ours only where no other program has set one.
-  ReadRegStr $0 HKCU "${SCHEME_KEY}\DefaultIcon" ""
+  ReadRegStr $0 SHCTX "${SCHEME_KEY}\DefaultIcon" ""
   ${If} $0 == ""
-    WriteRegStr HKCU "${SCHEME_KEY}\DefaultIcon" "" '"$INSTDIR\${PROGRAM}",0'
+    WriteRegStr SHCTX "${SCHEME_KEY}\DefaultIcon" "" '"$INSTDIR\${PROGRAM}",0'
   ${EndIf}
 
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "$(DisplayNameText)"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\${PROGRAM}",0'
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "$(DisplayNameText)"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\${PROGRAM}",0'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   ; An upgrade leaves no link of an earlier build behind.
   !if "${HELP_LINK}" != ""
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "HelpLink" "${HELP_LINK}"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "HelpLink" "${HELP_LINK}"
   !else
-    DeleteRegValue HKCU "${UNINSTALL_KEY}" "HelpLink"
+    DeleteRegValue SHCTX "${UNINSTALL_KEY}" "HelpLink"
   !endif
   !if "${ABOUT_URL}" != ""
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${ABOUT_URL}"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "URLInfoAbout" "${ABOUT_URL}"
   !else
-    DeleteRegValue HKCU "${UNINSTALL_KEY}" "URLInfoAbout"
+    DeleteRegValue SHCTX "${UNINSTALL_KEY}" "URLInfoAbout"
   !endif
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" \
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" \
     '"$INSTDIR\${UNINSTALLER}"'
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" \
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" \
     '"$INSTDIR\${UNINSTALLER}" /S'
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
   ; In kilobytes, as the list of apps shows it.
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
 ; Removes our scheme values while the open command names this copy, and the
@@ -269,12 +360,12 @@ SectionEnd
 ; another copy (unpacked from the ZIP, or installed elsewhere) stays.
 Function un.RemoveScheme
   ; Our icon names the program just deleted; another program's stays.
-  ReadRegStr $0 HKCU "${SCHEME_KEY}\DefaultIcon" ""
+  ReadRegStr $0 SHCTX "${SCHEME_KEY}\DefaultIcon" ""
   ${If} $0 == '"$INSTDIR\${PROGRAM}",0'
-    DeleteRegValue HKCU "${SCHEME_KEY}\DefaultIcon" ""
-    DeleteRegKey /ifempty HKCU "${SCHEME_KEY}\DefaultIcon"
+    DeleteRegValue SHCTX "${SCHEME_KEY}\DefaultIcon" ""
+    DeleteRegKey /ifempty SHCTX "${SCHEME_KEY}\DefaultIcon"
   ${EndIf}
-  ReadRegStr $0 HKCU "${OPEN_COMMAND_KEY}" ""
+  ReadRegStr $0 SHCTX "${OPEN_COMMAND_KEY}" ""
   ${If} $0 == ""
     Return
   ${EndIf}
@@ -282,18 +373,18 @@ Function un.RemoveScheme
     ${un.Report} "$(SchemeKeptText)"
     Return
   ${EndIf}
-  DeleteRegValue HKCU "${OPEN_COMMAND_KEY}" ""
-  DeleteRegKey /ifempty HKCU "${OPEN_COMMAND_KEY}"
-  DeleteRegKey /ifempty HKCU "${SCHEME_KEY}\shell\open"
-  DeleteRegKey /ifempty HKCU "${SCHEME_KEY}\shell"
-  DeleteRegValue HKCU "${SCHEME_KEY}" "URL Protocol"
-  ReadRegStr $0 HKCU "${SCHEME_KEY}" ""
+  DeleteRegValue SHCTX "${OPEN_COMMAND_KEY}" ""
+  DeleteRegKey /ifempty SHCTX "${OPEN_COMMAND_KEY}"
+  DeleteRegKey /ifempty SHCTX "${SCHEME_KEY}\shell\open"
+  DeleteRegKey /ifempty SHCTX "${SCHEME_KEY}\shell"
+  DeleteRegValue SHCTX "${SCHEME_KEY}" "URL Protocol"
+  ReadRegStr $0 SHCTX "${SCHEME_KEY}" ""
   ${If} $0 == "URL:quillarch"
-    DeleteRegValue HKCU "${SCHEME_KEY}" ""
+    DeleteRegValue SHCTX "${SCHEME_KEY}" ""
   ${EndIf}
-  DeleteRegKey /ifempty HKCU "${SCHEME_KEY}"
+  DeleteRegKey /ifempty SHCTX "${SCHEME_KEY}"
   ClearErrors
-  EnumRegKey $0 HKCU "${SCHEME_KEY}" 0
+  EnumRegKey $0 SHCTX "${SCHEME_KEY}" 0
   ${IfNot} ${Errors}
     ${un.Report} "$(SchemeSharedText)"
   ${EndIf}
@@ -323,10 +414,10 @@ Section "Uninstall"
   Call un.RemoveScheme
 
   ; The entry goes only when it names this copy.
-  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 == ""
   ${OrIf} $0 == $INSTDIR
-    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   ${Else}
     ${un.Report} "$(EntryKeptText)"
   ${EndIf}

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs, upgrades and uninstalls with the per-user installer under Wine,
-# silently, and checks every effect: the files (the program byte for byte as
+# Installs, upgrades and uninstalls with the installer under Wine, silently,
+# for the current user and (/AllUsers) for all users, and checks every
+# effect: the files (the program byte for byte as
 # built), the scheme's registry tree, the uninstall entry, what the
 # installer and the uninstaller report, and that the uninstaller leaves
 # nothing of ours and everything of others. Wine can exit 0 when an
 # installer did not run at all, so only the effects count.
+# First it checks the browser policy samples of packaging/policies.
 # It also follows the command the installer registers: a link opened with
 # "wine start", as the shell opens it, must start the installed handler,
 # which then starts the launcher's helper.
@@ -37,6 +39,17 @@ for arg in "${@:7}"; do
   esac
 done
 
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# The browser policy samples for administrators: they parse, and the
+# README shows them as they are.
+python3 "$scripts/check_policies.py" "$scripts/../README.md" "$scripts/policies" ||
+  fail "the policy samples"
+
 export WINEPREFIX="$work/wine-prefix"
 export WINEARCH=win64
 export WINEDEBUG=-all
@@ -57,13 +70,10 @@ fi
 
 scheme_key='HKCU\Software\Classes\quillarch'
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\quillarch-url-handler'
+machine_scheme_key='HKLM\Software\Classes\quillarch'
+machine_uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\quillarch-url-handler'
 english_name='quillarch URL launch handler'
 korean_name='quillarch 링크 처리기'
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 local_app_data=$(wine cmd /c 'echo %LOCALAPPDATA%' </dev/null | tr -d '\r')
 folder="$local_app_data\\Programs\\quillarch-url-handler"
@@ -72,6 +82,8 @@ programs=$(dirname "$unix_folder")
 drive_c="$WINEPREFIX/drive_c"
 # Every case's own folders and logs lie below C:\cases.
 cases="$drive_c/cases"
+machine_folder='C:\Program Files\quillarch-url-handler'
+unix_machine_folder=$(winepath -u "$machine_folder" 2>/dev/null)
 echo "install folder: $folder"
 
 # Runs an installer, which has ended when wine returns; its exit code is
@@ -98,8 +110,9 @@ export_key() {  # key, Unix path of the export; fails when the key is absent
 # check_reg_tree.py).
 expect_tree() {  # what, key
   if export_key "$2" "$work/tree.reg"; then
+    local root=${2/#HKCU/HKEY_CURRENT_USER}
     (cd "$scripts" && python3 check_reg_tree.py "$work/tree.reg" \
-      "${2/#HKCU/HKEY_CURRENT_USER}") || fail "$1: the tree of $2"
+      "${root/#HKLM/HKEY_LOCAL_MACHINE}") || fail "$1: the tree of $2"
   else
     fail "$1: $2 is not there"
   fi
@@ -111,9 +124,10 @@ expect_absent() {  # what, key
 }
 
 # The scheme exactly as the installer writes it where no other program has
-# a key: register.cmd's three values and the links' icon.
+# a key: register.cmd's three values and the links' icon; the user's key,
+# or the one $scheme_at names.
 expect_our_scheme() {  # what, install folder
-  expect_tree "$1" "$scheme_key" <<EOF
+  expect_tree "$1" "${scheme_at:-$scheme_key}" <<EOF
 []
 @=URL:quillarch
 URL Protocol=
@@ -127,7 +141,7 @@ EOF
 }
 
 # The files of an installation, the programs byte for byte as built, and
-# its uninstall entry.
+# its uninstall entry: the user's, or the machine's with entry_at=machine.
 check_installed() {  # what, install folder, display name, [links...]
   local what=$1 win=$2 name=$3
   shift 3
@@ -143,24 +157,34 @@ check_installed() {  # what, install folder, display name, [links...]
   files=$(cd "$dir" 2>/dev/null && ls -A | sort | tr '\n' ' ' || true)
   [ "$files" = "quillarch-doctor.exe quillarch-url-handler.exe uninstall.exe uninstall.ini " ] ||
     fail "$what: files in $win: $files"
-  if export_key "$uninstall_key" "$work/uninstall.reg"; then
+  local key=$uninstall_key machine=()
+  if [ "${entry_at:-}" = machine ]; then
+    key=$machine_uninstall_key
+    machine=(--machine)
+  fi
+  if export_key "$key" "$work/uninstall.reg"; then
     local size
     size=$(cat "$dir"/* 2>/dev/null | wc -c || true)
-    (cd "$scripts" && python3 check_uninstall_entry.py "$work/uninstall.reg" \
-      "$win" "$version" "$size" "$name" "$@") || fail "$what: uninstall entry"
+    (cd "$scripts" && python3 check_uninstall_entry.py "${machine[@]}" \
+      "$work/uninstall.reg" "$win" "$version" "$size" "$name" "$@") ||
+      fail "$what: uninstall entry"
   else
     fail "$what: the uninstall entry was not written"
   fi
 }
 
-# How many folders the installation made, as its record says.
-expect_folders_made() {  # what, install folder, count
-  local dir line=
+# How many folders the installation made, and for whom, as its record says.
+expect_folders_made() {  # what, install folder, count, [users]
+  local dir line= users=
   dir=$(winepath -u "$2" 2>/dev/null)
-  [ ! -f "$dir/uninstall.ini" ] ||
+  if [ -f "$dir/uninstall.ini" ]; then
     line=$(tr -d '\r' <"$dir/uninstall.ini" | grep '^folders_made=' || true)
+    users=$(tr -d '\r' <"$dir/uninstall.ini" | grep '^users=' || true)
+  fi
   [ "$line" = "folders_made=$3" ] ||
     fail "$1: the record of $2 says [$line], expected folders_made=$3"
+  [ "$users" = "users=${4:-current}" ] ||
+    fail "$1: the record of $2 says [$users], expected users=${4:-current}"
 }
 
 # The installers and uninstallers write what they report, with "/LOG=", as
@@ -173,10 +197,47 @@ log_says() {  # what, Unix path of the log, text
 # Nothing of ours, neither in the default folder nor in the registry; the
 # cases' own folders are made afresh.
 reset() {
-  rm -rf "$unix_folder" "$cases"
-  wine reg delete "$scheme_key" /f </dev/null >/dev/null 2>&1 || true
-  wine reg delete "$uninstall_key" /f </dev/null >/dev/null 2>&1 || true
+  rm -rf "$unix_folder" "$unix_machine_folder" "$cases"
+  local key
+  for key in "$scheme_key" "$uninstall_key" "$machine_scheme_key" \
+    "$machine_uninstall_key"; do
+    wine reg delete "$key" /f </dev/null >/dev/null 2>&1 || true
+  done
   mkdir -p "$cases"
+}
+
+# Opens a link with "wine start", as the shell opens it: the registered
+# handler must run and start the launcher's helper.
+follow_link() {  # what
+  rm -rf "$drive_c/Games" "$drive_c/installer-test"
+  mkdir -p "$drive_c/Games/Sample/bin" "$drive_c/installer-test"
+  printf '[INFO]\r\nVersion=205\r\nPatchExec=bin\\patch.exe\r\n' \
+    >"$drive_c/Games/Sample/info.ini"
+  cp "$recording_helper" "$drive_c/Games/Sample/bin/patch.exe"
+  local log="$drive_c/installer-test/starts.log" starts
+  (cd "$drive_c/installer-test" &&
+    QUILLARCH_E2E_LOG='C:\installer-test\starts.log' timeout 60 wine start \
+      'quillarch:/?%5CGames%5CSample,205,info.ini,,uninstgame,x,,' \
+      </dev/null >"$work/start-output.txt" 2>&1) || true
+  timeout 60 wineserver -w || true
+  # A start record: "start", two times, then the program, the parameter
+  # string and the working directory, each as hex.
+  starts=$(python3 - "$log" <<'PY'
+import sys
+try:
+    lines = open(sys.argv[1]).read().split("\n")
+except OSError:
+    lines = []
+for line in lines:
+    fields = line.split(" ")
+    if fields[0] == "start":
+        print(" | ".join(bytes.fromhex(f).decode("cp949") for f in fields[3:6]))
+PY
+  )
+  local expected='C:\Games\Sample\bin\patch.exe | 14 x | C:\installer-test'
+  [ "$starts" = "$expected" ] ||
+    fail "$1: helper starts [$starts], expected [$expected]"
+  rm -rf "$drive_c/Games" "$drive_c/installer-test"
 }
 
 installer_links=()
@@ -219,35 +280,7 @@ open(sys.argv[2], "wb").write(text.encode("utf-16"))
 PY
 wine reg import "$(winepath -w "$work/scheme-machine.reg")" </dev/null \
   >/dev/null 2>&1 || fail "the scheme could not be copied to the machine's classes"
-rm -rf "$drive_c/Games" "$drive_c/installer-test"
-mkdir -p "$drive_c/Games/Sample/bin" "$drive_c/installer-test"
-printf '[INFO]\r\nVersion=205\r\nPatchExec=bin\\patch.exe\r\n' \
-  >"$drive_c/Games/Sample/info.ini"
-cp "$recording_helper" "$drive_c/Games/Sample/bin/patch.exe"
-log="$drive_c/installer-test/starts.log"
-(cd "$drive_c/installer-test" &&
-  QUILLARCH_E2E_LOG='C:\installer-test\starts.log' timeout 60 wine start \
-    'quillarch:/?%5CGames%5CSample,205,info.ini,,uninstgame,x,,' \
-    </dev/null >"$work/start-output.txt" 2>&1) || true
-timeout 60 wineserver -w || true
-# A start record: "start", two times, then the program, the parameter
-# string and the working directory, each as hex.
-starts=$(python3 - "$log" <<'PY'
-import sys
-try:
-    lines = open(sys.argv[1]).read().split("\n")
-except OSError:
-    lines = []
-for line in lines:
-    fields = line.split(" ")
-    if fields[0] == "start":
-        print(" | ".join(bytes.fromhex(f).decode("cp949") for f in fields[3:6]))
-PY
-)
-expected='C:\Games\Sample\bin\patch.exe | 14 x | C:\installer-test'
-[ "$starts" = "$expected" ] ||
-  fail "the registered command: helper starts [$starts], expected [$expected]"
-rm -rf "$drive_c/Games" "$drive_c/installer-test"
+follow_link "the registered command"
 wine reg delete 'HKLM\Software\Classes\quillarch' /f </dev/null >/dev/null 2>&1 || true
 
 # An upgrade over the first installation: the same state, once.
@@ -459,6 +492,142 @@ run_uninstaller 'C:\cases\chosen\uninstall.exe' /S
 [ ! -e "$cases/chosen" ] || fail "uninstall after the upgrades: the folder is still there"
 expect_absent "uninstall after the upgrades" "$scheme_key"
 expect_absent "uninstall after the upgrades" "$uninstall_key"
+
+# --- For all users (/AllUsers): Program Files, the machine's classes and
+# the machine's uninstall entry; the link followed through the machine's
+# registration itself; a per-user installation beside it, which neither
+# the machine's upgrade nor its uninstallation touches. Wine runs every
+# program as an administrator (UserInfo says "Admin" even to a manifest of
+# asInvoker), so the refusal without the rights cannot run here: its texts
+# are checked in both languages instead.
+reset
+run_installer "$installer" /AllUsers /S '/LOG=C:\cases\machine.log'
+[ "$status" = 0 ] || fail "install for all users: exit code $status"
+entry_at=machine check_installed "install for all users" "$machine_folder" \
+  "$english_name" "${installer_links[@]}"
+scheme_at=$machine_scheme_key expect_our_scheme "install for all users" "$machine_folder"
+expect_folders_made "install for all users" "$machine_folder" 1 all
+expect_absent "install for all users" "$scheme_key"
+expect_absent "install for all users" "$uninstall_key"
+[ ! -e "$unix_folder" ] || fail "install for all users: a copy went into the user's folder"
+follow_link "the command registered for all users"
+python3 "$scripts/check_installer_texts.py" "$installer" \
+  '+Nothing was installed: installing for all users (/AllUsers) needs administrator rights. Run it again from a command prompt opened as administrator, or without /AllUsers for the current user only.' \
+  '+설치하지 않았습니다. 모든 사용자용 설치(/AllUsers)에는 관리자 권한이 필요합니다. 관리자 권한으로 연 명령 프롬프트에서 다시 실행하거나, /AllUsers 없이 현재 사용자에게만 설치하십시오.' ||
+  fail "the installer's refusal without administrator rights"
+# (The folder at its end is a variable, stored as a code of its own.)
+python3 "$scripts/check_installer_texts.py" "$unix_machine_folder/uninstall.exe" \
+  '+Nothing was removed: this installation is for all users, and removing it needs administrator rights: ' \
+  '+제거하지 않았습니다. 이 설치는 모든 사용자용이어서 제거에는 관리자 권한이 필요합니다: ' ||
+  fail "the uninstaller's refusal without administrator rights"
+
+# The user's own installation beside it, asked for by name.
+run_installer "$installer" /CurrentUser /S
+check_installed "install for the user beside all users'" "$folder" "$english_name" \
+  "${installer_links[@]}"
+expect_our_scheme "install for the user beside all users'" "$folder"
+expect_folders_made "install for the user beside all users'" "$folder" 1
+entry_at=machine check_installed "all users' beside the user's" "$machine_folder" \
+  "$english_name" "${installer_links[@]}"
+scheme_at=$machine_scheme_key expect_our_scheme "all users' beside the user's" "$machine_folder"
+
+# The machine's upgrade goes into its own first folder, whatever /D= says,
+# and leaves the user's alone; so does the user's.
+echo stale >"$unix_machine_folder/quillarch-url-handler.exe"
+echo stale >"$unix_folder/quillarch-doctor.exe"
+cp "$unix_folder/quillarch-doctor.exe" "$work/user-doctor-before.exe"
+run_installer "$installer" /AllUsers /S '/LOG=C:\cases\machine-upgrade.log' '/D=C:\cases\elsewhere'
+entry_at=machine check_installed "upgrade for all users" "$machine_folder" \
+  "$english_name" "${installer_links[@]}"
+log_says "upgrade for all users" "$cases/machine-upgrade.log" \
+  "Updating the earlier installation in its folder: $machine_folder"
+[ ! -e "$cases/elsewhere" ] || fail "upgrade for all users: a copy went into the /D= folder"
+cmp -s "$work/user-doctor-before.exe" "$unix_folder/quillarch-doctor.exe" ||
+  fail "upgrade for all users: it wrote into the user's installation"
+expect_our_scheme "the user's, after all users' upgrade" "$folder"
+run_installer "$installer" /S
+check_installed "the user's upgrade beside all users'" "$folder" "$english_name" \
+  "${installer_links[@]}"
+entry_at=machine check_installed "all users', after the user's upgrade" "$machine_folder" \
+  "$english_name" "${installer_links[@]}"
+
+# Each uninstaller removes its own installation and nothing of the other.
+run_uninstaller "$machine_folder\\uninstall.exe" /S '/LOG=C:\cases\machine-uninstall.log'
+[ ! -e "$unix_machine_folder" ] || fail "uninstall for all users: the install folder is still there"
+[ -d "$(dirname "$unix_machine_folder")" ] || fail "uninstall for all users: Program Files went too"
+expect_absent "uninstall for all users" "$machine_scheme_key"
+expect_absent "uninstall for all users" "$machine_uninstall_key"
+check_installed "the user's, after all users' uninstall" "$folder" "$english_name" \
+  "${installer_links[@]}"
+expect_our_scheme "the user's, after all users' uninstall" "$folder"
+run_installer "$installer" /AllUsers /S
+run_uninstaller "$folder\\uninstall.exe" /S
+[ ! -e "$unix_folder" ] || fail "the user's uninstall beside all users': the install folder is still there"
+expect_absent "the user's uninstall beside all users'" "$scheme_key"
+expect_absent "the user's uninstall beside all users'" "$uninstall_key"
+entry_at=machine check_installed "all users', after the user's uninstall" "$machine_folder" \
+  "$english_name" "${installer_links[@]}"
+scheme_at=$machine_scheme_key expect_our_scheme "all users', after the user's uninstall" "$machine_folder"
+run_uninstaller "$machine_folder\\uninstall.exe" /S
+expect_absent "uninstall for all users, again" "$machine_scheme_key"
+expect_absent "uninstall for all users, again" "$machine_uninstall_key"
+
+# /D= for all users names a folder with the user's own installation in it:
+# that is not the machine's to take over, so the machine's goes into a
+# folder of its own inside it. Another program's machine key keeps its
+# values, and a registration that the machine's uninstaller finds pointing
+# at another copy stays, as for the user's.
+reset
+run_installer "$installer" /S '/D=C:\cases\shared'
+reg_add "$machine_scheme_key" /v EditFlags /t REG_DWORD /d 2
+reg_add "$machine_scheme_key\\DefaultIcon" /ve /d '"C:\cases\launcher\launcher.exe",1'
+run_installer "$installer" /AllUsers /S '/LOG=C:\cases\machine.log' '/D=C:\cases\shared'
+entry_at=machine check_installed "install for all users over the user's folder" \
+  'C:\cases\shared\quillarch-url-handler' "$english_name" "${installer_links[@]}"
+expect_folders_made "install for all users over the user's folder" \
+  'C:\cases\shared\quillarch-url-handler' 1 all
+log_says "install for all users over the user's folder" "$cases/machine.log" \
+  'The chosen folder is not empty, so this installs into a quillarch-url-handler folder inside it: C:\cases\shared\quillarch-url-handler'
+cmp -s "$handler" "$cases/shared/quillarch-url-handler.exe" &&
+  [ -f "$cases/shared/uninstall.exe" ] && [ -f "$cases/shared/uninstall.ini" ] ||
+  fail "install for all users over the user's folder: the user's files changed"
+expect_folders_made "the user's, under all users' folder" 'C:\cases\shared' 1
+expect_our_scheme "the user's, under all users' folder" 'C:\cases\shared'
+expect_tree "install for all users over another key" "$machine_scheme_key" <<'EOF2'
+[]
+@=URL:quillarch
+URL Protocol=
+EditFlags=dword:2
+[DefaultIcon]
+@="C:\cases\launcher\launcher.exe",1
+[shell]
+[shell\open]
+[shell\open\command]
+@="C:\cases\shared\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+EOF2
+reg_add "$machine_scheme_key\\shell\\open\\command" /ve /d '"C:\cases\launcher\launcher.exe" "%1"'
+run_uninstaller 'C:\cases\shared\quillarch-url-handler\uninstall.exe' /S '/LOG=C:\cases\machine-uninstall.log'
+[ ! -e "$cases/shared/quillarch-url-handler" ] ||
+  fail "uninstall for all users from the user's folder: its folder is still there"
+expect_absent "uninstall for all users from the user's folder" "$machine_uninstall_key"
+expect_tree "uninstall for all users from another key" "$machine_scheme_key" <<'EOF2'
+[]
+@=URL:quillarch
+URL Protocol=
+EditFlags=dword:2
+[DefaultIcon]
+@="C:\cases\launcher\launcher.exe",1
+[shell]
+[shell\open]
+[shell\open\command]
+@="C:\cases\launcher\launcher.exe" "%1"
+EOF2
+log_says "uninstall for all users from another key" "$cases/machine-uninstall.log" \
+  'quillarch: links open a handler elsewhere, so that registration is left as it is: "C:\cases\launcher\launcher.exe" "%1"'
+check_installed "the user's, after all users' uninstall in its folder" 'C:\cases\shared' \
+  "$english_name" "${installer_links[@]}"
+expect_our_scheme "the user's, after all users' uninstall in its folder" 'C:\cases\shared'
+run_uninstaller 'C:\cases\shared\uninstall.exe' /S
 
 # --- Installers built here: with both links and a stand-in for the
 # signing command, which marks the file it is given; with the about link

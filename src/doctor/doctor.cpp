@@ -701,9 +701,10 @@ std::optional<std::string> QuotedProgram(const std::string& command) {
 // How the handler that the scheme opens got where it is, which decides how
 // to register it again.
 enum class CopyKind {
-  kInstaller,  // the installer's uninstall entry names its folder
-  kZip,        // unpacked from the ZIP package: register.cmd beside it
-  kMovedZip,   // the program is gone and no installer put it there
+  kInstaller,          // the installer's uninstall entry names its folder
+  kInstallerAllUsers,  // the same, the entry under HKEY_LOCAL_MACHINE
+  kZip,                // unpacked from the ZIP package: register.cmd beside it
+  kMovedZip,           // the program is gone and no installer put it there
   kUnknown,
 };
 
@@ -713,16 +714,17 @@ struct Copy {
 };
 
 Copy FindCopy(const std::optional<std::string>& program) {
-  const std::optional<std::string> location =
-      UserRegistryString(kUninstallKey, kInstallLocationValue);
-  if (!program) {
-    if (location) return Copy{CopyKind::kInstaller, *location};
-    return Copy{};
+  const std::string folder = program ? FolderOf(*program) : std::string();
+  // The user's installation first, as the user's classes come first.
+  for (const bool machine : {false, true}) {
+    const std::optional<std::string> location =
+        RegistryString(machine, kUninstallKey, kInstallLocationValue);
+    if (location && (!program || SameFolder(*location, folder))) {
+      return Copy{machine ? CopyKind::kInstallerAllUsers : CopyKind::kInstaller,
+                  program ? folder : *location};
+    }
   }
-  const std::string folder = FolderOf(*program);
-  if (location && SameFolder(*location, folder)) {
-    return Copy{CopyKind::kInstaller, folder};
-  }
+  if (!program) return Copy{};
   if (!FileExists(*program)) return Copy{CopyKind::kMovedZip, folder};
   if (FileExists(folder + "\\" + kRegisterScript)) {
     return Copy{CopyKind::kZip, folder};
@@ -735,6 +737,10 @@ std::string FixFor(const View& view, const Copy& copy) {
   switch (copy.kind) {
     case CopyKind::kInstaller:
       return Joined({Both(kDoctorRunInstaller, "run the installer again")});
+    case CopyKind::kInstallerAllUsers:
+      return Joined({Both(kDoctorRunInstallerAllUsers,
+                          "run the installer again with /AllUsers, as an "
+                          "administrator")});
     case CopyKind::kZip:
       return Joined(
           {Both(kDoctorRunRegister, "run register.cmd in this folder"), ": ",
@@ -759,6 +765,13 @@ void ShowCopy(const View& view, const Copy& copy) {
       Ok(kSubject,
          Both(kDoctorByInstaller,
               "by the installer (its uninstall entry names this folder)"),
+         folder);
+      return;
+    case CopyKind::kInstallerAllUsers:
+      Ok(kSubject,
+         Both(kDoctorByInstallerAllUsers,
+              "by the installer, for all users (its uninstall entry under "
+              "HKEY_LOCAL_MACHINE names this folder)"),
          folder);
       return;
     case CopyKind::kZip:

@@ -277,10 +277,12 @@ struct DoctorPlatformOps {
   // query for the scheme's "open" verb), or nothing when it finds none.
   std::optional<std::string> (*shell_open_command)();
 
-  // The string value `name` of the key `key` under HKEY_CURRENT_USER, or
-  // nothing when it is missing or no string.
-  std::optional<std::string> (*user_registry_string)(const std::string& key,
-                                                     const std::string& name);
+  // The string value `name` of the key `key` under HKEY_CURRENT_USER (or,
+  // with `machine`, HKEY_LOCAL_MACHINE), or nothing when it is missing or no
+  // string.
+  std::optional<std::string> (*registry_string)(bool machine,
+                                                const std::string& key,
+                                                const std::string& name);
 
   std::optional<ProgramIdentity> (*read_program_identity)(
       const std::string& path);
@@ -315,9 +317,10 @@ inline std::optional<SchemeRegistration> ReadSchemeRegistration() {
 inline std::optional<std::string> ShellOpenCommand() {
   return DoctorPlatform().shell_open_command();
 }
-inline std::optional<std::string> UserRegistryString(const std::string& key,
-                                                     const std::string& name) {
-  return DoctorPlatform().user_registry_string(key, name);
+inline std::optional<std::string> RegistryString(bool machine,
+                                                 const std::string& key,
+                                                 const std::string& name) {
+  return DoctorPlatform().registry_string(machine, key, name);
 }
 inline std::optional<ProgramIdentity> ReadProgramIdentity(
     const std::string& path) {

@@ -210,11 +210,12 @@ std::optional<std::string> Win32ShellOpenCommand() {
   return command;
 }
 
-std::optional<std::string> Win32UserRegistryString(const std::string& key,
-                                                   const std::string& name) {
+std::optional<std::string> Win32RegistryString(bool machine,
+                                               const std::string& key,
+                                               const std::string& name) {
   HKEY opened = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened) !=
-      ERROR_SUCCESS) {
+  if (RegOpenKeyExA(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER,
+                    key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) {
     return std::nullopt;
   }
   std::optional<std::string> value = RegistryString(opened, name.c_str());
@@ -265,7 +266,7 @@ std::optional<std::string> Win32ReadWholeFile(const std::string& path) {
 constexpr DoctorPlatformOps kSystemDoctorPlatform = {
     Win32ReadSchemeRegistration,
     Win32ShellOpenCommand,
-    Win32UserRegistryString,
+    Win32RegistryString,
     Win32ReadProgramIdentity,
     Win32UserProfileFolder,
     Win32ReadWholeFile,

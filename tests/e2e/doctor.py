@@ -55,6 +55,8 @@ DOCTOR_PATH = r"C:\Program Files\Quillarch\quillarch-doctor.exe"
 INSTALL_DIR = r"C:\Program Files\Quill & Arch\URL handler"
 # Where the installer puts the handler (its InstallDir).
 INSTALLER_DIR = PROFILE + r"\AppData\Local\Programs\quillarch-url-handler"
+# Where it puts the handler for all users (/AllUsers).
+MACHINE_INSTALLER_DIR = r"C:\Program Files\quillarch-url-handler"
 PROGRAM_NAME = "quillarch-url-handler.exe"
 # The folder of the handler's request log, below the profile's LOCALAPPDATA.
 LOG_FOLDER = PROFILE + r"\AppData\Local\quillarch-url-handler"
@@ -63,6 +65,8 @@ USER_SCHEME = r"HKEY_CURRENT_USER\Software\Classes\quillarch"
 MACHINE_SCHEME = r"HKEY_LOCAL_MACHINE\Software\Classes\quillarch"
 UNINSTALL_ENTRY = (r"HKEY_CURRENT_USER\Software\Microsoft\Windows"
                    r"\CurrentVersion\Uninstall\quillarch-url-handler")
+MACHINE_UNINSTALL_ENTRY = (r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows"
+                           r"\CurrentVersion\Uninstall\quillarch-url-handler")
 _EXPLORER = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion" \
     "\\Explorer\\"
 SHELL_FOLDERS = _EXPLORER + "Shell Folders"
@@ -93,7 +97,8 @@ class Installation:
     The handler is copied into `folder`. A "zip" copy has register.cmd beside
     it, which is run there when `registered`; an "installer" copy gets the
     scheme and the uninstall entry written as the installer writes them
-    (when `registered`). Then `program` says what lies at the program's place
+    (when `registered`), a "machine installer" copy the same for all users,
+    under HKEY_LOCAL_MACHINE. Then `program` says what lies at the program's place
     when the doctor runs: "handler", "recorder" (the recording helper, a
     program with no version resource), "doctor" (a version resource of
     another program) or None (no file); `moved` moves the whole folder away;
@@ -224,24 +229,26 @@ MACHINE_REGISTRATION = [
 ]
 
 
-def installer_registration(folder: str) -> list:
-    """What packaging/installer.nsi writes for the user: the scheme, as
-    register.cmd does, and the uninstall entry."""
+def installer_registration(folder: str, machine: bool = False) -> list:
+    """What packaging/installer.nsi writes for the user (or, with /AllUsers,
+    for the machine): the scheme, as register.cmd does, and the uninstall
+    entry."""
+    scheme = MACHINE_SCHEME if machine else USER_SCHEME
+    entry = MACHINE_UNINSTALL_ENTRY if machine else UNINSTALL_ENTRY
     return [
-        Value(USER_SCHEME, "", "URL:quillarch"),
-        Value(USER_SCHEME, "URL Protocol", ""),
-        Value(USER_SCHEME + r"\shell\open\command", "",
+        Value(scheme, "", "URL:quillarch"),
+        Value(scheme, "URL Protocol", ""),
+        Value(scheme + r"\shell\open\command", "",
               '"%s\\%s" "%%1"' % (folder, PROGRAM_NAME)),
-        Value(UNINSTALL_ENTRY, "DisplayName", "quillarch URL launch handler"),
-        Value(UNINSTALL_ENTRY, "DisplayVersion", "1.0.0"),
-        Value(UNINSTALL_ENTRY, "Publisher", "Quillarch"),
-        Value(UNINSTALL_ENTRY, "InstallLocation", folder),
-        Value(UNINSTALL_ENTRY, "UninstallString",
-              '"%s\\uninstall.exe"' % folder),
-        Value(UNINSTALL_ENTRY, "QuietUninstallString",
+        Value(entry, "DisplayName", "quillarch URL launch handler"),
+        Value(entry, "DisplayVersion", "1.0.0"),
+        Value(entry, "Publisher", "Quillarch"),
+        Value(entry, "InstallLocation", folder),
+        Value(entry, "UninstallString", '"%s\\uninstall.exe"' % folder),
+        Value(entry, "QuietUninstallString",
               '"%s\\uninstall.exe" /S' % folder),
-        Value(UNINSTALL_ENTRY, "NoModify", 1),
-        Value(UNINSTALL_ENTRY, "NoRepair", 1),
+        Value(entry, "NoModify", 1),
+        Value(entry, "NoRepair", 1),
     ]
 
 
@@ -261,6 +268,10 @@ UNQUOTED = ("[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경�
             "따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 "
             "are not each in quotes with a blank between them: ")
 SHELL_OK = "[정상 / OK] 셸이 여는 명령 / the shell's open command: "
+MACHINE_SCHEME_OK = ("[정상 / OK] quillarch: 링크 등록 / quillarch: link "
+                     "registration: 컴퓨터 전체 / the machine")
+MACHINE_INSTALLER_COMMAND = (r'"C:\Program Files\quillarch-url-handler'
+                             r'\quillarch-url-handler.exe" "%1"')
 
 INSTALLATIONS = [
     Installation(
@@ -284,6 +295,35 @@ INSTALLATIONS = [
                              "\\Programs\\quillarch-url-handler"],
                shell=[SHELL_OK + SHOWN_INSTALLER_COMMAND]),
         exit_code=0, kind="installer", folder=INSTALLER_DIR),
+    Installation(
+        "an installer copy for all users: the machine's uninstall entry "
+        "names the folder",
+        report(scheme=[MACHINE_SCHEME_OK],
+               open_command=["[정상 / OK] 열기 명령 / open command: " +
+                             MACHINE_INSTALLER_COMMAND],
+               installation=["[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 "
+                             "모든 사용자에게 설치됨 / by the installer, for all "
+                             "users (its uninstall entry under "
+                             "HKEY_LOCAL_MACHINE names this folder): " +
+                             MACHINE_INSTALLER_DIR],
+               shell=[SHELL_OK + MACHINE_INSTALLER_COMMAND]),
+        exit_code=0, kind="machine installer", folder=MACHINE_INSTALLER_DIR,
+        machine_copy=False),
+    Installation(
+        "an installer copy for all users whose program is gone: run the "
+        "installer again for all users",
+        report(scheme=[MACHINE_SCHEME_OK],
+               open_command=["[정상 / OK] 열기 명령 / open command: " +
+                             MACHINE_INSTALLER_COMMAND],
+               program=["[문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / "
+                        "the file is missing",
+                        "    해결 / fix: 관리자 권한으로 설치 프로그램을 /AllUsers 로 "
+                        "다시 실행하십시오 / run the installer again with "
+                        "/AllUsers, as an administrator"],
+               installation=[],
+               shell=[SHELL_OK + MACHINE_INSTALLER_COMMAND]),
+        kind="machine installer", folder=MACHINE_INSTALLER_DIR, program=None,
+        machine_copy=False),
     Installation(
         "an installer copy without its URL Protocol value: run the installer",
         report(url_protocol=["[문제 / PROBLEM] URL Protocol 값 / URL Protocol "
@@ -972,7 +1012,7 @@ def world_registry(desktop: str | None) -> list:
     else:
         shell, user_shell = reg_string(desktop), reg_expand(desktop)
     return ["[-%s]" % USER_SCHEME, "[-%s]" % MACHINE_SCHEME,
-            "[-%s]" % UNINSTALL_ENTRY,
+            "[-%s]" % UNINSTALL_ENTRY, "[-%s]" % MACHINE_UNINSTALL_ENTRY,
             "[%s]" % SHELL_FOLDERS, '"Desktop"=' + shell,
             "[%s]" % USER_SHELL_FOLDERS, '"Desktop"=' + user_shell]
 
@@ -1006,10 +1046,10 @@ def set_up(session: e2e.Session, case: Installation, register_cmd: Path,
     program = folder / PROGRAM_NAME
     shutil.copyfile(session.handler, program)
     import_registry(session, world_registry(case.desktop))
-    if case.kind == "installer":
+    if case.kind in ("installer", "machine installer"):
         if case.registered:
-            import_registry(session, registry_lines(
-                installer_registration(case.folder)))
+            import_registry(session, registry_lines(installer_registration(
+                case.folder, machine=case.kind == "machine installer")))
     elif case.kind == "zip":
         shutil.copyfile(register_cmd, folder / "register.cmd")
         if case.registered:

@@ -972,9 +972,11 @@ std::optional<std::string> FakeShellOpenCommand() {
   return g_world.shell_open_command;
 }
 
-std::optional<std::string> FakeUserRegistryString(const std::string& key,
-                                                  const std::string& name) {
-  for (const auto& [known, value] : g_world.user_registry_strings) {
+std::optional<std::string> FakeRegistryString(bool machine,
+                                              const std::string& key,
+                                              const std::string& name) {
+  for (const auto& [known, value] : machine ? g_world.machine_registry_strings
+                                            : g_world.user_registry_strings) {
     if (SameText(known, key + "\\" + name)) return value;
   }
   return std::nullopt;
@@ -1007,7 +1009,7 @@ constexpr PlatformOps kFakePlatform = {
 constexpr DoctorPlatformOps kFakeDoctorPlatform = {
     FakeReadSchemeRegistration,
     FakeShellOpenCommand,
-    FakeUserRegistryString,
+    FakeRegistryString,
     FakeReadProgramIdentity,
     FakeUserProfileFolder,
     FakeReadWholeFile,

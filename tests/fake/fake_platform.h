@@ -103,6 +103,8 @@ struct FakeWorld {
   std::optional<std::string> shell_open_command;
   // String values under HKEY_CURRENT_USER: "<key>\\<name>" -> value.
   std::map<std::string, std::string> user_registry_strings;
+  // The same under HKEY_LOCAL_MACHINE.
+  std::map<std::string, std::string> machine_registry_strings;
   std::optional<std::string> user_profile_folder =
       std::string("C:\\Users\\demo");
   std::map<std::string, ProgramIdentity> program_identities;  // by path

@@ -48,6 +48,17 @@ void InstallerCopy() {
   Fake().user_registry_strings[kInstallLocation] = kInstallDir;
 }
 
+// An installation for all users (/AllUsers): Program Files, the scheme in
+// the machine's classes, the uninstall entry under HKEY_LOCAL_MACHINE.
+const std::string kMachineDir = "C:\\Program Files\\quillarch-url-handler";
+const std::string kMachineProgram = kMachineDir + "\\quillarch-url-handler.exe";
+
+void MachineInstallerCopy() {
+  Registered(kMachineProgram);
+  Fake().scheme->per_user = false;
+  Fake().machine_registry_strings[kInstallLocation] = kMachineDir;
+}
+
 void ZipCopy() {
   Registered(kZipProgram);
   AddFile(kZipDir + "\\register.cmd", "@echo off\r\n");
@@ -788,6 +799,136 @@ TEST_F(DoctorTest, InstallationChecks) {
 
 // The user's profile folder is shown as <profile> in every value that holds
 // it, in any letter case; nothing else is hidden.
+// Installations for all users: known by the machine's uninstall entry,
+// fixed by the installer run again for all users; beside the user's own,
+// the one that the registration in use names is the one reported.
+TEST_F(DoctorTest, InstallationsForAllUsers) {
+  RunCases({
+      {"a healthy installer copy for all users",
+       MachineInstallerCopy,
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 컴퓨터 전체 / the machine
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 모든 사용자에게 설치됨 / by the installer, for all users (its uninstall entry under HKEY_LOCAL_MACHINE names this folder): C:\Program Files\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       0},
+      {"an installer copy for all users whose program is gone",
+       [] {
+         MachineInstallerCopy();
+         Fake().files.erase(kMachineProgram);
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 컴퓨터 전체 / the machine
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
+    해결 / fix: 관리자 권한으로 설치 프로그램을 /AllUsers 로 다시 실행하십시오 / run the installer again with /AllUsers, as an administrator
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"an installer copy for all users whose scheme is gone",
+       [] {
+         MachineInstallerCopy();
+         Unregistered();
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[문제 / PROBLEM] quillarch: 링크 등록 / quillarch: link registration: 등록되어 있지 않습니다 / not registered
+    해결 / fix: 관리자 권한으로 설치 프로그램을 /AllUsers 로 다시 실행하십시오 / run the installer again with /AllUsers, as an administrator
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"the user's installation beside all users': the user's scheme names it",
+       [] {
+         MachineInstallerCopy();
+         InstallerCopy();
+         Fake().files.erase(kInstalledProgram);
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
+    해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"the user's installation beside all users': the machine's scheme names "
+       "all users'",
+       [] {
+         InstallerCopy();
+         MachineInstallerCopy();
+         Fake().files.erase(kMachineProgram);
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 컴퓨터 전체 / the machine
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
+    해결 / fix: 관리자 권한으로 설치 프로그램을 /AllUsers 로 다시 실행하십시오 / run the installer again with /AllUsers, as an administrator
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       1},
+      {"a machine's uninstall entry that names another folder than the ZIP "
+       "copy's",
+       [] {
+         ZipCopy();
+         Fake().machine_registry_strings[kInstallLocation] = kMachineDir;
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--",
+       0},
+  });
+}
+
 TEST_F(DoctorTest, TheProfileFolderIsMasked) {
   RunCases({
       {"a Desktop in C:\\Profiles\\alice, the profile",
