@@ -2,11 +2,15 @@
 (callgrind on the native request driver with the fake platform), the
 whole-process time of the Windows program under Wine against a floor program
 and an empty program, the time from a click in a real browser to the first
-helper start against the same click starting a trivial program, and the
-executable's size and imported DLLs.
+helper start against a floor program by the same route and the same click
+starting a trivial program, with where that time goes, and the executable's
+size and imported DLLs.
 Run through scripts/bench.sh, which builds what this needs."""
 
 import argparse
+import dataclasses
+import datetime
+import itertools
 import os
 import re
 import shutil
@@ -252,17 +256,65 @@ def timing_table(times):
 
 # The route through a real browser (tests/browser): a trusted click on the
 # demo's link, the browser's hand-over to the desktop's quillarch: entry,
-# the request starter under Wine, the handler, and its first helper start
-# (the common helper, whose process creation time the system records).
+# the request starter under Wine, the program it starts with the scheme's
+# command line, and that program's first helper start (the common helper).
 EPOCH_1601_S = 11644473600
+# The three programs at the end of the route, timed in every round.
+ROUTES = ("handler", "floor", "trivial")
+# The click floor goes beside the installed handler, so that it is reached
+# by the same path, the same starter and the same command line.
+CLICK_FLOOR_PATH = r"C:\Program Files\Quillarch\quillarch-bench-click-floor.exe"
+# Where the click floor writes the system time at which its code began.
+CLICK_FLOOR_TIME = r"C:\Program Files\Quillarch\click-floor-time.txt"
+# The points of the route, each on the Unix epoch in milliseconds: the click
+# event in the page, the entry's program (open_link.py) running, `wine`
+# started by it, the program's process created (handler or floor), the
+# program's code running (the handler's request log's time, the floor's own
+# record of the same point), the first helper's
+# process created (the handler's start request reaching the system), and
+# the helper's code running.
+SEGMENTS = [("click", "entry"), ("entry", "wine"), ("wine", "program"),
+            ("program", "helper"), ("program", "code"), ("code", "helper"),
+            ("helper", "running")]
 
 
-def click_to_helper(windows_dir, node_modules, pairs):
-    """For each browser: (handler, trivial, route) milliseconds of every
-    pair. The handler run's time is from the click to the first helper's
-    process creation; the trivial run's, the same click on the same link
-    starting the .desktop entry's program, which only records its start;
-    route, of the handler run, from the click to that program's start."""
+def filetime_ms(ticks):
+    """100 ns units since 1601, as the system's process times are, on the
+    Unix epoch in milliseconds."""
+    return ticks / 1e4 - EPOCH_1601_S * 1000
+
+
+def counter_link(env, probe):
+    """(system time, counter minus system time) in milliseconds, from the
+    probe's reading with the narrowest bracket of system times."""
+    lines = subprocess.run(["wine", probe], env=env, capture_output=True,
+                           text=True, timeout=60).stdout.split()
+    readings = [(int(a), float(b), int(c))
+                for a, b, c in zip(lines[0::3], lines[1::3], lines[2::3])]
+    if not readings:
+        sys.exit("the clock probe read nothing")
+    before, counter, after = min(readings, key=lambda r: r[2] - r[0])
+    system = filetime_ms((before + after) / 2)
+    return system, counter - system
+
+
+def request_log_time(path, url):
+    """When the handler's code began, from the last record of its request
+    log (its local time to the millisecond, on this system's time zone, as
+    Wine gives it the host's), on the Unix epoch in milliseconds."""
+    last = path.read_bytes().rstrip(b"\n").rsplit(b"\n", 1)[-1]
+    fields = dict(f.split(b"=", 1) for f in last.split(b"\t") if b"=" in f)
+    if fields.get(b"link") != url.encode():
+        sys.exit("the request log's last record is not the benchmark's run: "
+                 "%r" % last[:200])
+    when = datetime.datetime.strptime(fields[b"time"].decode(),
+                                      "%Y-%m-%d %H:%M:%S.%f")
+    return when.timestamp() * 1000
+
+
+def click_to_helper(windows_dir, node_modules, rounds):
+    """For each browser, the points of the route (SEGMENTS) of every run of
+    each program, in rounds that take the three in turn."""
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     sys.dont_write_bytecode = True  # nothing of the run in the source tree
     sys.path.insert(0, os.path.join(root, "tests", "browser"))
@@ -273,14 +325,27 @@ def click_to_helper(windows_dir, node_modules, pairs):
     import quillarch_e2e as e2e
 
     work = Path(windows_dir) / "browser-bench"
-    # The browser tier's case for this link: what the handler must do.
-    scenario = cases.DEMO_CASE.scenario
+    probe = str(Path(windows_dir) / "bench" / "quillarch-bench-clocks.exe")
+    # The browser tier's case for this link: what the handler must do; the
+    # floor must make its first helper start, and nothing else.
+    scenarios = {"handler": cases.DEMO_CASE.scenario}
+    scenarios["floor"] = dataclasses.replace(
+        scenarios["handler"], starts=scenarios["handler"].starts[:1], gaps=[])
+    # Each program's turn moves through the round, round by round.
+    orders = list(itertools.permutations(ROUTES))
     results = {}
     with e2e.Session(work / "wine", Path(windows_dir) / "test-tools",
                      Path(windows_dir) / "quillarch-url-handler.exe",
                      quiet=True) as session, \
             browser_tier.Route(work / "route", Path(node_modules),
                                session.env["DISPLAY"]) as route:
+        shutil.copyfile(Path(windows_dir) / "bench" /
+                        "quillarch-bench-click-floor.exe",
+                        e2e.windows_to_unix(session.prefix, CLICK_FLOOR_PATH))
+        floor_time = e2e.windows_to_unix(session.prefix, CLICK_FLOOR_TIME)
+        request_log = e2e.windows_to_unix(
+            session.prefix, e2e.PROFILE + r"\AppData\Local"
+            r"\quillarch-url-handler\requests.log")
         route.serve("/bench.html", [browser_tier.Link("demo", demo.SAMPLE_URL)])
         for kind in sorted(browser_tier.BROWSERS):
             with route.browser(kind) as browser:
@@ -288,51 +353,127 @@ def click_to_helper(windows_dir, node_modules, pairs):
                     handed = browser_tier.HandOver()
                     if name == "trivial":
                         route.click_only(browser, "/bench.html", "demo", handed)
-                        if handed.handed_time is None:
-                            sys.exit("%s: the trivial program did not start"
-                                     % kind)
-                        return (handed.handed_time * 1000 -
-                                handed.click["time"], None)
-                    outcome = session.run(scenario, start=route.start_by_click(
-                        browser, "/bench.html", "demo", handed))
-                    if not outcome.starts or e2e.check(scenario, outcome):
-                        sys.exit("%s: the demo's link did not run as in the "
-                                 "browser tier: %s" % (kind, "; ".join(
-                                     e2e.check(scenario, outcome))))
-                    helper_ms = (outcome.starts[0].created / 1e4 -
-                                 EPOCH_1601_S * 1000)
-                    return (helper_ms - handed.click["time"],
-                            handed.handed_time * 1000 - handed.click["time"])
+                        problems = browser_tier.handed_problems(
+                            handed, demo.SAMPLE_URL, kind)
+                        if problems:
+                            sys.exit("%s, trivial program: %s" %
+                                     (kind, "; ".join(problems)))
+                        return {"click": handed.click["time"],
+                                "entry": handed.handed_time * 1000}
+                    records_from = session.log_offset
+                    if floor_time.exists():
+                        floor_time.unlink()
+                    outcome = session.run(scenarios[name], start=(
+                        route.start_by_click(
+                            browser, "/bench.html", "demo", handed,
+                            program=CLICK_FLOOR_PATH if name == "floor"
+                            else None)))
+                    problems = browser_tier.handed_problems(
+                        handed, demo.SAMPLE_URL, kind) + \
+                        e2e.check(scenarios[name], outcome)
+                    if not outcome.starts or handed.wine_time is None or \
+                            outcome.handler_created is None or problems:
+                        sys.exit("%s, %s: the demo's link did not run as in "
+                                 "the browser tier: %s" %
+                                 (kind, name, "; ".join(problems)))
+                    helper = outcome.starts[0]
+                    # The helper's record: its code's first reading of the
+                    # monotonic counter.
+                    with session.log.open("rb") as f:
+                        f.seek(records_from)
+                        lines = f.read(session.log_offset - records_from)
+                    running = [float(line.split()[2]) for line in
+                               lines.decode("ascii", "replace").splitlines()
+                               if line.startswith("start ") and
+                               int(line.split()[6]) == helper.pid]
+                    points = {"click": handed.click["time"],
+                              "entry": handed.handed_time * 1000,
+                              "wine": handed.wine_time * 1000,
+                              "program": filetime_ms(outcome.handler_created),
+                              "helper": filetime_ms(helper.created),
+                              "counter": running[-1]}
+                    if name == "handler":
+                        points["code"] = request_log_time(request_log,
+                                                          demo.SAMPLE_URL)
+                    else:
+                        points["code"] = filetime_ms(
+                            int(floor_time.read_text(), 16))
+                    return points
 
-                once("handler")  # warm the browser, the page and the prefix
-                once("trivial")
-                times = {"handler": [], "trivial": [], "route": [],
-                         "version": browser.version}
-                for i in range(pairs):
-                    order = ("handler", "trivial") if i % 2 == 0 \
-                        else ("trivial", "handler")
-                    for name in order:
-                        ms, route_ms = once(name)
-                        times[name].append(ms)
-                        if route_ms is not None:
-                            times["route"].append(route_ms)
-                results[kind] = times
+                for name in ROUTES:  # warm the browser, the page, the prefix
+                    once(name)
+                runs = {name: [] for name in ROUTES}
+                links = [counter_link(session.env, probe)]
+                for i in range(rounds):
+                    for name in orders[i % len(orders)]:
+                        runs[name].append(once(name))
+                links.append(counter_link(session.env, probe))
+                # The counter's distance from the system time, taken at
+                # either end and drawn straight between them.
+                (t0, d0), (t1, d1) = links
+                for points in runs["handler"] + runs["floor"]:
+                    helper = points["helper"]
+                    offset = d0 + (d1 - d0) * (helper - t0) / (t1 - t0)
+                    points["running"] = points.pop("counter") - offset
+                    # The order the system saw them in, or a clock is wrong.
+                    order = [points[p] for p in ("click", "entry", "wine",
+                                                 "program", "helper",
+                                                 "running")]
+                    if order != sorted(order) or not (
+                            points["program"] <= points.get("code", helper)
+                            <= helper + 1):
+                        sys.exit("%s: the points of a run are out of order, "
+                                 "so the clocks do not agree: %r" %
+                                 (kind, points))
+                results[kind] = {"runs": runs, "version": browser.version,
+                                 "drift_ms": (d1 - d0)}
     return results
 
 
-def click_table(results):
-    lines = ["| browser | click to first helper start | of it, click to the "
-             ".desktop program | click to the trivial program | median "
-             "per-pair ratio |", "|---|--:|--:|--:|--:|"]
-    for kind, t in results.items():
-        ratio = statistics.median(h / r for h, r in zip(t["handler"],
-                                                        t["trivial"]))
-        lines.append("| %s (%s) | %.0f ms | %.0f ms | %.0f ms | handler/trivial "
-                     "%.2f |" % (kind, t["version"],
-                                 statistics.median(t["handler"]),
-                                 statistics.median(t["route"]),
-                                 statistics.median(t["trivial"]), ratio))
-    return lines
+def quartiles(values):
+    q1, q2, q3 = statistics.quantiles(values, n=4, method="inclusive")
+    return q1, q2, q3
+
+
+def click_tables(results):
+    """The headline (handler against the floor by the same route) and where
+    the time goes, per browser."""
+    head = ["| browser | handler: click to first helper start | floor, same "
+            "route | trivial program | handler/floor (median per-round ratio, "
+            "quartiles) | handler/trivial |", "|---|--:|--:|--:|--:|--:|"]
+    parts = ["| browser, program | click → entry program (hand-over) | entry "
+             "→ `wine` | `wine` → program's process | program's process → "
+             "helper start | of it, → program's code | of it, code → helper "
+             "start | helper start → helper's code | click → helper start |",
+             "|---|--:|--:|--:|--:|--:|--:|--:|--:|"]
+    ratios = {}
+    for kind, result in results.items():
+        runs = result["runs"]
+
+        def total(name):
+            end = "entry" if name == "trivial" else "helper"
+            return [p[end] - p["click"] for p in runs[name]]
+
+        handler, floor, trivial = total("handler"), total("floor"), \
+            total("trivial")
+        by_floor = quartiles([h / f for h, f in zip(handler, floor)])
+        by_trivial = statistics.median(h / t for h, t in zip(handler, trivial))
+        ratios[kind] = by_floor[1]
+        head.append("| %s (%s) | %.0f ms | %.0f ms | %.0f ms | **%.2f** "
+                    "(%.2f–%.2f) | %.2f |" % (
+                        kind, result["version"], statistics.median(handler),
+                        statistics.median(floor), statistics.median(trivial),
+                        by_floor[1], by_floor[0], by_floor[2], by_trivial))
+        for name in ROUTES:
+            cells = []
+            for a, b in SEGMENTS:
+                values = [p[b] - p[a] for p in runs[name] if a in p and b in p]
+                cells.append("%.1f ms" % statistics.median(values)
+                             if values else "")
+            cells.append("%.0f ms" % statistics.median(total(name))
+                         if name != "trivial" else "")
+            parts.append("| %s, %s | %s |" % (kind, name, " | ".join(cells)))
+    return head, parts, ratios
 
 
 # ------------------------------------------------------------ executable
@@ -394,36 +535,53 @@ def main():
     parser.add_argument("--windows-dir", required=True)
     parser.add_argument("--runs", type=int, default=31)
     parser.add_argument("--node-modules", required=True)
-    parser.add_argument("--browser-pairs", type=int, default=21)
+    parser.add_argument("--browser-rounds", type=int, default=21)
+    # For trying the click benchmark alone; the table needs every part.
+    parser.add_argument("--click-only", action="store_true")
     args = parser.parse_args()
     if args.runs < 20:
         sys.exit("at least 20 alternating runs")
-    if args.browser_pairs < 10:
-        sys.exit("at least 10 pairs of browser runs")
+    if args.browser_rounds < 10 and not args.click_only:
+        sys.exit("at least 10 rounds of browser runs")
 
     wine = run(["wine", "--version"]).stdout.strip()
     out = ["Measured %s with %s on %d cores." % (
         time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), wine,
         os.cpu_count()), ""]
-    lines, largest = instructions_table(args.driver)
-    out += ["Instructions per request (callgrind, collection on HandleRequest "
-            "only; native -Os build; the fake platform's share shown apart):",
-            ""] + lines + [""]
-    times = time_programs(args.windows_dir, args.runs)
-    lines, handler_floor, n = timing_table(times)
-    out += ["Whole-process time under Wine (%d alternating runs each, "
-            "WINEDEBUG=-all, LC_ALL=ko_KR.UTF-8, no display): \"uninstgame\" "
-            "whose helper is missing:" % n, ""] + lines + [""]
+    if not args.click_only:
+        lines, largest = instructions_table(args.driver)
+        out += ["Instructions per request (callgrind, collection on "
+                "HandleRequest only; native -Os build; the fake platform's "
+                "share shown apart):", ""] + lines + [""]
+        times = time_programs(args.windows_dir, args.runs)
+        lines, handler_floor, n = timing_table(times)
+        out += ["Whole-process time under Wine (%d alternating runs each, "
+                "WINEDEBUG=-all, LC_ALL=ko_KR.UTF-8, no display): "
+                "\"uninstgame\" whose helper is missing:" % n, ""] + \
+            lines + [""]
     results = click_to_helper(args.windows_dir, args.node_modules,
-                              args.browser_pairs)
+                              args.browser_rounds)
+    head, parts, _ = click_tables(results)
     out += ["Click to the first helper start through a real browser (%d "
-            "alternating pairs per browser, headless, the demo's link on a "
-            "page on 127.0.0.1): a trusted click, the browser's hand-over to "
-            "the desktop's quillarch: entry (xdg-open for Chromium, GIO for "
-            "Firefox), the request starter under Wine, the handler, the "
-            "common helper's process creation; against the same click "
-            "starting the entry's program alone, which only records its "
-            "start:" % args.browser_pairs, ""] + click_table(results) + [""]
+            "rounds per browser, each running the three programs in turn, "
+            "the order moving round by round; headless, the demo's link on "
+            "a page on 127.0.0.1): a trusted click, the browser's hand-over "
+            "to the desktop's quillarch: entry (xdg-open for Chromium, GIO "
+            "for Firefox), the request starter under Wine, the program it "
+            "starts with the scheme's command line, the common helper's "
+            "process creation. The floor is a program in the handler's "
+            "place that only starts that helper with the handler's command "
+            "line; the trivial program is the entry's program alone, which "
+            "only records its start:" % args.browser_rounds, ""] + head + \
+        ["", "Where the time goes (medians; a median of the parts is not a "
+         "part of the median total):", ""] + parts + \
+        ["", "The counter the helper's code reads moved against the system "
+         "time by %s over the rounds." % ", ".join(
+             "%.3f ms (%s)" % (r["drift_ms"], kind)
+             for kind, r in results.items()), ""]
+    if args.click_only:
+        print("\n".join(out))
+        return
     lines, sizes, only_system = executable_table(args.windows_dir)
     out += lines + [""]
     handler_size = sizes["quillarch-url-handler"]

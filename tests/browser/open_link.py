@@ -9,19 +9,25 @@ started, as handed-<run>.json in the state folder, for the run that
 run.json there describes. For a "handler" run it then starts the handler
 under Wine with the command line that the scheme's registered command
 ("<handler>" "%1") makes of the URL, through the request starter, which
-waits until the handler and every helper it started have ended; its status
-goes to done-<run>.json. A "record" run only records (the benchmark's
-trivial program). A second start for the same run is recorded separately
-(again-<run>-<pid>.json) and starts nothing.
+waits until the handler and every helper it started have ended; its status,
+and the time `wine` was started, go to done-<run>.json. A "record" run only
+records (the benchmark's trivial program). A second start for the same run
+is recorded separately (again-<run>-<pid>.json) and starts nothing.
 
 Python 3 standard library only; no output but these files.
 """
 
-import json
-import os
-import subprocess
-import sys
 import time
+
+# Read before anything else is loaded: when the entry's program began, for
+# the benchmark's account of the route (the interpreter's own start lies
+# before it).
+STARTED = time.time()
+
+import json  # noqa: E402
+import os  # noqa: E402
+import subprocess  # noqa: E402
+import sys  # noqa: E402
 
 
 def write_json(path: str, data: dict) -> None:
@@ -33,7 +39,7 @@ def write_json(path: str, data: dict) -> None:
 
 
 def main() -> int:
-    started = time.time()
+    started = STARTED
     if len(sys.argv) < 2:
         return 2
     state = sys.argv[1]
@@ -60,17 +66,25 @@ def main() -> int:
     # quotes, its bytes unchanged.
     tail = b"".join(b' "' + argument + b'"' for argument in handed)
     command = run["command"] + ["--tail", tail.hex() or "-"]
-    done = {"status": None, "stderr": "", "timed_out": False}
+    done = {"status": None, "stderr": "", "timed_out": False,
+            "wine_time": None}
     try:
-        result = subprocess.run(command, env=run["env"],
-                                timeout=run["timeout_s"] + 30,
-                                stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE)
-        done["status"] = result.returncode
-        done["stderr"] = result.stderr.decode(errors="replace").strip()
-    except subprocess.TimeoutExpired:
-        done["timed_out"] = True
+        starter = subprocess.Popen(command, env=run["env"],
+                                   stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE)
+        # Popen returns once the child has become `wine`: when Wine's part of
+        # the route begins.
+        done["wine_time"] = time.time()
+        try:
+            _, stderr = starter.communicate(timeout=run["timeout_s"] + 30)
+        except subprocess.TimeoutExpired:
+            starter.kill()
+            starter.wait()
+            done["timed_out"] = True
+        else:
+            done["status"] = starter.returncode
+            done["stderr"] = stderr.decode(errors="replace").strip()
     except OSError as problem:
         done["stderr"] = "could not start the request starter: %s" % problem
     write_json(os.path.join(state, "done-%d.json" % run["id"]), done)

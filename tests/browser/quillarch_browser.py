@@ -61,6 +61,7 @@ class HandOver:
     click: dict | None = None       # the page's record of the click event
     handed: list | None = None      # the arguments the entry was given (bytes)
     handed_time: float | None = None  # when open_link.py began (Unix time)
+    wine_time: float | None = None  # when it had started `wine` (Unix time)
     again: list = dataclasses.field(default_factory=list)  # later starts
     errors: list = dataclasses.field(default_factory=list)
 
@@ -70,7 +71,7 @@ class HandOver:
 
     def clear(self) -> None:
         """Forgets an earlier click (a run made once more clicks again)."""
-        self.click = self.handed = self.handed_time = None
+        self.click = self.handed = self.handed_time = self.wine_time = None
         self.again = []
         self.errors = []
 
@@ -407,6 +408,7 @@ class Route:
                 outcome.timed_out = True
             else:
                 outcome.starter_status = done["status"]
+                handed.wine_time = done.get("wine_time")
                 outcome.timed_out = done["timed_out"]
                 if (done["status"] is None or done["status"] >= 120) and \
                         done["stderr"]:
