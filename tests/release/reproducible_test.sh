@@ -90,9 +90,12 @@ archive, epoch = sys.argv[1], int(sys.argv[2])
 entries = zipfile.ZipFile(archive).infolist()
 names = [i.filename for i in entries]
 times = {i.date_time for i in entries}
-expected = time.gmtime(epoch)[:6]
+# A ZIP entry's time holds seconds in steps of two: an odd second is
+# stored as the even one before it.
+commit = time.gmtime(epoch)[:6]
+expected = commit[:5] + (commit[5] - commit[5] % 2,)
 print("ZIP entries: %s; times: %s; the last commit's: %s"
-      % (names, sorted(times), expected))
+      % (names, sorted(times), commit))
 if names != sorted(names) or times != {expected}:
     print("FAIL: the ZIP's entries are not in name order with that time")
     sys.exit(1)
