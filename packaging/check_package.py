@@ -42,11 +42,17 @@ with zipfile.ZipFile(archive) as z:
     if "@PROJECT_VERSION@" in text:
         print("README.txt: the version was not filled in")
         ok = False
+    # cmd reads a script in the console's code page: Korean is code page 949
+    # text on lines shown only under it ("if defined KO echo"), all else ASCII.
     for n in ("register.cmd", "unregister.cmd"):
-        data = z.read(folder + "/" + n)
-        if any(b > 0x7F for b in data):
-            print("%s: holds bytes outside ASCII" % n)
-            ok = False
+        for line in z.read(folder + "/" + n).split(b"\r\n"):
+            if any(b > 0x7F for b in line) and not (
+                    line.lstrip().startswith(b"if defined KO echo ") and
+                    line.decode("cp949", errors="replace").isprintable() and
+                    "\ufffd" not in line.decode("cp949", errors="replace")):
+                print("%s: bytes outside ASCII on a line not shown under code "
+                      "page 949 alone: %r" % (n, line))
+                ok = False
 
 print("%s: %s" % (archive, "content as expected" if ok else "content differs"))
 sys.exit(0 if ok else 1)

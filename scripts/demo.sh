@@ -12,25 +12,32 @@
 # browser clicks; the browser hands it to the desktop's quillarch: handler,
 # which starts the program under Wine (see tests/browser/README.md):
 #   bash scripts/demo.sh --browser [chromium|firefox] ['quillarch:/?...']
-# QUILLARCH_BUILD_DIR chooses another build folder than build/windows.
+# --help (or -h) prints the usage. QUILLARCH_BUILD_DIR chooses another build
+# folder than build/windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The arguments are judged before anything is installed or built: --help,
+# a misspelt browser or a link that is not a quillarch: link ends here
+# (usage errors with exit status 2).
+python3 tests/e2e/demo.py --check -- "$@" || exit $?
 build=${QUILLARCH_BUILD_DIR:-build/windows}
 browser=()
-if [ "${1:-}" = "--browser" ]; then
-  shift
-  name=chromium
-  if [ "${1:-}" = "chromium" ] || [ "${1:-}" = "firefox" ]; then
-    name=$1
-    shift
-  fi
-  browser=(--browser "$name" --browser-work "$build/demo-browser"
-    --node-modules build/node/node_modules)
-fi
-bash scripts/install-deps.sh
+# Only the browser route needs puppeteer-core (npm, into build/node).
+deps=(--no-puppeteer)
+for arg in "$@"; do
+  case $arg in
+    -h | --help) exit 0 ;;
+    --browser)
+      browser=(--browser-work "$build/demo-browser"
+        --node-modules build/node/node_modules)
+      deps=()
+      ;;
+  esac
+done
+bash scripts/install-deps.sh "${deps[@]}"
 echo "demo: building the Windows program in $build ..."
 cmake --preset windows -B "$build" >/dev/null
 cmake --build "$build" -j8 >/dev/null
 exec python3 tests/e2e/demo.py --handler "$build/quillarch-url-handler.exe" \
-  --tools "$build/test-tools" --work "$build/demo" "${browser[@]}" "$@"
+  --tools "$build/test-tools" --work "$build/demo" "${browser[@]}" -- "$@"

@@ -4,7 +4,8 @@
 # ANSI code page is 949; for the browser tier (tests/browser) Chromium,
 # Firefox ESR, xdg-utils, node and, into build/node, the pinned
 # puppeteer-core. Safe to run again; it installs only what is missing.
-# With --bench it also installs what scripts/bench.sh needs.
+# With --bench it also installs what scripts/bench.sh needs; with
+# --no-puppeteer it leaves out the npm part (the plain demo's case).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -66,9 +67,16 @@ fi
 
 # The browser driver's one package, puppeteer-core (it downloads no browser),
 # at the version and with the checksums of tests/browser/package-lock.json,
-# into build/node; npm's cache and logs stay there too.
+# into build/node; npm's cache and logs stay there too. --no-puppeteer leaves
+# it out (the demo without --browser needs no browser driver).
+puppeteer=yes
+for arg in "$@"; do
+  [ "$arg" != "--no-puppeteer" ] || puppeteer=no
+done
 node_dir="$root/build/node"
-if ! cmp -s "$root/tests/browser/package-lock.json" "$node_dir/package-lock.json" ||
+if [ "$puppeteer" = no ]; then
+  :
+elif ! cmp -s "$root/tests/browser/package-lock.json" "$node_dir/package-lock.json" ||
     [ ! -f "$node_dir/node_modules/puppeteer-core/package.json" ]; then
   echo "install-deps: installing puppeteer-core into build/node"
   mkdir -p "$node_dir"

@@ -3,8 +3,9 @@
 readable transcript of what it did.
 
   demo.py --handler <exe> --tools <dir> --work <dir> [URL]
-  demo.py ... --browser chromium|firefox --browser-work <dir>
-          --node-modules <dir> [URL]
+  demo.py ... --browser-work <dir> --node-modules <dir>
+          --browser [chromium|firefox] [URL]
+  demo.py --check -- [the user's arguments]
 
 It lays out a sample launcher (an info file and a recording helper as its
 helper program), the common helper and an empty Desktop folder in a Wine
@@ -12,12 +13,15 @@ prefix of its own, opens the request URL (by default a sample "startgame"
 link with one desktop shortcut) the way a browser does, and prints every
 message box (pressed OK for the user), every helper start and the exit code.
 With --browser, the URL is a link on a page that a real headless browser
-clicks, and the handler gets what the browser hands over.
+clicks, and the handler gets what the browser hands over. --check judges the
+user's arguments as scripts/demo.sh takes them (the usage for --help, a
+usage error or a link that is not a quillarch: link) and starts nothing.
 """
 
 from __future__ import annotations
 
-import argparse
+import dataclasses
+import re
 import sys
 import urllib.parse
 from pathlib import Path
@@ -110,25 +114,154 @@ def text(data: bytes) -> str:
     return data.decode(e2e.CODE_PAGE, errors="backslashreplace")
 
 
-def main() -> int:
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--handler", required=True, type=Path)
-    parser.add_argument("--tools", required=True, type=Path)
-    parser.add_argument("--work", required=True, type=Path)
-    parser.add_argument("--browser", choices=("chromium", "firefox"),
-                        help="click the URL as a link in this headless "
-                        "browser (the browser tier's route, tests/browser)")
-    parser.add_argument("--browser-work", type=Path,
-                        help="with --browser: the folder for the browser's "
-                        "private home and profile")
-    parser.add_argument("--node-modules", type=Path,
-                        help="with --browser: puppeteer-core's node_modules")
-    parser.add_argument("url", nargs="?", default=SAMPLE_URL,
-                        help="the request URL (default: a sample startgame link)")
-    options = parser.parse_args()
-    if options.browser and not (options.browser_work and options.node_modules):
-        parser.error("--browser needs --browser-work and --node-modules")
+USAGE = """\
+usage: bash scripts/demo.sh [URL]
+       bash scripts/demo.sh --browser [chromium|firefox] [URL]
+       bash scripts/demo.sh --help
 
+Runs the handler under Wine on a sample installation and prints what it
+did: each message box (OK pressed for you), each helper start, the exit code.
+  URL        a quillarch: link (default: a sample startgame link with one
+             desktop shortcut), opened through the quillarch: scheme as a
+             browser does
+  --browser  the link is clicked on a page in a headless browser, which
+             hands it to the handler (Chromium when no name follows)
+  --help     this text"""
+
+BROWSERS = ("chromium", "firefox")
+# The internal options scripts/demo.sh and the tests give, each with a value.
+INTERNAL = ("--handler", "--tools", "--work", "--browser-work",
+            "--node-modules")
+# A URL's scheme: a letter, then letters, digits, "+", "-" or ".", then ":".
+SCHEME = re.compile(r"[A-Za-z][A-Za-z0-9+.-]*:")
+
+
+class Usage(Exception):
+    """The arguments cannot be run: the message, and the exit status."""
+
+    def __init__(self, message: str, status: int = 2,
+                 with_usage: bool = True):
+        super().__init__(message)
+        self.status = status
+        self.with_usage = with_usage
+
+
+def shown(text: str) -> str:
+    """Text for the terminal: what is not printable (a control character
+    that could move the cursor or clear the screen) as an escape."""
+    return "".join(c if c.isprintable() else c.encode("unicode_escape")
+                   .decode("ascii") for c in text)
+
+
+def is_quillarch_link(url: str) -> bool:
+    # A scheme's name is read without regard to letter case.
+    return url[:len("quillarch:")].lower() == "quillarch:"
+
+
+def parse_arguments(args: list[str]) -> dict:
+    """The options and the user's arguments; raises Usage for --help (status
+    0), for what the user's usage does not allow, and for a link that is not
+    a quillarch: link."""
+    options = {name: None for name in INTERNAL}
+    options.update(check=False, help=False, browser=None, url=None)
+    rest = list(args)
+    # After "--" come the user's arguments alone (scripts/demo.sh passes
+    # them so): the internal options are unknown there.
+    users = False
+    while rest:
+        arg = rest.pop(0)
+        if arg == "--" and not users:
+            users = True
+        elif arg in INTERNAL and not users:
+            if not rest:
+                raise Usage("%s needs a value" % arg)
+            options[arg] = rest.pop(0)
+        elif arg == "--check" and not users:
+            options["check"] = True
+        elif arg in ("-h", "--help"):
+            options["help"] = True
+        elif arg == "--browser":
+            if options["browser"] is not None:
+                raise Usage("--browser is given twice")
+            options["browser"] = "chromium"
+            # The next argument names the browser unless it is an option or
+            # a URL (which has a scheme).
+            if rest and not rest[0].startswith("-") and \
+                    not SCHEME.match(rest[0]):
+                name = rest.pop(0)
+                if name not in BROWSERS:
+                    raise Usage("unknown browser %r: --browser takes "
+                                "chromium or firefox" % name)
+                options["browser"] = name
+        elif arg.startswith("-"):
+            raise Usage("unknown option %r" % arg)
+        elif options["url"] is not None:
+            raise Usage("one URL at most (%r and %r were given)" %
+                        (options["url"], arg))
+        else:
+            options["url"] = arg
+    if options["help"]:
+        raise Usage("", 0)
+    url = options["url"]
+    if url is not None and not is_quillarch_link(url):
+        message = "not a quillarch: link: %s" % shown(url)
+        if options["browser"]:
+            message += ("\n  a browser would not hand it to the quillarch: "
+                        "handler (it opens other schemes itself), so the "
+                        "handler would not run")
+        else:
+            message += ("\n  the quillarch: scheme would not start the "
+                        "handler for it, so the handler would not run")
+        raise Usage(message, with_usage=False)
+    if options["url"] is None:
+        options["url"] = SAMPLE_URL
+    if not options["check"]:
+        missing = [name for name in INTERNAL[:3] if options[name] is None]
+        if options["browser"]:
+            missing += [name for name in INTERNAL[3:] if options[name] is None]
+        if missing:
+            raise Usage("internal options missing: %s (run "
+                        "bash scripts/demo.sh)" % " ".join(missing))
+    return options
+
+
+@dataclasses.dataclass
+class Options:
+    handler: Path
+    tools: Path
+    work: Path
+    browser: str | None
+    browser_work: Path | None
+    node_modules: Path | None
+    url: str
+
+
+def main(argv: list[str]) -> int:
+    try:
+        parsed = parse_arguments(argv)
+    except Usage as usage:
+        if usage.status == 0:
+            print(USAGE)
+        elif usage.with_usage:
+            print("demo: %s\n\n%s" % (usage, USAGE), file=sys.stderr)
+        else:
+            print("demo: %s" % usage, file=sys.stderr)
+        return usage.status
+    if parsed["check"]:
+        return 0
+    options = Options(handler=Path(parsed["--handler"]),
+                      tools=Path(parsed["--tools"]),
+                      work=Path(parsed["--work"]),
+                      browser=parsed["browser"],
+                      browser_work=parsed["--browser-work"] and
+                      Path(parsed["--browser-work"]),
+                      node_modules=parsed["--node-modules"] and
+                      Path(parsed["--node-modules"]),
+                      url=parsed["url"])
+    return run_demo(options)
+
+
+def run_demo(options: Options) -> int:
     launcher_helper = e2e.launcher_helper(LAUNCHER_DIR, PATCH_EXEC)
     info_path = "C:" + LAUNCHER_DIR + "\\" + INFO_FILE
     scenario = demo_scenario(options.url)
@@ -165,13 +298,13 @@ def main() -> int:
     if clicked is None:
         print("The request URL, opened with ShellExecute(\"open\") through "
               "the quillarch: scheme, as a browser does, from %s:" % START_DIR)
-        print("  " + url)
+        print("  " + shown(url))
     else:
         print("The request URL, the link of a page served at %s, clicked in "
               "headless %s (%s) with a trusted click:" %
               (clicked["page"], options.browser.capitalize(),
                clicked["version"]))
-        print("  " + url)
+        print("  " + shown(url))
         handed = clicked["handed"]
         if handed is None:
             print("The browser handed nothing over.")
@@ -182,7 +315,7 @@ def main() -> int:
               "\"<handler>\" \"%%1\" does, from %s:" %
               (HANDED_TO[options.browser], START_DIR))
         if handed != url:
-            print("  " + handed + "   (the browser rewrote the link)")
+            print("  " + shown(handed) + "   (the browser rewrote the link)")
         else:
             print("  the same URL, byte for byte")
         url = handed
@@ -227,14 +360,17 @@ def main() -> int:
     if outcome.timed_out:
         print("  (the run did not end in time and was stopped)")
     print()
+    if outcome.handler_created is None or outcome.exit_code is None:
+        print("The handler did not run to its end (no exit code was seen).")
+        return 1
     after = "" if outcome.exit_ms is None else \
         " after %d ms" % round(outcome.exit_ms)
     print("The handler ended%s with exit code %s." % (after, outcome.exit_code))
-    return 0 if outcome.exit_code is not None else 1
+    return 0
 
 
 if __name__ == "__main__":
     try:
-        sys.exit(main())
+        sys.exit(main(sys.argv[1:]))
     except e2e.SessionError as problem:
         sys.exit("e2e: %s" % problem)

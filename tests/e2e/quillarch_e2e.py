@@ -9,6 +9,7 @@ here; run.py and demo.py drive the session. Python 3 standard library only.
 from __future__ import annotations
 
 import dataclasses
+import fcntl
 import os
 import pwd
 import shutil
@@ -46,6 +47,9 @@ SHORT_NAME = "SHORT-NAME-LEARNED-AT-RUN-TIME"
 _PRISTINE = {"program files", "program files (x86)", "programdata", "users",
              "windows"}
 _SUITE_FOLDER = "quillarch-e2e"  # the session's own log and stop file
+# The display numbers sessions take: from the first up to but not including
+# the second, far above those of desktops and of xvfb-run (99).
+_DISPLAYS = (120, 620)
 _PREFIX_STAMP = ".quillarch-e2e-prefix"
 _PREFIX_VERSION = "1"
 # A link that an UnlinkedFolder set aside waits under this name beside it.
@@ -551,25 +555,30 @@ class Session:
         self._start_driver()
 
     def _start_xvfb(self) -> None:
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        # Xvfb picks a free display number and writes it once it is ready.
-        number = b""
-        deadline = time.monotonic() + 30
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            chunk = os.read(read_end, 16)
-            if not chunk:
+        """An Xvfb on a display number no other session holds. Sessions run
+        side by side (one per scenario group), so each takes the number's
+        lock file under /tmp first (flock; the Xvfb inherits it and holds
+        it for as long as it runs, also when this process was killed); a
+        number some other X server holds makes that Xvfb fail, and the next
+        number is tried. Sessions begin at different numbers (by pid), so
+        that they seldom try the same ones."""
+        span = _DISPLAYS[1] - _DISPLAYS[0]
+        for step in range(span):
+            number = _DISPLAYS[0] + (os.getpid() + step) % span
+            lock = os.open("/tmp/.quillarch-e2e-display-%d.lock" % number,
+                           os.O_RDWR | os.O_CREAT, 0o666)
+            try:
+                fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            except OSError:
+                os.close(lock)
+                continue
+            started = self._try_xvfb(number, lock)
+            os.close(lock)
+            if started:
                 break
-            number += chunk
-        os.close(read_end)
-        if not number.strip().isdigit():
-            raise SessionError("Xvfb did not start")
-        self.env["DISPLAY"] = ":" + number.decode().strip()
+        else:
+            raise SessionError("Xvfb did not start on any display from :%d "
+                               "to :%d" % (_DISPLAYS[0], _DISPLAYS[1] - 1))
         # Should this process be killed outright (a SIGKILL leaves no chance
         # to clean up), the watchdog still stops the Xvfb and the prefix's
         # Wine processes.
@@ -580,6 +589,34 @@ class Session:
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self._say("e2e: virtual display %s (Xvfb pid %d)" %
                   (self.env["DISPLAY"], self.xvfb.pid))
+
+    def _try_xvfb(self, number: int, lock: int) -> bool:
+        """Starts Xvfb on display `number`; False when it ended without
+        coming up. It inherits the display's lock."""
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen",
+             "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=(write_end, lock), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        # Xvfb writes the display number once it is ready, and nothing when
+        # it fails.
+        answer = b""
+        deadline = time.monotonic() + 30
+        while not answer.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            answer += chunk
+        os.close(read_end)
+        if answer.strip() != str(number).encode():
+            xvfb.kill()
+            xvfb.wait()
+            return False
+        self.xvfb = xvfb
+        self.env["DISPLAY"] = ":%d" % number
+        return True
 
     def _wine(self, *args: str, timeout: float = 120,
               check: bool = True) -> subprocess.CompletedProcess:

@@ -3,7 +3,12 @@
 handler under Wine, and prints what differed for each one that failed.
 
   run.py --handler <quillarch-url-handler.exe> --tools <dir of the test tools>
-         --work <dir for the Wine prefix> [-k TEXT] [-v]
+         --work <dir for the Wine prefix> [--group NAME] [-k TEXT] [-v]
+
+--group runs one scenario group: the scenarios of scenarios/NAME.py (CTest
+runs each group as a test of its own, e2e_NAME, side by side with the
+others, each in its own work folder). One line is printed per scenario as it
+finishes.
 
 Exit status 0 when every scenario passed.
 """
@@ -22,12 +27,19 @@ sys.path.insert(0, str(HERE))
 import quillarch_e2e as e2e  # noqa: E402
 
 
-def load_scenarios(folder: Path) -> list[tuple[str, e2e.Scenario]]:
-    """(area, scenario) for every SCENARIOS entry of every file, in file-name
-    order; the area is the file's name."""
+def load_scenarios(folder: Path,
+                   group: str | None = None) -> list[tuple[str, e2e.Scenario]]:
+    """(area, scenario) for every SCENARIOS entry of every file (or of the
+    group's file alone), in file-name order; the area is the file's name."""
     found = []
     names = set()
-    for path in sorted(folder.glob("*.py")):
+    paths = sorted(folder.glob("*.py"))
+    if group is not None:
+        paths = [path for path in paths if path.stem == group]
+        if not paths:
+            raise SystemExit("e2e: no scenario group %r in %s" % (group,
+                                                                  folder))
+    for path in paths:
         if path.name.startswith("_"):
             continue
         table = runpy.run_path(str(path)).get("SCENARIOS")
@@ -51,13 +63,16 @@ def main() -> int:
     parser.add_argument("--tools", required=True, type=Path)
     parser.add_argument("--work", required=True, type=Path)
     parser.add_argument("--scenarios", type=Path, default=HERE / "scenarios")
+    parser.add_argument("--group", help="run only the scenarios of "
+                        "scenarios/GROUP.py")
     parser.add_argument("-k", dest="match", default="",
                         help="run only scenarios whose 'area: name' holds this")
     parser.add_argument("-v", dest="verbose", action="store_true",
                         help="print the transcript of every scenario")
     options = parser.parse_args()
 
-    scenarios = [(area, s) for area, s in load_scenarios(options.scenarios)
+    loaded = load_scenarios(options.scenarios, options.group)
+    scenarios = [(area, s) for area, s in loaded
                  if options.match.lower() in ("%s: %s" % (area, s.name)).lower()]
     if not scenarios:
         print("e2e: no scenario matches")
