@@ -1,14 +1,21 @@
 """Checks the release ZIP: one folder with the program, the doctor, the two
-scripts and the text on installing; Windows text files with CRLF line ends
-only.
-  check_package.py <zip> <folder name> <the built program> <the built doctor>"""
+scripts, the text on installing and the pictures of what the user sees;
+Windows text files with CRLF line ends only.
+  check_package.py <zip> <folder name> <the built program> <the built doctor>
+                   <the pictures' folder>"""
 
 import sys
 import zipfile
 
-archive, folder, program, doctor = sys.argv[1:5]
+archive, folder, program, doctor, pictures = sys.argv[1:6]
+PICTURES = ["box-wrong-access.png", "box-refused-url.png",
+            "box-launcher-missing.png", "box-version-missing.png",
+            "box-patch-exec-missing.png", "box-launcher-updated.png",
+            "box-launch-failed.png", "installer-welcome-ko.png",
+            "installer-finish-ko.png", "installer-welcome-en.png",
+            "installer-finish-en.png", "doctor-report.png"]
 expected = {"quillarch-url-handler.exe", "quillarch-doctor.exe", "register.cmd",
-            "unregister.cmd", "README.txt"}
+            "unregister.cmd", "README.txt"} | {"pictures/" + n for n in PICTURES}
 ok = True
 
 with zipfile.ZipFile(archive) as z:
@@ -23,6 +30,10 @@ with zipfile.ZipFile(archive) as z:
     if z.read(folder + "/quillarch-doctor.exe") != open(doctor, "rb").read():
         print("the packaged doctor differs from the built one")
         ok = False
+    for n in PICTURES:
+        if z.read(folder + "/pictures/" + n) != open(pictures + "/" + n, "rb").read():
+            print("pictures/%s differs from docs/pictures/%s" % (n, n))
+            ok = False
     for n in ("register.cmd", "unregister.cmd", "README.txt"):
         data = z.read(folder + "/" + n)
         lines = data.count(b"\n")
@@ -35,7 +46,7 @@ with zipfile.ZipFile(archive) as z:
         ok = False
     text = readme[3:].decode("utf-8")
     for needle in ("register.cmd", "unregister.cmd", "quillarch-doctor",
-                   "설치", "Installing"):
+                   "설치", "Installing", "pictures"):
         if needle not in text:
             print("README.txt: %r missing" % needle)
             ok = False

@@ -16,4 +16,5 @@ cpack --config "$config" -B "$work" >"$work/cpack-output.txt" 2>&1 || {
 }
 python3 "$(dirname "$0")/check_package.py" "$work/$name.zip" "$name" \
   "$(dirname "$config")/quillarch-url-handler.exe" \
-  "$(dirname "$config")/quillarch-doctor.exe"
+  "$(dirname "$config")/quillarch-doctor.exe" \
+  "$(dirname "$0")/../docs/pictures"

@@ -39,6 +39,13 @@ command -v firefox-esr >/dev/null || need+=(firefox-esr)
 command -v xdg-open >/dev/null || need+=(xdg-utils)
 command -v node >/dev/null || need+=(nodejs)
 command -v npm >/dev/null || need+=(npm)
+# The pictures (scripts/pictures.sh, the pictures test): the Korean font
+# they are drawn with, Debian's Python imaging library for Debian's python3,
+# xwininfo to find a window and xdotool to press its keys.
+[ -f /usr/share/fonts/truetype/nanum/NanumGothic.ttf ] || need+=(fonts-nanum)
+/usr/bin/python3 -c 'import PIL.ImageGrab' 2>/dev/null || need+=(python3-pil)
+command -v xwininfo >/dev/null || need+=(x11-utils)
+command -v xdotool >/dev/null || need+=(xdotool)
 # Only the benchmarks (scripts/bench.sh) count instructions with callgrind.
 if [ "${1:-}" = "--bench" ]; then
   command -v valgrind >/dev/null || need+=(valgrind)
