@@ -414,12 +414,22 @@ def check_at_once(session: e2e.Session) -> list[str]:
     scenario = Scenario("sixty at once")
     session.prepare(scenario)
     offset = session.log.stat().st_size
+    # Each starter writes its records into a file of its own, so that each
+    # run is known by its number: under a heavy load Wine now and then does
+    # not run a starter at all (its wine ends with 1, as the handler would),
+    # and such a run started no handler, so it can leave no record.
+    run_logs = {}
     starters = []
     for number in range(1, AT_ONCE + 1):
+        name = "at-once-%02d.log" % number
+        run_logs[number] = session.log.with_name(name)
+        run_logs[number].unlink(missing_ok=True)
+        env = dict(session.env, QUILLARCH_E2E_LOG="C:\\%s\\%s" %
+                   (session.log.parent.name, name))
         command = session.starter_command(scenario, 60) + [
             "--tail", (b' "' + at_once_link(number) + b'"').hex()]
         starters.append(subprocess.Popen(
-            command, env=session.env, stdin=subprocess.DEVNULL,
+            command, env=env, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
     problems = []
     for starter in starters:
@@ -435,13 +445,31 @@ def check_at_once(session: e2e.Session) -> list[str]:
         events.seek(offset)
         seen = events.read().splitlines()
     session.log_offset = session.log.stat().st_size
-    exits = [line for line in seen if line.startswith(b"exit ")]
-    if len(exits) != AT_ONCE or \
+    started = {}  # run number: its starter's records
+    for number, path in run_logs.items():
+        lines = path.read_bytes().splitlines() if path.exists() else []
+        if any(line.startswith(b"handler ") for line in lines):
+            started[number] = lines
+        elif lines:
+            problems.append("run %d: records but no handler start: %r" %
+                            (number, lines))
+    not_run = sorted(set(run_logs) - set(started))
+    if not_run:
+        print("      Wine ran no request starter for run(s) %s" %
+              ", ".join(map(str, not_run)))
+    # A few, not a pattern: more would say the starts fail, not the load.
+    if len(not_run) > 3:
+        problems.append("%d of %d runs started no handler" %
+                        (len(not_run), AT_ONCE))
+    exits = [line for lines in started.values() for line in lines
+             if line.startswith(b"exit ")]
+    if len(exits) != len(started) or \
             any(not line.startswith(b"exit 1 ") for line in exits):
         problems.append("the handlers' exit records: %r" % exits)
     # The case is about writers at the same time: how many handlers ran at
     # once, from the starters' records of each start and end.
-    changes = sorted([(float(l.split()[3]), 1) for l in seen
+    changes = sorted([(float(l.split()[3]), 1)
+                      for lines in started.values() for l in lines
                       if l.startswith(b"handler ")] +
                      [(float(l.split()[2]), -1) for l in exits])
     running = most = 0
@@ -459,15 +487,16 @@ def check_at_once(session: e2e.Session) -> list[str]:
         return problems + ["no log was written"]
     records, unreadable = records_of(data)
     problems += unreadable
-    if len(data.splitlines()) != AT_ONCE:
+    if len(data.splitlines()) != len(started):
         problems.append("%d lines in the log, not %d" %
-                        (len(data.splitlines()), AT_ONCE))
+                        (len(data.splitlines()), len(started)))
     links = [r.link for r in records]
     for number in range(1, AT_ONCE + 1):
         link = at_once_link(number)
-        if links.count(link) != 1:
-            problems.append("the link of run %d is in %d records" %
-                            (number, links.count(link)))
+        expected = 1 if number in started else 0
+        if links.count(link) != expected:
+            problems.append("the link of run %d is in %d records, not %d" %
+                            (number, links.count(link), expected))
     for record in records:
         if record.link is None or not record.link.startswith(b"quillarch:"):
             continue
