@@ -1970,149 +1970,40 @@ TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
 
 // --- The command line -------------------------------------------------------
 
+// What every usage error prints, and --help.
+const std::string kUsage = R"--(사용법 / usage:
+    quillarch-doctor               설치 점검 / check the installation
+    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
+    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
+    quillarch-doctor --help | /?   이 도움말 / this help
+    quillarch-doctor --version     버전 / the version
+종료 코드 / exit codes:
+    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
+    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
+    2  잘못된 사용 / a usage error
+)--";
+
 TEST_F(DoctorTest, OptionsAndUsageErrors) {
   RunCases({
-      {"--help",
-       Nothing,
-       {"--help"},
-       R"--(사용법 / usage:
-    quillarch-doctor               설치 점검 / check the installation
-    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
-    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
-    quillarch-doctor --help | /?   이 도움말 / this help
-    quillarch-doctor --version     버전 / the version
-종료 코드 / exit codes:
-    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
-    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
-    2  잘못된 사용 / a usage error
-)--",
-       0},
-      {"/?",
-       Nothing,
-       {"/?"},
-       R"--(사용법 / usage:
-    quillarch-doctor               설치 점검 / check the installation
-    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
-    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
-    quillarch-doctor --help | /?   이 도움말 / this help
-    quillarch-doctor --version     버전 / the version
-종료 코드 / exit codes:
-    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
-    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
-    2  잘못된 사용 / a usage error
-)--",
-       0},
+      {"--help", Nothing, {"--help"}, kUsage, 0},
+      {"/?", Nothing, {"/?"}, kUsage, 0},
       {"--version",
        Nothing,
        {"--version"},
        R"--(quillarch-doctor 1.0.0
 )--",
        0},
-      {"three arguments",
-       Nothing,
-       {"a", "b", "c"},
-       R"--(사용법 / usage:
-    quillarch-doctor               설치 점검 / check the installation
-    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
-    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
-    quillarch-doctor --help | /?   이 도움말 / this help
-    quillarch-doctor --version     버전 / the version
-종료 코드 / exit codes:
-    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
-    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
-    2  잘못된 사용 / a usage error
-)--",
-       2},
+      {"three arguments", Nothing, {"a", "b", "c"}, kUsage, 2},
       {"a link and another argument",
        Nothing,
        {kHead + "startgame,x,", "x"},
-       R"--(사용법 / usage:
-    quillarch-doctor               설치 점검 / check the installation
-    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
-    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
-    quillarch-doctor --help | /?   이 도움말 / this help
-    quillarch-doctor --version     버전 / the version
-종료 코드 / exit codes:
-    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
-    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
-    2  잘못된 사용 / a usage error
-)--",
+       kUsage,
        2},
-      {"--help with an argument",
-       Nothing,
-       {"--help", "1"},
-       R"--(사용법 / usage:
-    quillarch-doctor               설치 점검 / check the installation
-    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
-    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
-    quillarch-doctor --help | /?   이 도움말 / this help
-    quillarch-doctor --version     버전 / the version
-종료 코드 / exit codes:
-    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
-    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
-    2  잘못된 사용 / a usage error
-)--",
-       2},
-      {"an unknown option",
-       Nothing,
-       {"--verbose"},
-       R"--(사용법 / usage:
-    quillarch-doctor               설치 점검 / check the installation
-    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
-    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
-    quillarch-doctor --help | /?   이 도움말 / this help
-    quillarch-doctor --version     버전 / the version
-종료 코드 / exit codes:
-    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
-    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
-    2  잘못된 사용 / a usage error
-)--",
-       2},
-      {"--log 0",
-       Nothing,
-       {"--log", "0"},
-       R"--(사용법 / usage:
-    quillarch-doctor               설치 점검 / check the installation
-    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
-    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
-    quillarch-doctor --help | /?   이 도움말 / this help
-    quillarch-doctor --version     버전 / the version
-종료 코드 / exit codes:
-    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
-    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
-    2  잘못된 사용 / a usage error
-)--",
-       2},
-      {"--log with a word",
-       Nothing,
-       {"--log", "ten"},
-       R"--(사용법 / usage:
-    quillarch-doctor               설치 점검 / check the installation
-    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
-    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
-    quillarch-doctor --help | /?   이 도움말 / this help
-    quillarch-doctor --version     버전 / the version
-종료 코드 / exit codes:
-    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
-    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
-    2  잘못된 사용 / a usage error
-)--",
-       2},
-      {"--log with six digits",
-       Nothing,
-       {"--log", "100000"},
-       R"--(사용법 / usage:
-    quillarch-doctor               설치 점검 / check the installation
-    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
-    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
-    quillarch-doctor --help | /?   이 도움말 / this help
-    quillarch-doctor --version     버전 / the version
-종료 코드 / exit codes:
-    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
-    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
-    2  잘못된 사용 / a usage error
-)--",
-       2},
+      {"--help with an argument", Nothing, {"--help", "1"}, kUsage, 2},
+      {"an unknown option", Nothing, {"--verbose"}, kUsage, 2},
+      {"--log 0", Nothing, {"--log", "0"}, kUsage, 2},
+      {"--log with a word", Nothing, {"--log", "ten"}, kUsage, 2},
+      {"--log with six digits", Nothing, {"--log", "100000"}, kUsage, 2},
       {"--log with five digits",
        Nothing,
        {"--log", "99999"},
@@ -2120,21 +2011,7 @@ TEST_F(DoctorTest, OptionsAndUsageErrors) {
 요청 기록 파일이 없습니다 / there is no request log: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
 )--",
        1},
-      {"--log with two counts",
-       Nothing,
-       {"--log", "1", "2"},
-       R"--(사용법 / usage:
-    quillarch-doctor               설치 점검 / check the installation
-    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
-    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
-    quillarch-doctor --help | /?   이 도움말 / this help
-    quillarch-doctor --version     버전 / the version
-종료 코드 / exit codes:
-    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
-    1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
-    2  잘못된 사용 / a usage error
-)--",
-       2},
+      {"--log with two counts", Nothing, {"--log", "1", "2"}, kUsage, 2},
   });
 }
 
