@@ -180,17 +180,9 @@ std::optional<std::string> Win32ProfilesFolder() {
 }
 
 std::optional<std::string> Win32UserFolderPath(UserFolder folder) {
-  const KNOWNFOLDERID& id = folder == UserFolder::kDownloads
-                                ? FOLDERID_Downloads
-                                : FOLDERID_Documents;
-  PWSTR wide = nullptr;
-  // The folder's place whether or not it is there now.
-  const HRESULT result =
-      SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &wide);
-  std::optional<std::string> path;
-  if (SUCCEEDED(result) && wide != nullptr) path = AnsiPath(wide);
-  CoTaskMemFree(wide);
-  return path;
+  return Win32KnownFolderPath(folder == UserFolder::kDownloads
+                                  ? FOLDERID_Downloads
+                                  : FOLDERID_Documents);
 }
 
 bool Win32SetWorkingDirectory(const std::string& path) {
@@ -376,6 +368,17 @@ constexpr PlatformOps kSystemPlatform = {
 };
 
 }  // namespace
+
+std::optional<std::string> Win32KnownFolderPath(const KNOWNFOLDERID& id) {
+  PWSTR wide = nullptr;
+  // The folder's place whether or not it is there now.
+  const HRESULT result =
+      SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &wide);
+  std::optional<std::string> path;
+  if (SUCCEEDED(result) && wide != nullptr) path = AnsiPath(wide);
+  CoTaskMemFree(wide);
+  return path;
+}
 
 std::wstring Win32Widened(const std::string& text, UINT code_page) {
   if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX)) {

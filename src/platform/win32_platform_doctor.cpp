@@ -224,23 +224,7 @@ std::optional<std::string> Win32RegistryString(bool machine,
 }
 
 std::optional<std::string> Win32UserProfileFolder() {
-  PWSTR wide = nullptr;
-  std::optional<std::string> path;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Profile, KF_FLAG_DONT_VERIFY,
-                                     nullptr, &wide)) &&
-      wide != nullptr) {
-    const int length =
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (length > 1) {
-      std::string text(static_cast<std::size_t>(length), '\0');
-      WideCharToMultiByte(CP_ACP, 0, wide, -1, text.data(), length, nullptr,
-                          nullptr);
-      text.resize(static_cast<std::size_t>(length) - 1);
-      path = text;
-    }
-  }
-  CoTaskMemFree(wide);
-  return path;
+  return Win32KnownFolderPath(FOLDERID_Profile);
 }
 
 std::optional<std::string> Win32ReadWholeFile(const std::string& path) {
