@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -408,9 +407,7 @@ constexpr Keyed<Rule, Piece> kRuleWhyPairs[] = {
           "the system does not start the program (it is missing, or a "
           "folder)")},
 };
-static_assert(InKeyOrder(kRuleWhyPairs));
-static_assert(std::size(kRuleWhyPairs) ==
-              static_cast<std::size_t>(Rule::kStartFailed) + 1);
+static_assert(InKeyOrder(kRuleWhyPairs, Rule::kStartFailed));
 constexpr auto kRuleWhys = ValuesByKey(kRuleWhyPairs);
 
 // The reasons that are why in their own words, whatever the rule.

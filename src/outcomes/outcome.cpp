@@ -1,7 +1,6 @@
 #include "outcomes/outcome.h"
 
 #include <cstddef>
-#include <iterator>
 
 #include "text/keyed_table.h"
 
@@ -24,9 +23,7 @@ constexpr Keyed<Reason, const char*> kReasonNamePairs[] = {
     {Reason::kPause, "pause"},
 };
 
-static_assert(InKeyOrder(kReasonNamePairs));
-static_assert(std::size(kReasonNamePairs) ==
-              static_cast<std::size_t>(Reason::kPause) + 1);
+static_assert(InKeyOrder(kReasonNamePairs, Reason::kPause));
 constexpr auto kReasonNames = ValuesByKey(kReasonNamePairs);
 
 constexpr Keyed<Rule, const char*> kRuleNamePairs[] = {
@@ -64,9 +61,7 @@ constexpr Keyed<Rule, const char*> kRuleNamePairs[] = {
     {Rule::kNoHelperProgram, "no-helper-program"},
     {Rule::kStartFailed, "start-failed"},
 };
-static_assert(InKeyOrder(kRuleNamePairs));
-static_assert(std::size(kRuleNamePairs) ==
-              static_cast<std::size_t>(Rule::kStartFailed) + 1);
+static_assert(InKeyOrder(kRuleNamePairs, Rule::kStartFailed));
 constexpr auto kRuleNames = ValuesByKey(kRuleNamePairs);
 
 }  // namespace

@@ -7,8 +7,9 @@
 // A table written as {key, value} pairs, one for every value of an enum in
 // the enum's order, and kept in the program as the values alone, looked up
 // by the key's number. The pairs themselves are only read by the compiler:
-// InKeyOrder, checked with static_assert, proves that entry i holds key i,
-// so a table cannot silently skip, repeat or shift a key.
+// InKeyOrder, checked with static_assert, proves that entry i holds key i
+// and that the last entry holds the enum's last value, so a table cannot
+// silently skip, repeat or shift a key, nor end early.
 template <typename Key, typename Value>
 struct Keyed {
   Key key;
@@ -16,7 +17,8 @@ struct Keyed {
 };
 
 template <typename Key, typename Value, std::size_t Count>
-constexpr bool InKeyOrder(const Keyed<Key, Value> (&pairs)[Count]) {
+constexpr bool InKeyOrder(const Keyed<Key, Value> (&pairs)[Count], Key last) {
+  if (static_cast<std::size_t>(last) + 1 != Count) return false;
   for (std::size_t i = 0; i < Count; ++i) {
     if (static_cast<std::size_t>(pairs[i].key) != i) return false;
   }
