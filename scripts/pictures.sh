@@ -14,7 +14,7 @@ cmake --build "$build" -j4 >/dev/null
 /usr/bin/python3 "$root/tests/pictures/pictures.py" \
   --handler "$build/quillarch-url-handler.exe" \
   --doctor "$build/quillarch-doctor.exe" \
-  --installer "$build/quillarch-url-handler-1.0.0-win64-setup.exe" \
+  --installer "$build/quillarch-url-handler-1.1.0-win64-setup.exe" \
   --tools "$build/test-tools" \
   --register "$root/packaging/register.cmd" \
   --work "$build/pictures" \

@@ -189,7 +189,7 @@ HEALTHY = {
     "default_value": ['[정상 / OK] 기본값 / default value: "URL:quillarch"'],
     "url_protocol": ['[정상 / OK] URL Protocol 값 / URL Protocol value: ""'],
     "open_command": ["[정상 / OK] 열기 명령 / open command: " + REGISTERED_COMMAND],
-    "program": ["[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0"],
+    "program": ["[정상 / OK] 프로그램 / program: quillarch-url-handler 1.1.0.0"],
     "installation": ["[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 "
                      "복사본 / a copy unpacked from the ZIP package "
                      "(register.cmd beside the program): " + INSTALL_DIR],
@@ -241,7 +241,7 @@ def installer_registration(folder: str, machine: bool = False) -> list:
         Value(scheme + r"\shell\open\command", "",
               '"%s\\%s" "%%1"' % (folder, PROGRAM_NAME)),
         Value(entry, "DisplayName", "quillarch URL launch handler"),
-        Value(entry, "DisplayVersion", "1.0.0"),
+        Value(entry, "DisplayVersion", "1.1.0"),
         Value(entry, "Publisher", "Quillarch"),
         Value(entry, "InstallLocation", folder),
         Value(entry, "UninstallString", '"%s\\uninstall.exe"' % folder),
@@ -868,7 +868,7 @@ USAGE = [
 COMMANDS = [
     Command("--help", ["--help"], USAGE, 0),
     Command("/?", ["/?"], USAGE, 0),
-    Command("--version", ["--version"], ["quillarch-doctor 1.0.0"], 0),
+    Command("--version", ["--version"], ["quillarch-doctor 1.1.0"], 0),
     Command("three arguments: a usage error", ["a", "b", "c"], USAGE, 2),
     Command("--log with a count that is no number: a usage error",
             ["--log", "ten"], USAGE, 2),

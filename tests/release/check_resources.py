@@ -16,7 +16,7 @@ EXPECTED = {
         "FileDescription": "quillarch 링크 처리기 (URL handler)",
         "InternalName": "quillarch-url-handler",
         "OriginalFilename": "quillarch-url-handler.exe",
-        "FileVersion": "1.0.0.0",
+        "FileVersion": "1.1.0.0",
         "CompanyName": "Quillarch",
     },
     "doctor": {
@@ -24,7 +24,7 @@ EXPECTED = {
             "quillarch 점검 도구 (quillarch doctor: installation check and dry run)",
         "InternalName": "quillarch-doctor",
         "OriginalFilename": "quillarch-doctor.exe",
-        "FileVersion": "1.0.0.0",
+        "FileVersion": "1.1.0.0",
         "CompanyName": "Quillarch",
     },
 }

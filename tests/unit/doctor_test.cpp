@@ -1990,7 +1990,7 @@ TEST_F(DoctorTest, OptionsAndUsageErrors) {
       {"--version",
        Nothing,
        {"--version"},
-       R"--(quillarch-doctor 1.0.0
+       R"--(quillarch-doctor 1.1.0
 )--",
        0},
       {"three arguments", Nothing, {"a", "b", "c"}, kUsage, 2},
