@@ -151,15 +151,16 @@ GateResult RunLauncherGate(const RequestFields& fields,
                              patch_exec, sink)) {
     return EndRun();
   }
-  // Any other PatchExec counts as missing.
-  if (!IsLauncherProgram(patch_exec)) {
-    return EndRun(sink, Reason::kKeyMissing, Rule::kPatchExecNotProgram);
+  if (ConvertDecimal(version) >= required) {
+    // The launcher helper is started only from here on; any other PatchExec
+    // counts as missing. An outdated launcher never starts it, so its
+    // reinstallation goes on whatever PatchExec says.
+    if (!IsLauncherProgram(patch_exec)) {
+      return EndRun(sink, Reason::kKeyMissing, Rule::kPatchExecNotProgram);
+    }
+    return GateResult{true,
+                      InLauncherDir(*drive, fields.launcher_dir, patch_exec)};
   }
-  const std::string launcher_helper =
-      InLauncherDir(*drive, fields.launcher_dir, patch_exec);
-
-  if (ConvertDecimal(version) >= required)
-    return GateResult{true, launcher_helper};
 
   // Outdated: the command is never run; the common helper may reinstall.
   Report(sink, Reason::kLauncherOutdated);

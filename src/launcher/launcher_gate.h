@@ -44,6 +44,7 @@ std::optional<std::string> InfoFilePath(const std::string& drive_prefix,
 // where downloads go (a profile, Downloads, Documents, the Desktop), or an
 // info_file that is no plain file name, counts as a launcher not installed;
 // a PatchExec that is no ".exe" inside the launcher's folder counts as
-// missing, and a SetupUrl that is no single web address as no SetupUrl.
+// missing once the version passes (an outdated launcher never starts it),
+// and a SetupUrl that is no single web address as no SetupUrl.
 GateResult RunLauncherGate(const RequestFields& fields,
                            const OutcomeSink& sink);

@@ -11,24 +11,46 @@
 
 namespace {
 
+// Create mode and replace mode with equal names look the shortcut up on the
+// Desktop, which makes the Desktop the working directory whatever the look-up
+// finds; replace mode with different names has no such check of its own.
+bool ChecksDesktop(const LinkSpec& spec) {
+  return !IsReplaceMode(spec) || spec.link_name == spec.new_link_name;
+}
+
+// A link refused before its Desktop check still enters the Desktop where the
+// check would have, so that a game started after it starts in the same
+// folder as after an honest link. Nothing is reported: the refusal is the
+// link's outcome, and without a usable Desktop the check would have
+// entered nothing.
+void EnterDesktopAsCheckWould(const LinkSpec& spec,
+                              const std::string& desktop) {
+  if (ChecksDesktop(spec)) SetWorkingDirectory(desktop);
+}
+void EnterDesktopAsCheckWould(const LinkSpec& spec) {
+  if (!ChecksDesktop(spec)) return;
+  const std::optional<std::string> desktop = UsableDesktopFolder();
+  if (desktop) SetWorkingDirectory(*desktop);
+}
+
 // The helper splits its link line at ";", so a stored token that holds one
 // would shift every field after it; and a shortcut's name must stay one
-// file name on the Desktop. Reports the first refusal.
-bool IsSafeLinkSpec(const LinkSpec& spec, const OutcomeSink& sink) {
+// file name on the Desktop. The first refusal found, or kNone.
+struct LinkRefusal {
+  Rule rule = Rule::kNone;
+  std::string detail;
+};
+LinkRefusal UnsafeLinkSpec(const LinkSpec& spec) {
   for (const std::string& token : ReplaceLinkTokens(spec)) {
     if (token.find(';') != std::string::npos) {
-      ReportRefusedLink(sink, Rule::kSemicolonInToken, token);
-      return false;
+      return {Rule::kSemicolonInToken, token};
     }
   }
   for (const std::string* name : {&spec.link_name, &spec.new_link_name}) {
     const Rule rule = LinkNameRule(*name);
-    if (rule != Rule::kNone) {
-      ReportRefusedLink(sink, rule, *name);
-      return false;
-    }
+    if (rule != Rule::kNone) return {rule, *name};
   }
-  return true;
+  return {};
 }
 
 bool IsCurrent(const std::string& shortcut_path, const std::string& icon_key) {
@@ -51,7 +73,8 @@ struct DesktopState {
 // works and stays) and looks each name up there. Without a usable Desktop
 // folder nothing is looked up; a shortcut path too long for its buffer is
 // refused before anything is done.
-DesktopState CheckDesktop(const std::vector<const std::string*>& names,
+DesktopState CheckDesktop(const LinkSpec& spec,
+                          const std::vector<const std::string*>& names,
                           const OutcomeSink& sink) {
   DesktopState state;
   const std::optional<std::string> desktop = UsableDesktopFolder(sink);
@@ -60,6 +83,7 @@ DesktopState CheckDesktop(const std::vector<const std::string*>& names,
   for (const std::string* name : names) {
     paths.push_back(*desktop + "\\" + *name);
     if (paths.back().size() >= kShortcutPathWidth) {
+      EnterDesktopAsCheckWould(spec, *desktop);
       ReportRefusedLink(sink, Rule::kShortcutPathTooLong, *name);
       state.refused = true;
       return state;
@@ -91,10 +115,15 @@ void ReconcileDesktopLink(const std::string& link_spec,
     ReportRefusedLink(sink, Rule::kLinkTokenTooLong, "");
     return;
   }
-  if (!IsSafeLinkSpec(*spec, sink)) return;
+  const LinkRefusal refusal = UnsafeLinkSpec(*spec);
+  if (refusal.rule != Rule::kNone) {
+    EnterDesktopAsCheckWould(*spec);
+    ReportRefusedLink(sink, refusal.rule, refusal.detail);
+    return;
+  }
 
   if (!IsReplaceMode(*spec)) {
-    const DesktopState desktop = CheckDesktop({&spec->link_name}, sink);
+    const DesktopState desktop = CheckDesktop(*spec, {&spec->link_name}, sink);
     if (!desktop.usable || desktop.refused) return;
     if (desktop.first_found) {
       Report(sink, Reason::kLinkCurrent, Rule::kNone, spec->link_name);
@@ -104,7 +133,8 @@ void ReconcileDesktopLink(const std::string& link_spec,
     return;
   }
   if (spec->link_name == spec->new_link_name) {
-    const DesktopState desktop = CheckDesktop({&spec->new_link_name}, sink);
+    const DesktopState desktop =
+        CheckDesktop(*spec, {&spec->new_link_name}, sink);
     if (!desktop.usable || desktop.refused) return;
     if (desktop.first_found && IsCurrent(desktop.first_path, spec->icon_key)) {
       Report(sink, Reason::kLinkCurrent, Rule::kNone, spec->link_name);
@@ -114,7 +144,7 @@ void ReconcileDesktopLink(const std::string& link_spec,
     // Renaming works in the Desktop folder too, and on both names as the
     // files' own.
     const DesktopState desktop =
-        CheckDesktop({&spec->link_name, &spec->new_link_name}, sink);
+        CheckDesktop(*spec, {&spec->link_name, &spec->new_link_name}, sink);
     if (!desktop.usable || desktop.refused) return;
   }
   SendHelperCommand(ReplaceLinkTokens(*spec), helper_path, sink);

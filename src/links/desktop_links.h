@@ -28,7 +28,11 @@ inline constexpr char kIconFileKey[] = "IconFile";
 // the file system would read as another name, a stored token that holds ";"
 // (the helper's field separator), a token too long for its slot, a shortcut
 // path too long for its buffer, or a name that finds a Desktop entry of
-// another name (its short name) is refused, and nothing else is done.
+// another name (its short name) is refused, and nothing else is sent. A
+// spec refused before its Desktop check (create mode, replace mode with
+// equal names) still makes the usable Desktop folder the working directory,
+// as that check would have, so that a helper started later in the run
+// starts where it would have after an honest spec.
 // Without a Desktop folder given in full, or when it can't be made the
 // working directory, nothing is done. Every outcome goes to `sink`.
 void ReconcileDesktopLink(const std::string& link_spec,

@@ -110,9 +110,11 @@ bool IsPlainNameView(std::string_view name) {
 bool IsPlainName(const std::string& name) { return IsPlainNameView(name); }
 
 bool IsPlainFolderPath(const std::string& path) {
-  // A leading backslash, not a slash, and at least one folder name: the
-  // folder is below the drive's root, not the root itself.
-  if (path.size() < 2 || path[0] != '\\') return false;
+  // A leading separator ("\\" or "/", which the system reads alike) and at
+  // least one folder name: the folder is below the drive's root, not the
+  // root itself. A second separator right after it ("\\\\x", "//x", "/\\x")
+  // is an empty name and refused below.
+  if (path.size() < 2 || !IsSeparator(path[0])) return false;
   bool first = true;
   return EachComponent(path, [&first](std::string_view name, bool last) {
     if (first) {  // the empty text before the leading backslash

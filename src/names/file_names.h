@@ -19,9 +19,9 @@
 bool IsPlainName(const std::string& name);
 
 // A folder below the root of a drive, written after the drive's colon:
-// a leading backslash, then plain names separated by "\" or "/", with at
-// most one separator at the very end ("\Games\Launcher\"). The root itself
-// ("\") is no folder below it.
+// a leading "\" or "/", then plain names separated by "\" or "/", with at
+// most one separator at the very end ("\Games\Launcher\",
+// "/Games/Launcher"). The root itself ("\", "/") is no folder below it.
 bool IsPlainFolderPath(const std::string& path);
 
 // A path inside a folder: plain names separated by "\" or "/", with no

@@ -37,12 +37,52 @@ bool HasRefusedByte(const std::string& decoded) {
   return false;
 }
 
+constexpr std::size_t kFieldCount = 8;
+
+// The fields whose bytes reach a file name, an INI value or a helper's
+// command line: launcher_dir, info_file, argument and the two link specs.
+// required_version is only converted to a number, reserved is read by
+// nothing, a command word that matches none is an unknown command, and
+// the text after the eighth field is dropped: none of them is refused for
+// its bytes.
+constexpr std::array<bool, kFieldCount> kBytesReachFurther = {
+    true, false, true, false, false, true, true, true};
+
+enum class FieldBytes { kHonest, kRefusedByte, kNotCodePageText };
+
+// Checks the fields that reach further, each on its own as the split at
+// commas gives it: first for refused bytes in any of them, then for text
+// the code page does not take as written.
+FieldBytes CheckFieldBytes(std::string_view decoded) {
+  std::array<std::string, kFieldCount> pieces;
+  std::size_t start = 0;
+  for (std::string& piece : pieces) {
+    if (start > decoded.size()) break;
+    const std::size_t comma = decoded.find(',', start);
+    const std::size_t end =
+        comma == std::string_view::npos ? decoded.size() : comma;
+    piece.assign(decoded.substr(start, end - start));
+    start = end + 1;
+  }
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    if (kBytesReachFurther[i] && HasRefusedByte(pieces[i])) {
+      return FieldBytes::kRefusedByte;
+    }
+  }
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    if (kBytesReachFurther[i] && !IsValidAnsiText(pieces[i])) {
+      return FieldBytes::kNotCodePageText;
+    }
+  }
+  return FieldBytes::kHonest;
+}
+
 }  // namespace
 
-bool IsHonestRequestText(const std::string& decoded) {
+bool IsHonestRequestText(const std::string& text) {
   // A byte the code page cannot take as written would reach file names and
   // helpers as a default character ("?", a wildcard) instead.
-  return !HasRefusedByte(decoded) && IsValidAnsiText(decoded);
+  return !HasRefusedByte(text) && IsValidAnsiText(text);
 }
 
 DecodeStatus PercentDecode(std::string_view encoded, std::string& decoded) {
@@ -98,8 +138,14 @@ bool ParseRequestUrl(const std::string& url, RequestFields& fields,
     case DecodeStatus::kCutEscape:
       return Refuse(sink, Rule::kCutEscape);
   }
-  if (HasRefusedByte(decoded)) return Refuse(sink, Rule::kRefusedByte);
-  if (!IsValidAnsiText(decoded)) return Refuse(sink, Rule::kNotCodePageText);
+  switch (CheckFieldBytes(decoded)) {
+    case FieldBytes::kHonest:
+      break;
+    case FieldBytes::kRefusedByte:
+      return Refuse(sink, Rule::kRefusedByte);
+    case FieldBytes::kNotCodePageText:
+      return Refuse(sink, Rule::kNotCodePageText);
+  }
 
   struct Slot {
     std::string* field;
@@ -107,7 +153,7 @@ bool ParseRequestUrl(const std::string& url, RequestFields& fields,
     bool required;
     const char* name;
   };
-  const Slot slots[] = {
+  const Slot slots[kFieldCount] = {
       {&fields.launcher_dir, kFieldWidth, true, "launcher_dir"},
       {&fields.required_version, kFieldWidth, true, "required_version"},
       {&fields.info_file, kFieldWidth, true, "info_file"},

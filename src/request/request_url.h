@@ -54,13 +54,17 @@ enum class FieldStatus {
 FieldStatus NextField(std::string& field, std::string_view text,
                       std::size_t& cursor, std::size_t width);
 
-// False when the decoded text holds a byte 0x01 to 0x1F, 0x7F or '"', or is
-// not valid text of the ANSI code page (a lead byte last, or before a byte
-// that is no trail byte of it): such a request is refused whole.
-bool IsHonestRequestText(const std::string& decoded);
+// False when `text` holds a byte 0x01 to 0x1F, 0x7F or '"', or is not valid
+// text of the ANSI code page (a lead byte last, or before a byte that is no
+// trail byte of it).
+bool IsHonestRequestText(const std::string& text);
 
 // Checks, decodes and splits the request URL into `fields`. False when the
 // request was refused or is incomplete, each reported to `sink` with the
-// rule that stopped it.
+// rule that stopped it. A request is refused whole when a field whose bytes
+// reach a file name, an INI value or a helper (launcher_dir, info_file,
+// argument, the link specs) holds a byte or text that IsHonestRequestText
+// refuses; required_version, reserved, command and the text after the
+// eighth field are not looked at for their bytes.
 bool ParseRequestUrl(const std::string& url, RequestFields& fields,
                      const OutcomeSink& sink);

@@ -325,70 +325,99 @@ TEST_F(DesktopLinksTest, ShortNamesOfOtherEntriesAreRefused) {
   }
 }
 
+// Whether a refused spec still enters the Desktop, as its Desktop check
+// would have: create mode and replace mode with equal names check the
+// Desktop; replace mode with different names and a spec whose tokens do not
+// fit their slots do not.
+enum class Enters { kDesktop, kNothing };
+
 struct RefusalCase {
   const char* name;
   FakeCodePage code_page;
   std::string link_spec;
+  Enters enters;
 };
 
-// A refused link spec shows the box and does nothing else: no Desktop
-// lookup, no working directory, no file search, no INI read, no helper.
+// A refused link spec shows the box and sends nothing: no file search, no
+// INI read, no helper. Where its Desktop check would have run, the Desktop
+// becomes the working directory all the same (a game started next starts
+// there, as after an honest link).
 TEST_F(DesktopLinksTest, LinkNamesThatLeaveTheDesktopAreRefused) {
   const auto single = FakeCodePage::kSingleByte;
   const std::string head = "alpha bravo charlie delta ";
   const RefusalCase cases[] = {
-      {"absolute link_name", single, head + "C:\\Windows\\x.url"},
-      {"parent folder", single, head + "..\\x.url"},
-      {"forward slash", single, head + "a/b.url"},
-      {"wildcard star", single, head + "*.url"},
-      {"wildcard question mark", single, head + "x?.url"},
-      {"unsafe new_link_name", single, head + "Old.url ..\\..\\x.url"},
+      {"absolute link_name", single, head + "C:\\Windows\\x.url",
+       Enters::kDesktop},
+      {"parent folder", single, head + "..\\x.url", Enters::kDesktop},
+      {"forward slash", single, head + "a/b.url", Enters::kDesktop},
+      {"wildcard star", single, head + "*.url", Enters::kDesktop},
+      {"wildcard question mark", single, head + "x?.url", Enters::kDesktop},
+      {"unsafe new_link_name", single, head + "Old.url ..\\..\\x.url",
+       Enters::kNothing},
       {"unsafe link_name with a safe new_link_name", single,
-       head + "C:\\x.url New.url"},
-      {"equal unsafe names", single, head + "*.url *.url"},
+       head + "C:\\x.url New.url", Enters::kNothing},
+      {"equal unsafe names", single, head + "*.url *.url", Enters::kDesktop},
       {"backslash after a Hangul syllable", FakeCodePage::k949,
-       head + "\xc7\xd1\\x.url"},
-      {"a 260-byte token", single, std::string(260, 'a') + " bravo"},
+       head + "\xc7\xd1\\x.url", Enters::kDesktop},
+      {"a 260-byte token", single, std::string(260, 'a') + " bravo",
+       Enters::kNothing},
       // The helper splits its line at ";": the first token would push the
       // rest one field on, so that field 5 names a file out of the Desktop.
       {"semicolons in token 1", single,
-       "a;b;c;d;..\\..\\Startup\\evil.lnk bravo charlie delta Example.url"},
-      {"semicolon in token 2", single,
-       "alpha br;avo charlie delta Example.url"},
-      {"semicolon in icon_key", single, "alpha bravo ;;; delta Example.url"},
-      {"semicolon in token 4", single,
-       "alpha bravo charlie de;lta Example.url"},
-      {"semicolon in link_name", single, head + "Exa;mple.url"},
-      {"semicolon in new_link_name", single, head + "Old.url N;ew.url"},
+       "a;b;c;d;..\\..\\Startup\\evil.lnk bravo charlie delta Example.url",
+       Enters::kDesktop},
+      {"semicolon in token 2", single, "alpha br;avo charlie delta Example.url",
+       Enters::kDesktop},
+      {"semicolon in icon_key", single, "alpha bravo ;;; delta Example.url",
+       Enters::kDesktop},
+      {"semicolon in token 4", single, "alpha bravo charlie de;lta Example.url",
+       Enters::kDesktop},
+      {"semicolon in link_name", single, head + "Exa;mple.url",
+       Enters::kDesktop},
+      {"semicolon in new_link_name", single, head + "Old.url N;ew.url",
+       Enters::kNothing},
       {"semicolon in a replacement with different names", single,
-       "a;b bravo charlie delta Old.url New.url"},
-      {"trailing dot", single, head + "Example.url."},
-      {"trailing blank before the next token", single, head + "x.url. New.url"},
-      {"device name", single, head + "nul.url"},
-      {"device name as new_link_name", single, head + "Old.url CON"},
-      {"a 260-byte link_name", single, head + std::string(256, 'n') + ".url"},
+       "a;b bravo charlie delta Old.url New.url", Enters::kNothing},
+      {"trailing dot", single, head + "Example.url.", Enters::kDesktop},
+      {"trailing blank before the next token", single, head + "x.url. New.url",
+       Enters::kNothing},
+      {"device name", single, head + "nul.url", Enters::kDesktop},
+      {"device name as new_link_name", single, head + "Old.url CON",
+       Enters::kNothing},
+      {"a 260-byte link_name", single, head + std::string(256, 'n') + ".url",
+       Enters::kNothing},
       // The helpers create, overwrite and delete what a link names: only
       // Internet Shortcuts, never a document or a folder.
-      {"a document", single, head + "Thesis.docx"},
-      {"a document, equal names", single, head + "Thesis.docx Thesis.docx"},
-      {"a folder name", single, head + "Games"},
-      {"a document as new_link_name", single, head + "Old.url Thesis.docx"},
-      {"a document as link_name", single, head + "Thesis.docx New.url"},
-      {"another extension after .url", single, head + "Example.url.txt"},
-      {"an extension that only begins like it", single, head + "Example.ur"},
-      {"no dot before url", single, head + "Exampleurl"},
+      {"a document", single, head + "Thesis.docx", Enters::kDesktop},
+      {"a document, equal names", single, head + "Thesis.docx Thesis.docx",
+       Enters::kDesktop},
+      {"a folder name", single, head + "Games", Enters::kDesktop},
+      {"a document as new_link_name", single, head + "Old.url Thesis.docx",
+       Enters::kNothing},
+      {"a document as link_name", single, head + "Thesis.docx New.url",
+       Enters::kNothing},
+      {"another extension after .url", single, head + "Example.url.txt",
+       Enters::kDesktop},
+      {"an extension that only begins like it", single, head + "Example.ur",
+       Enters::kDesktop},
+      {"no dot before url", single, head + "Exampleurl", Enters::kDesktop},
       {"a lead byte before the dot", FakeCodePage::k949,
-       head + "Example\xb0.url"},
+       head + "Example\xb0.url", Enters::kDesktop},
   };
   for (const RefusalCase& c : cases) {
     ResetFake();
     Fake().code_page = c.code_page;
     AddFile(OnDesktop("x.url"), Shortcut("C:\\charlie.ico"));
     ReconcileDesktopLink(c.link_spec, kLauncherHelper, TestSink());
-    EXPECT_EQ(Fake().events, std::vector<FakeEvent>{Refused()})
+    const bool enters = c.enters == Enters::kDesktop;
+    EXPECT_EQ(Fake().events,
+              (enters ? std::vector<FakeEvent>{SetDir(kDesktop), Refused()}
+                      : std::vector<FakeEvent>{Refused()}))
         << c.name << ":\n"
         << Describe(Fake().events);
-    EXPECT_TRUE(Fake().queries.empty()) << c.name;
+    EXPECT_EQ(Fake().queries, (enters ? std::vector<std::string>{"desktop"}
+                                      : std::vector<std::string>{}))
+        << c.name;
   }
 }
 
@@ -485,7 +514,9 @@ TEST_F(DesktopLinksTest, ShortcutPathWidthIs259Bytes) {
     AddFolder(desktop);
     ReconcileDesktopLink("alpha bravo charlie delta " + name, "", TestSink());
     if (too_long) {
-      EXPECT_EQ(Fake().events, std::vector<FakeEvent>{Refused()})
+      // Refused, in the Desktop that its check would have entered.
+      EXPECT_EQ(Fake().events,
+                (std::vector<FakeEvent>{SetDir(desktop), Refused()}))
           << Describe(Fake().events);
       EXPECT_EQ(Fake().queries, (std::vector<std::string>{"desktop"}));
     } else {
@@ -517,7 +548,7 @@ TEST_F(DesktopLinksTest, ShortcutPathWidthInReplaceModeWithEqualNames) {
     AddFolder(desktop);
     ReconcileDesktopLink(spec, "", TestSink());
     const std::vector<FakeEvent> expected =
-        too_long ? std::vector<FakeEvent>{Refused()}
+        too_long ? std::vector<FakeEvent>{SetDir(desktop), Refused()}
                  : std::vector<FakeEvent>{SetDir(desktop),
                                           Launch(kCommonHelper, line, desktop)};
     EXPECT_EQ(Fake().events, expected) << too_long << ":\n"
@@ -549,12 +580,14 @@ TEST_F(DesktopLinksTest, ShortcutPathWidthInReplaceModeWithDifferentNames) {
   }
 }
 
-// A wildcard name never reaches the search: it is refused first.
+// A wildcard name never reaches the search: it is refused first, in the
+// Desktop that its check would have entered.
 TEST_F(DesktopLinksTest, WildcardNameIsNotSearched) {
   AddFile(OnDesktop("Example.url"), Shortcut("C:\\charlie.ico"));
   ReconcileDesktopLink("alpha bravo charlie delta Ex*.url", "", TestSink());
-  EXPECT_EQ(Fake().events, std::vector<FakeEvent>{Refused()});
-  EXPECT_TRUE(Fake().queries.empty());
+  EXPECT_EQ(Fake().events,
+            (std::vector<FakeEvent>{SetDir(kDesktop), Refused()}));
+  EXPECT_EQ(Fake().queries, std::vector<std::string>{"desktop"});
 }
 
 }  // namespace

@@ -1200,7 +1200,7 @@ std::vector<DoctorCase> DryRuns() {
 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
-      {"';' in a link token: the game still starts",
+      {"';' in a link token: the game still starts, in the Desktop",
        LauncherWorld,
        {kHead + "startgame,level%207,a%3Bb%3Bc%3Bd%3B..%5C..%5CStartup%5Cevil"
                 ".lnk%20bravo%20charlie%20delta%20Example.url,"},
@@ -1219,13 +1219,15 @@ std::vector<DoctorCase> DryRuns() {
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+작업 폴더 / working directory: "<profile>\Desktop"
 메시지 상자 / message box: caption "Error1", text "잘못된 접근입니다." (뜻 / meaning: Wrong access.)
 이유 / why: 링크 토큰에 세미콜론(;)이 있습니다 / a link token holds a ";": "a;b;c;d;..\..\Startup\evil.lnk"
 대기 / pause: 500 ms
 대기 / pause: 500 ms
 도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
     명령줄 / command line: "100 level,7"
-    작업 폴더 / working directory: (브라우저가 처리기를 시작하는 폴더 / the folder the browser starts the handler in)
+    작업 폴더 / working directory: "<profile>\Desktop"
 )--",
        0},
       {"a link name that is no .url",
@@ -1246,6 +1248,8 @@ std::vector<DoctorCase> DryRuns() {
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+작업 폴더 / working directory: "<profile>\Desktop"
 메시지 상자 / message box: caption "Error1", text "잘못된 접근입니다." (뜻 / meaning: Wrong access.)
 이유 / why: 링크 이름이 .url 로 끝나지 않습니다 / the link name is no .url: "Thesis.docx"
 시작될 도우미가 없습니다 / no helper would start
