@@ -57,6 +57,7 @@
 // the system splits them (blanks and tabs outside quotes, backslashes
 // before quotes) and, for the link lines, its fields at ";".
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +90,8 @@ constexpr char kRelativeDesktopValue[] = "Desk";
 constexpr char kRelativeDesktopFolder[] = "C:\\start\\Desk";
 constexpr char kMovedDownloads[] = "C:\\Downloads";
 constexpr char kMovedDocuments[] = "C:\\Docs";
+// The folder the handler is started in.
+constexpr char kStartFolder[] = "C:\\start";
 constexpr unsigned kLinkPauseMs = 500;
 
 struct FuzzInput {
@@ -422,15 +425,17 @@ Expectation Expect(const World& world, const oracle::ParsedUrl& parsed) {
     return out;
   }
   if (ReadIniString("INFO", "PatchExec", oracle::kInfoValueWidth, info_path,
-                    patch_exec) == 0 ||
-      !oracle::IsPatchExec(patch_exec)) {
+                    patch_exec) == 0) {
     out.gate = Gate::kNoPatchExec;
     return out;
   }
-  out.helper = out.launcher_folder + "\\" + patch_exec;
+  // PatchExec's form counts only for a launcher that passes: an outdated
+  // one never starts it.
   if (oracle::LeadingInteger(version) >=
       oracle::LeadingInteger(fields.required_version)) {
-    out.gate = Gate::kProceed;
+    out.gate =
+        oracle::IsPatchExec(patch_exec) ? Gate::kProceed : Gate::kNoPatchExec;
+    out.helper = out.launcher_folder + "\\" + patch_exec;
     return out;
   }
   out.gate = Gate::kOutdated;
@@ -649,6 +654,18 @@ class RunCheck {
     return oracle::LinkLine(*spec);
   }
 
+  // A refused spec shows the box and sends nothing; where its Desktop
+  // check would have run (create mode, replace mode with equal names), it
+  // enters the usable Desktop first.
+  std::vector<FakeEvent> RefusedSpecEvents(const std::string& text) const {
+    const std::optional<oracle::LinkSpec> spec = oracle::SplitLinkSpec(text);
+    if (spec && world_.usable_desktop &&
+        (!spec->replace() || spec->link_name() == spec->new_link_name())) {
+      return {SetDir(*world_.usable_desktop), WrongAccessBox()};
+    }
+    return {WrongAccessBox()};
+  }
+
   std::size_t CountOf(const FakeEvent& box) const {
     std::size_t count = 0;
     for (const FakeEvent& message : messages_) count += message == box;
@@ -685,7 +702,8 @@ class RunCheck {
       CheckOnlyLinkBoxes();
       const std::optional<std::string> line = LineOf(fields.argument);
       if (!line) {
-        ExpectOnly({WrongAccessBox()}, "a refused link spec not refused alone");
+        ExpectOnly(RefusedSpecEvents(fields.argument),
+                   "a refused link spec not refused alone");
         return;
       }
       if (CountOf(WrongAccessBox()) > 1) Broken("more than one refusal");
@@ -717,6 +735,31 @@ class RunCheck {
     }
   }
 
+  // Where the game starts: in the Desktop when a link spec of the request
+  // made a Desktop check (create mode, or replace mode with equal names,
+  // refused or not) or renamed a shortcut there (an honest renaming whose
+  // paths fit); else where the handler was started.
+  std::string GameFolder() const {
+    const oracle::Request& fields = expect_.parsed.fields;
+    if (!world_.usable_desktop) return kStartFolder;
+    for (const std::string* text : {&fields.link_spec_1, &fields.link_spec_2}) {
+      if (text->empty()) continue;
+      const std::optional<oracle::LinkSpec> spec = oracle::SplitLinkSpec(*text);
+      if (!spec) continue;
+      if (!spec->replace() || spec->link_name() == spec->new_link_name()) {
+        return *world_.usable_desktop;
+      }
+      const std::size_t longest =
+          std::max(spec->link_name().size(), spec->new_link_name().size());
+      if (oracle::IsSafeLinkSpec(*spec) &&
+          world_.usable_desktop->size() + 1 + longest <
+              oracle::kShortcutPathWidth) {
+        return *world_.usable_desktop;
+      }
+    }
+    return kStartFolder;
+  }
+
   void CheckStartGame() const {
     const oracle::Request& fields = expect_.parsed.fields;
     std::vector<std::string> lines;
@@ -742,6 +785,9 @@ class RunCheck {
         Broken("a game start whose game line was not the last start");
       }
       link_launches.pop_back();
+      if (!SameAsciiText(launches_.back().third, GameFolder())) {
+        Broken("a game started in another folder than its link specs give");
+      }
       // The game waits for the shortcut helpers.
       std::size_t at = 0;
       while (events_[at] != launches_.back()) ++at;

@@ -139,15 +139,31 @@ ParsedUrl ParseUrl(const std::string& url) {
     }
     decoded.push_back(static_cast<char>(byte));
   }
-  for (const char c : decoded) {
-    if (IsSplittingByte(static_cast<unsigned char>(c))) {
-      out.verdict = UrlVerdict::kRefused;
-      return out;
+  // Only the fields whose bytes reach a file name, an INI value or a
+  // helper are judged by their bytes: launcher_dir, info_file, argument and
+  // the two link specs (pieces 1, 3, 6, 7 and 8 between commas).
+  {
+    std::vector<std::string> pieces(1);
+    for (const char c : decoded) {
+      if (c == ',') {
+        pieces.emplace_back();
+      } else {
+        pieces.back() += c;
+      }
     }
-  }
-  if (!IsValidAnsiText(decoded)) {
-    out.verdict = UrlVerdict::kRefused;
-    return out;
+    for (const std::size_t index : {0u, 2u, 5u, 6u, 7u}) {
+      if (index >= pieces.size()) continue;
+      for (const char c : pieces[index]) {
+        if (IsSplittingByte(static_cast<unsigned char>(c))) {
+          out.verdict = UrlVerdict::kRefused;
+          return out;
+        }
+      }
+      if (!IsValidAnsiText(pieces[index])) {
+        out.verdict = UrlVerdict::kRefused;
+        return out;
+      }
+    }
   }
 
   std::string* const fields[] = {
@@ -261,7 +277,7 @@ bool IsDeleteLinkName(std::string_view name) {
 }
 
 bool IsLauncherFolder(std::string_view dir) {
-  if (dir.size() < 2 || dir[0] != '\\') return false;
+  if (dir.size() < 2 || (dir[0] != '\\' && dir[0] != '/')) return false;
   const std::vector<std::string> names = Components(dir);
   for (std::size_t i = 1; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();

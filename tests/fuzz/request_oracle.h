@@ -60,9 +60,10 @@ struct ParsedUrl {
 
 // The request URL as the handler must read it: "quillarch:/?" exactly,
 // under 5000 bytes, percent escapes decoded ("+" a blank, a zero byte the
-// end), at most 1023 decoded bytes, none of them 0x01-0x1F, 0x7F or '"',
-// all text of the code page; then eight comma-separated fields of which
-// the first six must be there.
+// end), at most 1023 decoded bytes; then eight comma-separated fields of
+// which the first six must be there, and of which launcher_dir, info_file,
+// argument and the link specs hold no byte 0x01-0x1F, 0x7F or '"' and are
+// each text of the code page.
 ParsedUrl ParseUrl(const std::string& url);
 
 // A link spec's six slots (missing ones empty), or nothing when a stored
@@ -89,7 +90,8 @@ bool IsPlainName(std::string_view name);
 bool IsLinkName(std::string_view name);
 // A link name of under 260 bytes without any blank.
 bool IsDeleteLinkName(std::string_view name);
-// "\" then plain names separated by "\" or "/", at most one separator last.
+// "\" or "/", then plain names separated by "\" or "/", at most one
+// separator last.
 bool IsLauncherFolder(std::string_view dir);
 // Valid text, at most one ".\", "./", "\" or "/" first, then plain names
 // separated by "\" or "/", ending in ".exe" in any case.

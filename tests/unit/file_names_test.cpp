@@ -47,6 +47,26 @@ TEST_F(FileNamesTest, PlainNames) {
       {"device name with an extension", kSingle, "con.ini", false},
       {"COM digit", kSingle, "com7.exe", false},
       {"not a device", kSingle, "CONFIG.ini", true},
+      {"COM9", kSingle, "COM9", false},
+      {"LPT9 with an extension", kSingle, "lpt9.url", false},
+      {"LPT0", kSingle, "LPT0", false},
+      {"COM with two digits", kSingle, "COM10", true},
+      {"COM alone", kSingle, "COM.url", true},
+      {"COM and a letter", kSingle, "COMx", true},
+      // The system takes COM and LPT with a superscript one, two or three
+      // for devices too: the pairs 0xA9 0xF6 to 0xF8 in code page 949, the
+      // bytes 0xB9, 0xB2, 0xB3 in the Western single-byte code page (1252).
+      {"COM superscript three, 949", kKorean, "COM\xa9\xf8", false},
+      {"LPT superscript one, 949", kKorean, "lpt\xa9\xf6.url", false},
+      {"COM superscript two, 949", kKorean, "COM\xa9\xf7.ini", false},
+      {"COM superscript one, 1252", kSingle, "COM\xb9", false},
+      {"LPT superscript two, 1252", kSingle, "LPT\xb2.url", false},
+      {"COM superscript three, 1252", kSingle, "com\xb3", false},
+      {"COM superscript four is no device, 949", kKorean, "COM\xa9\xf9", true},
+      // The last character decides what the file system drops: a
+      // double-byte character after a blank or a dot is kept.
+      {"double-byte last after a blank, 949", kKorean, "x \xb0\xa1", true},
+      {"double-byte last after a dot, 949", kKorean, "x.\xb0\xa1", true},
       {"the same 0x5C in a single-byte code page", kSingle, "\x95\x5c", false},
       {"backslash after a CP932 character", kJapanese, "\x95\x5c\\", false},
   };
@@ -203,6 +223,18 @@ TEST_F(FileNamesTest, FoldersGivenInFull) {
       {"the long-path namespace", kSingle, "\\\\?\\C:\\Desk", false},
       {"a digit for a drive", kSingle, "1:\\Desk", false},
       {"empty", kSingle, "", false},
+      {"drive A", kSingle, "A:\\x", true},
+      {"drive Z", kSingle, "Z:\\x", true},
+      {"drive a", kSingle, "a:\\x", true},
+      {"drive z", kSingle, "z:\\x", true},
+      {"the byte before A", kSingle, "@:\\x", false},
+      {"the byte after Z", kSingle, "[:\\x", false},
+      {"the byte before a", kSingle, "`:\\x", false},
+      {"the byte after z", kSingle, "{:\\x", false},
+      {"a drive's root exactly", kSingle, "C:\\", true},
+      {"a relative path of three names", kSingle, "a\\b\\c", false},
+      {"a server and an empty share", kSingle, "\\\\srv\\", false},
+      {"an empty share before a name", kSingle, "\\\\srv\\\\x", false},
   };
   for (const NameCase& c : cases) {
     ResetFake();
@@ -243,11 +275,55 @@ TEST_F(FileNamesTest, PathsInsideAFolder) {
        "C:\\\x81\x41", false},
       {"the same double-byte character, 949", kKorean, "C:\\\x81\x41\\x",
        "C:\\\x81\x41", true},
+      // 表 in code page 932 is 0x95 0x5C.
+      {"a longer name after a trail byte 0x5C, 932", kJapanese, "C:\\\x95\x5cx",
+       "C:\\\x95\x5c", false},
+      {"below a trail byte 0x5C, 932", kJapanese, "C:\\\x95\x5c\\x",
+       "C:\\\x95\x5c", true},
+      {"a folder of a double-byte character and a backslash, 932", kJapanese,
+       "C:\\\x95\x5c\\x", "C:\\\x95\x5c\\", true},
+      {"that folder itself, 932", kJapanese, "C:\\\x95\x5c", "C:\\\x95\x5c\\",
+       true},
+      {"a folder of Hangul and a backslash, 949", kKorean, "C:\\\xb0\xa1\\x",
+       "C:\\\xb0\xa1\\", true},
+      {"beside a folder of Hangul and a backslash, 949", kKorean,
+       "C:\\\xb0\xa1x", "C:\\\xb0\xa1\\", false},
   };
   for (const auto& c : cases) {
     ResetFake();
     Fake().code_page = c.code_page;
     EXPECT_EQ(IsPathInside(c.path, c.folder), c.inside) << c.name;
+  }
+}
+
+// The same text but for the letter case of single-byte letters; names of
+// equal length that differ are different.
+TEST_F(FileNamesTest, SameText) {
+  const struct {
+    const char* name;
+    FakeCodePage code_page;
+    std::string a;
+    std::string b;
+    bool same;
+  } cases[] = {
+      {"the same", kSingle, "Example.url", "Example.url", true},
+      {"other letter case", kSingle, "Example.url", "EXAMPLE.URL", true},
+      {"a short name as long as its long name", kSingle, "ABC~1.URL",
+       "a.b.c.url", false},
+      {"one letter different", kSingle, "abc.url", "abd.url", false},
+      {"a blank more", kSingle, "a.url", "a.url ", false},
+      {"one shorter", kSingle, "a.url", "a.ur", false},
+      {"empty", kSingle, "", "", true},
+      // A trail byte in the range of letters is not folded.
+      {"trail bytes of other letter case, 949", kKorean, "\x81\x61.url",
+       "\x81\x41.url", false},
+      {"the same Hangul, 949", kKorean, "\xb0\xa1.url", "\xb0\xa1.URL", true},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    Fake().code_page = c.code_page;
+    EXPECT_EQ(IsSameText(c.a, c.b), c.same) << c.name;
+    EXPECT_EQ(IsSameText(c.b, c.a), c.same) << c.name << " (swapped)";
   }
 }
 

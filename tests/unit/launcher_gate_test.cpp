@@ -96,6 +96,9 @@ TEST_F(LauncherGateTest, DecimalConversion) {
       {"-2147483648", INT_MIN},
       {"-2147483649", INT_MIN},
       {"-99999999999999999999999999", INT_MIN},
+      // Eleven digits: the magnitude passes the range before the last one.
+      {"-21474836479", INT_MIN},
+      {"21474836479", INT_MAX},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ConvertDecimal(c.text), c.value) << "\"" << c.text << "\"";
@@ -427,6 +430,74 @@ TEST_F(LauncherGateTest, PatchExecOnlyAProgramInsideTheLauncherFolder) {
           << Describe(Fake().events);
     }
   }
+  // An outdated launcher never starts PatchExec's program: whatever its
+  // form, the update box and the reinstallation from SetupUrl follow.
+  for (const auto& c : cases) {
+    ResetFake();
+    Fake().code_page = c.code_page;
+    AddFile(kInfoPath, Info("300", "PatchExec=" + c.patch_exec +
+                                       "\nSetupUrl=https://example.test/s\n"));
+    const GateResult result = RunLauncherGate(
+        Request("\\Apps\\Launcher", "301", "launcher.ini"), TestSink());
+    EXPECT_FALSE(result.proceed) << c.name;
+    EXPECT_EQ(
+        Fake().events,
+        (std::vector<FakeEvent>{
+            OutdatedBox(),
+            Launch(kCommonHelper, "110 https://example.test/s", kStartDir)}))
+        << "outdated, " << c.name << ":\n"
+        << Describe(Fake().events);
+  }
+}
+
+// The outdated launcher's path as it stands: PatchExec must be there, then
+// the versions are compared, then the update goes out; PatchExec's form
+// counts only once the version passes.
+TEST_F(LauncherGateTest, PatchExecFormCountsOnlyForALauncherThatPasses) {
+  const std::string setup = "SetupUrl=http://example.test/setup.exe\n";
+  const std::vector<FakeEvent> update = {
+      OutdatedBox(),
+      Launch(kCommonHelper, "110 http://example.test/setup.exe", kStartDir)};
+  const struct {
+    const char* name;
+    std::string info;
+    std::string required;
+    std::vector<FakeEvent> events;
+  } cases[] = {
+      {"outdated, a full path", "PatchExec=C:\\Apps\\Launcher\\patch.exe\n",
+       "301", update},
+      {"outdated, up a folder", "PatchExec=..\\Common\\patch.exe\n", "301",
+       update},
+      {"outdated, a script", "PatchExec=patch.cmd\n", "301", update},
+      {"outdated, no PatchExec", "", "301", {PatchExecMissingBox()}},
+      {"outdated, an empty PatchExec",
+       "PatchExec=\n",
+       "301",
+       {PatchExecMissingBox()}},
+      {"passes, a full path",
+       "PatchExec=C:\\Apps\\Launcher\\patch.exe\n",
+       "300",
+       {PatchExecMissingBox()}},
+      {"passes, up a folder",
+       "PatchExec=..\\Common\\patch.exe\n",
+       "300",
+       {PatchExecMissingBox()}},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    AddFile(kInfoPath, Info("300", c.info + setup));
+    const GateResult result = RunLauncherGate(
+        Request("\\Apps\\Launcher", c.required, "launcher.ini"), TestSink());
+    EXPECT_FALSE(result.proceed) << c.name;
+    EXPECT_EQ(Fake().events, c.events) << c.name << ":\n"
+                                       << Describe(Fake().events);
+    // The outdated path reads SetupUrl; a refused PatchExec stops first.
+    const bool reads_setup = c.events == update;
+    EXPECT_EQ(std::count(Fake().queries.begin(), Fake().queries.end(),
+                         "ini INFO/SetupUrl " + kInfoPath),
+              reads_setup ? 1 : 0)
+        << c.name;
+  }
 }
 
 // A planted info file in a folder the request can reach does not run a
@@ -613,6 +684,10 @@ TEST_F(LauncherGateTest, SetupUrlIsOneWebAddress) {
       {"the scheme alone", single, "http://", ""},
       {"https alone", single, "https://", ""},
       {"no slashes", single, "http:x", ""},
+      {"one slash after http", single, "http:/x", ""},
+      {"one slash after https", single, "https:/x", ""},
+      {"the shortest address", single, "http://a", "110 http://a"},
+      {"a zero byte", single, std::string("http://x/\0-silent", 17), ""},
       {"the scheme later in the text", single, "x http://y", ""},
       {"text the code page cannot take", korean, "http://x/\xff", ""},
   };

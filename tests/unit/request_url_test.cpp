@@ -216,8 +216,9 @@ TEST_F(RequestUrlTest, OversizedOrCutInputIsRefused) {
 }
 
 // Bytes that change how a helper splits its command line (control bytes,
-// '"') and text that the code page cannot take as written are refused whole,
-// wherever in the request they stand.
+// '"') and text that the code page cannot take as written refuse the whole
+// request when they stand in a field that reaches a file name, an INI value
+// or a helper; in the other fields they are kept as they are.
 TEST_F(RequestUrlTest, BytesNoHonestRequestCarriesAreRefused) {
   const auto single = FakeCodePage::kSingleByte;
   const auto korean = FakeCodePage::k949;
@@ -259,6 +260,31 @@ TEST_F(RequestUrlTest, BytesNoHonestRequestCarriesAreRefused) {
       {"trail byte 0x5C, 932", japanese, ",,,,DeleteLink,%83%5C.url", true},
       {"lead byte before a space, 932", japanese, ",,,,startgame,%83%20",
        false},
+      {"control byte in info_file", single, ",,info%09.ini,,startgame,x",
+       false},
+      {"double quote in link_spec_2", single, ",,,,startgame,x,,a%22b", false},
+      {"lead byte before a slash in launcher_dir, 932", japanese,
+       "%2F%95%2FL,,,,startgame,x", false},
+      // Fields whose bytes reach no file name, INI value or helper: the
+      // version is only converted, reserved is read by nothing, a command
+      // word that matches none does nothing, and the text after the eighth
+      // field is dropped.
+      {"double quote in reserved", single, ",,,a%22b,startgame,x", true},
+      {"tab in reserved", single, ",,,a%09b,startgame,x", true},
+      {"UTF-8 Hangul in reserved, 949", korean,
+       ",,,%ED%95%9C%EA%B8%80,startgame,x", true},
+      {"double quote after the eighth field", single,
+       ",,,,startgame,x,,,%22%09", true},
+      {"UTF-8 Hangul after the eighth field, 949", korean,
+       ",,,,startgame,x,a,b,%ED%95%9C", true},
+      {"control byte in required_version", single, ",3%0A,,,startgame,x", true},
+      {"lead byte last in required_version, 949", korean, ",3%B0,,,startgame,x",
+       true},
+      {"double quote in the command word", single, ",,,,start%22game,x", true},
+      {"0xFF in the command word, 949", korean, ",,,,%FF,x", true},
+      // The fields that reach further are each judged alone: a lead byte
+      // that ends reserved does not take the comma after it.
+      {"lead byte ending reserved, 949", korean, ",,,%B0,startgame,x", true},
   };
   for (const auto& c : cases) {
     ResetFake();
@@ -273,6 +299,62 @@ TEST_F(RequestUrlTest, BytesNoHonestRequestCarriesAreRefused) {
     if (!c.accepted) {
       EXPECT_EQ(AsList(fields), std::vector<std::string>(8)) << c.name;
     }
+  }
+}
+
+TEST_F(RequestUrlTest, BytesOfFieldsThatReachNothingAreKept) {
+  RequestFields fields;
+  ASSERT_TRUE(ParseRequestUrl(
+      kPrefix + "%5CGames,205%22,info.ini,%22%09,startgame,x,,,%22", fields,
+      TestSink()));
+  EXPECT_EQ(AsList(fields),
+            (std::vector<std::string>{"\\Games", "205\"", "info.ini", "\"\t",
+                                      "startgame", "x", "", ""}));
+  EXPECT_TRUE(Fake().outcomes.empty());
+}
+
+// A request that stops at a field names the field in its outcome.
+TEST_F(RequestUrlTest, AnIncompleteOrTooLongRequestNamesItsField) {
+  const std::string long_field(260, 'q');
+  const struct {
+    std::string encoded;
+    Reason reason;
+    Rule rule;
+    std::string detail;
+  } cases[] = {
+      {"", Reason::kRequestIncomplete, Rule::kNone, "launcher_dir"},
+      {"a,", Reason::kRequestIncomplete, Rule::kNone, "required_version"},
+      {"a,b,", Reason::kRequestIncomplete, Rule::kNone, "info_file"},
+      {"a,b,c,", Reason::kRequestIncomplete, Rule::kNone, "reserved"},
+      {"a,b,c,d,", Reason::kRequestIncomplete, Rule::kNone, "command"},
+      {"a,b,c,d,e,", Reason::kRequestIncomplete, Rule::kNone, "argument"},
+      {long_field + ",b,c,d,e,f", Reason::kRequestRefused, Rule::kFieldTooLong,
+       "launcher_dir"},
+      {"a," + long_field + ",c,d,e,f", Reason::kRequestRefused,
+       Rule::kFieldTooLong, "required_version"},
+      {"a,b," + long_field + ",d,e,f", Reason::kRequestRefused,
+       Rule::kFieldTooLong, "info_file"},
+      {"a,b,c," + long_field + ",e,f", Reason::kRequestRefused,
+       Rule::kFieldTooLong, "reserved"},
+      {"a,b,c,d," + long_field + ",f", Reason::kRequestRefused,
+       Rule::kFieldTooLong, "command"},
+      {"a,b,c,d,e,f," + long_field, Reason::kRequestRefused,
+       Rule::kFieldTooLong, "link_spec_1"},
+      {"a,b,c,d,e,f,g," + long_field, Reason::kRequestRefused,
+       Rule::kFieldTooLong, "link_spec_2"},
+      // A too-long field before a missing one is what stops the request.
+      {long_field + ",b", Reason::kRequestRefused, Rule::kFieldTooLong,
+       "launcher_dir"},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    RequestFields fields;
+    EXPECT_FALSE(ParseRequestUrl(kPrefix + c.encoded, fields, TestSink()))
+        << c.detail;
+    ASSERT_EQ(Fake().outcomes.size(), 1u) << c.detail;
+    EXPECT_EQ(Fake().outcomes[0].reason, c.reason) << c.detail;
+    EXPECT_EQ(Fake().outcomes[0].rule, c.rule) << c.detail;
+    EXPECT_EQ(Fake().outcomes[0].detail, c.detail);
   }
 }
 
