@@ -656,12 +656,15 @@ class RunCheck {
 
   // A refused spec shows the box and sends nothing; where its Desktop
   // check would have run (create mode, replace mode with equal names), it
-  // enters the usable Desktop first.
+  // first tries to enter the Desktop folder the value gives in full, as
+  // that check would have (whether or not the folder is there).
   std::vector<FakeEvent> RefusedSpecEvents(const std::string& text) const {
     const std::optional<oracle::LinkSpec> spec = oracle::SplitLinkSpec(text);
-    if (spec && world_.usable_desktop &&
+    const std::optional<std::string> desktop =
+        oracle::DesktopFolderOf(world_.desktop_value);
+    if (spec && desktop && oracle::IsAbsoluteFolder(*desktop) &&
         (!spec->replace() || spec->link_name() == spec->new_link_name())) {
-      return {SetDir(*world_.usable_desktop), WrongAccessBox()};
+      return {SetDir(*desktop), WrongAccessBox()};
     }
     return {WrongAccessBox()};
   }

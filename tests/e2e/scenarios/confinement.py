@@ -74,7 +74,10 @@ REFUSED_FOLDERS = [
      [DOWNLOADS], {}),
     ("a parent folder last", r"\Games\Sample\..", [r"\Games"], {}),
     ("a current folder inside", r"\Games\.\Sample", [SAMPLE], {}),
-    ("a leading slash", "/Games/Sample", [SAMPLE], {}),
+    ("a leading slash, then a parent folder", "/../Games/Sample", [SAMPLE],
+     {}),
+    ("two leading slashes", "//Games/Sample", [SAMPLE], {}),
+    ("a leading slash and a backslash", "/\\Games\\Sample", [SAMPLE], {}),
     ("two backslashes in a row", "\\Games\\\\Sample", [SAMPLE], {}),
     ("two trailing backslashes", "\\Games\\Sample\\\\", [SAMPLE], {}),
     ("a name ending in a dot", "\\Games\\Sample.",
@@ -95,6 +98,8 @@ HONEST_FOLDERS = [
      "C:\\Quillarch\\Launcher\\\\bin\\patcher.exe"),
     ("slashes between the names", "\\Quillarch/Launcher/", DEMO_DIR,
      "C:\\Quillarch/Launcher/\\bin\\patcher.exe"),
+    ("a leading slash", "/Quillarch/Launcher", DEMO_DIR,
+     "C:/Quillarch/Launcher\\bin\\patcher.exe"),
     ("blanks, dots and symbols inside the names",
      r"\Program Files\Quill & Arch (x86) v1.2",
      r"\Program Files\Quill & Arch (x86) v1.2",
@@ -292,10 +297,20 @@ SCENARIOS = [
              url=INJECTION_URL, files=[launcher(), common_helper()],
              starts=[Start(r"C:\Games\Sample\bin\patch.exe",
                            r"100 x&echo,INJECTED>C:\e2e\pwned.txt", START)]),
-    # PatchExec is checked before the versions are compared, as a missing
-    # PatchExec key is.
-    uninstall("an outdated launcher whose PatchExec is a script: Err 5 - 2, "
-              "no reinstallation", required="300",
+    # An outdated launcher never starts PatchExec's program: its
+    # reinstallation goes on whatever PatchExec's form, and the script is
+    # never run.
+    uninstall("an outdated launcher whose PatchExec is a script: the update "
+              "box and the reinstallation, the script not run", required="300",
+              files=[Ini(r"C:\Games\Sample\info.ini",
+                         {"INFO": {"Version": "205",
+                                   "PatchExec": r"bin\patch.cmd",
+                                   "SetupUrl": DEMO_SETUP_URL}}),
+                     script(r"C:\Games\Sample\bin\patch.cmd")],
+              boxes=[LAUNCHER_OUTDATED],
+              starts=[Start(COMMON_HELPER, "110 " + DEMO_SETUP_URL, START)],
+              after_boxes=[AfterBox(box=1, start=1)]),
+    uninstall("a current launcher whose PatchExec is a script: Err 5 - 2",
               files=[Ini(r"C:\Games\Sample\info.ini",
                          {"INFO": {"Version": "205",
                                    "PatchExec": r"bin\patch.cmd",

@@ -81,8 +81,8 @@ REFUSED_REQUESTS = [
     # Without the refusal the folder would not be found: the launcher box.
     ("a tab in the launcher folder", PREFIX + "%5CGames%09%5CSample,205,"
      "info.ini,,startgame,level%207"),
-    ("a tab in a piece after the eighth field, which is otherwise ignored",
-     startgame_url("level%207") + ",,x%09y"),
+    ("a tab in the second link spec",
+     startgame_url("level%207") + ",x%09y"),
 ]
 
 CREATED = Start(COMMON_HELPER, LINK_LINE, DESKTOP, args=["11", LINK_PAYLOAD])
@@ -103,6 +103,10 @@ ACCEPTED_REQUESTS = [
      startgame_url("level%207%00%09x"), [game(START)]),
     ("the uninstall argument, its blank kept", HEAD + "uninstgame,game%201",
      [Start(HELPER, "14 game 1", START, args=["14", "game", "1"])]),
+    # The text after the eighth field reaches nothing: its bytes are not
+    # looked at.
+    ("a tab in a piece after the eighth field, which is ignored",
+     startgame_url("level%207") + ",,x%09y", [CREATED, game(DESKTOP)]),
 ]
 
 # (what, DeleteLink name as written in the URL, the shortcut on the Desktop
@@ -167,23 +171,26 @@ def link_command(name, command, argument, files=(), starts=(), boxes=(),
                     **more)
 
 
-# (slot, link spec): refused under "startgame". A refused spec changes no
-# directory, so the game starts in the start directory.
+# (slot, link spec, where the game starts): refused under "startgame". A
+# refused spec in create mode still enters the Desktop, as its Desktop check
+# would have; a refused renaming makes no such check.
 SEMICOLON_SPECS = [
     ("the first token, a path in it",
-     r"a;b;c;d;..\..\Startup\evil.lnk bravo charlie delta Example.url"),
-    ("the second token", "alpha br;avo charlie delta Example.url"),
-    ("the icon key", "alpha bravo char;lie delta Example.url"),
-    ("the fourth token", "alpha bravo charlie del;ta Example.url"),
-    ("the link name", "alpha bravo charlie delta Exam;ple.url"),
-    ("the new link name", "alpha bravo charlie delta Old.url New;x.url"),
+     r"a;b;c;d;..\..\Startup\evil.lnk bravo charlie delta Example.url",
+     DESKTOP),
+    ("the second token", "alpha br;avo charlie delta Example.url", DESKTOP),
+    ("the icon key", "alpha bravo char;lie delta Example.url", DESKTOP),
+    ("the fourth token", "alpha bravo charlie del;ta Example.url", DESKTOP),
+    ("the link name", "alpha bravo charlie delta Exam;ple.url", DESKTOP),
+    ("the new link name", "alpha bravo charlie delta Old.url New;x.url",
+     START),
 ]
 
 SEMICOLONS = [
     startgame("';' in %s: refused, then the game" % slot, link_spec_1=spec,
-              boxes=[REFUSED_LINK], starts=[game(START)],
+              boxes=[REFUSED_LINK], starts=[game(folder)],
               after_boxes=[AfterBox(box=1, start=1)])
-    for slot, spec in SEMICOLON_SPECS
+    for slot, spec, folder in SEMICOLON_SPECS
 ] + [
     startgame("no ';': the shortcut is created, then the game",
               link_spec_1=LINK, starts=[CREATED, game(DESKTOP)]),
@@ -263,11 +270,11 @@ NAMES = [
 ] + [
     startgame("a link name nul.url is refused, then the game",
               link_spec_1="alpha bravo charlie delta nul.url",
-              boxes=[REFUSED_LINK], starts=[game(START)]),
+              boxes=[REFUSED_LINK], starts=[game(DESKTOP)]),
     startgame("a link name ending in a dot is refused, then the game",
               link_spec_1="alpha bravo charlie delta Example.url.",
               files=[Shortcut("Example.url", "C:\\old.ico")],
-              boxes=[REFUSED_LINK], starts=[game(START)]),
+              boxes=[REFUSED_LINK], starts=[game(DESKTOP)]),
     startgame("a link name Console.url is created, then the game",
               link_spec_1="alpha bravo charlie delta Console.url",
               starts=[Start(COMMON_HELPER,

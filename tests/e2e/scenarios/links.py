@@ -187,17 +187,22 @@ SCENARIOS = [
               starts=[game(START)]),
 
     # -- link names stay on the Desktop --------------------------------------
-    startgame("a link name with a parent folder is refused, the game starts",
+    # A refused spec in create mode still enters the Desktop, as its
+    # Desktop check would have: the game starts there.
+    startgame("a link name with a parent folder is refused, the game starts "
+              "on the Desktop",
               link_spec_1="alpha bravo charlie delta ..\\start\\x.url",
               files=[TextFile(START + "\\x.url", "")],
-              boxes=[REFUSED_LINK], starts=[game(START)]),
+              boxes=[REFUSED_LINK], starts=[game(DESKTOP)]),
     startgame("an absolute link name is refused",
               link_spec_1="alpha bravo charlie delta C:\\e2e\\start\\x.url",
-              boxes=[REFUSED_LINK], starts=[game(START)]),
+              boxes=[REFUSED_LINK], starts=[game(DESKTOP)]),
     startgame("a wildcard link name is refused, even when files match",
               link_spec_1="alpha bravo charlie delta *.url",
               files=[Shortcut("Example.url")],
-              boxes=[REFUSED_LINK], starts=[game(START)]),
+              boxes=[REFUSED_LINK], starts=[game(DESKTOP)]),
+    # Renaming makes no Desktop check of its own: refused, it leaves the
+    # game where the handler was started.
     startgame("a refused new name refuses the renaming",
               link_spec_1="alpha bravo charlie delta Old.url a/b.url",
               boxes=[REFUSED_LINK], starts=[game(START)]),
@@ -209,7 +214,7 @@ SCENARIOS = [
     startgame("both specs refused: two boxes, then the game",
               link_spec_1="alpha bravo charlie delta C:x.url",
               link_spec_2="alpha bravo charlie delta a|b.url",
-              boxes=[REFUSED_LINK, REFUSED_LINK], starts=[game(START)]),
+              boxes=[REFUSED_LINK, REFUSED_LINK], starts=[game(DESKTOP)]),
 
     # -- CreateLink and ReplaceLink go to the launcher helper ------------------
     link_command("CreateLink creates with the launcher helper", CREATE,

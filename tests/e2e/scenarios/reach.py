@@ -138,11 +138,11 @@ NAMES = [
                 DESKTOP_WORLD, starts=[sent]),
     )
 ] + [
-    # Refused before the Desktop is looked at: the game starts where the
-    # handler was started, after the box.
-    startgame("startgame naming a document: refused, then the game where it "
-              "started", DESKTOP_WORLD, link_spec_1=link("Thesis.docx"),
-              boxes=[REFUSED_LINK], starts=[game(START)],
+    # Refused before the Desktop is looked up, yet in the Desktop its check
+    # would have entered: the game starts there, after the box.
+    startgame("startgame naming a document: refused, then the game on the "
+              "Desktop", DESKTOP_WORLD, link_spec_1=link("Thesis.docx"),
+              boxes=[REFUSED_LINK], starts=[game(DESKTOP)],
               after_boxes=[AfterBox(box=1, start=1)]),
     startgame("startgame naming a document's .url twin: created, then the "
               "game on the Desktop", DESKTOP_WORLD,
