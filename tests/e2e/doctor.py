@@ -632,18 +632,22 @@ DRY_RUNS = [
                          r"<profile>\Desktop") + GAME_PAUSES +
         helper_start(r"C:\Games\Sample\bin\patch.exe", "100 level,7",
                      r"<profile>\Desktop")),
+    # Refused before its Desktop check, the spec still enters the Desktop as
+    # that check would have: the game starts there.
     DryRun(
-        "';' in a link token: the wrong-access box, then the game where it "
-        "was started",
+        "';' in a link token: the wrong-access box, then the game on the "
+        "Desktop",
         request(command="startgame", argument="level 7",
                 link_spec_1=HOSTILE_LINK),
         report=fields(argument="level 7", link_spec_1=HOSTILE_LINK) +
         SAMPLE_GATE + [
+            GATE_DESKTOP,
+            r'작업 폴더 / working directory: "C:\e2e\Desktop"',
             WRONG_ACCESS_BOX,
             '이유 / why: 링크 토큰에 세미콜론(;)이 있습니다 / a link token holds a '
             r'";": "a;b;c;d;..\..\Startup\evil.lnk"',
         ] + GAME_PAUSES + helper_start(r"C:\Games\Sample\bin\patch.exe",
-                                       "100 level,7", None)),
+                                       "100 level,7", r"C:\e2e\Desktop")),
     DryRun(
         "a tab in the argument: the refused-URL box and nothing else",
         PREFIX + "%5CGames%5CSample,205,info.ini,,startgame,level%097,"
