@@ -180,11 +180,13 @@ CASES = [
     TOO_LONG_CASE,
 
     # -- link tokens -----------------------------------------------------------
+    # The refused spec still enters the Desktop, as its Desktop check
+    # would have: the game starts there.
     Case("';' in a link token: the wrong-access box, then still the game",
          href=HEAD + "startgame,level%207," + SEMICOLON_LINK + ",",
          handed=HEAD + "startgame,level%207," + SEMICOLON_LINK + ",",
          scenario=Scenario("semicolon", files=FILES, boxes=[WRONG_ACCESS],
-                           starts=[game("level,7")],
+                           starts=[game("level,7", DEFAULT_DESKTOP)],
                            after_boxes=[AfterBox(box=1, start=1)])),
 ]
 
