@@ -1,6 +1,7 @@
 #include "request/request_url.h"
 
 #include <array>
+#include <iterator>
 
 #include "platform/platform.h"
 
@@ -37,24 +38,37 @@ bool HasRefusedByte(const std::string& decoded) {
   return false;
 }
 
-constexpr std::size_t kFieldCount = 8;
+// The eight fields in their order, and what each must be.
+struct FieldRule {
+  std::string RequestFields::*field;
+  const char* name;
+  std::size_t width;
+  bool required;  // fields 1 to 6 must be there
+  // The field's bytes reach a file name, an INI value or a helper's command
+  // line, so a byte that would split a helper's arguments or that the code
+  // page cannot take refuses the request. required_version is only
+  // converted to a number, reserved is read by nothing, and a command word
+  // that matches none is an unknown command: their bytes are kept. The text
+  // after the eighth field is dropped unread.
+  bool bytes_checked;
+};
+constexpr FieldRule kFieldRules[] = {
+    {&RequestFields::launcher_dir, "launcher_dir", kFieldWidth, true, true},
+    {&RequestFields::required_version, "required_version", kFieldWidth, true,
+     false},
+    {&RequestFields::info_file, "info_file", kFieldWidth, true, true},
+    {&RequestFields::reserved, "reserved", kFieldWidth, true, false},
+    {&RequestFields::command, "command", kFieldWidth, true, false},
+    {&RequestFields::argument, "argument", kArgumentWidth, true, true},
+    {&RequestFields::link_spec_1, "link_spec_1", kFieldWidth, false, true},
+    {&RequestFields::link_spec_2, "link_spec_2", kFieldWidth, false, true},
+};
 
-// The fields whose bytes reach a file name, an INI value or a helper's
-// command line: launcher_dir, info_file, argument and the two link specs.
-// required_version is only converted to a number, reserved is read by
-// nothing, a command word that matches none is an unknown command, and
-// the text after the eighth field is dropped: none of them is refused for
-// its bytes.
-constexpr std::array<bool, kFieldCount> kBytesReachFurther = {
-    true, false, true, false, false, true, true, true};
-
-enum class FieldBytes { kHonest, kRefusedByte, kNotCodePageText };
-
-// Checks the fields that reach further, each on its own as the split at
-// commas gives it: first for refused bytes in any of them, then for text
-// the code page does not take as written.
-FieldBytes CheckFieldBytes(std::string_view decoded) {
-  std::array<std::string, kFieldCount> pieces;
+// The rule the checked fields break, each judged on its own as the split at
+// commas gives it (whole, before any width is applied): a refused byte in
+// any of them first, then text the code page does not take; or kNone.
+Rule FieldBytesRule(std::string_view decoded) {
+  std::string pieces[std::size(kFieldRules)];
   std::size_t start = 0;
   for (std::string& piece : pieces) {
     if (start > decoded.size()) break;
@@ -64,17 +78,17 @@ FieldBytes CheckFieldBytes(std::string_view decoded) {
     piece.assign(decoded.substr(start, end - start));
     start = end + 1;
   }
-  for (std::size_t i = 0; i < kFieldCount; ++i) {
-    if (kBytesReachFurther[i] && HasRefusedByte(pieces[i])) {
-      return FieldBytes::kRefusedByte;
+  for (std::size_t i = 0; i < std::size(kFieldRules); ++i) {
+    if (kFieldRules[i].bytes_checked && HasRefusedByte(pieces[i])) {
+      return Rule::kRefusedByte;
     }
   }
-  for (std::size_t i = 0; i < kFieldCount; ++i) {
-    if (kBytesReachFurther[i] && !IsValidAnsiText(pieces[i])) {
-      return FieldBytes::kNotCodePageText;
+  for (std::size_t i = 0; i < std::size(kFieldRules); ++i) {
+    if (kFieldRules[i].bytes_checked && !IsValidAnsiText(pieces[i])) {
+      return Rule::kNotCodePageText;
     }
   }
-  return FieldBytes::kHonest;
+  return Rule::kNone;
 }
 
 }  // namespace
@@ -138,45 +152,23 @@ bool ParseRequestUrl(const std::string& url, RequestFields& fields,
     case DecodeStatus::kCutEscape:
       return Refuse(sink, Rule::kCutEscape);
   }
-  switch (CheckFieldBytes(decoded)) {
-    case FieldBytes::kHonest:
-      break;
-    case FieldBytes::kRefusedByte:
-      return Refuse(sink, Rule::kRefusedByte);
-    case FieldBytes::kNotCodePageText:
-      return Refuse(sink, Rule::kNotCodePageText);
-  }
+  const Rule refused_bytes = FieldBytesRule(decoded);
+  if (refused_bytes != Rule::kNone) return Refuse(sink, refused_bytes);
 
-  struct Slot {
-    std::string* field;
-    std::size_t width;
-    bool required;
-    const char* name;
-  };
-  const Slot slots[kFieldCount] = {
-      {&fields.launcher_dir, kFieldWidth, true, "launcher_dir"},
-      {&fields.required_version, kFieldWidth, true, "required_version"},
-      {&fields.info_file, kFieldWidth, true, "info_file"},
-      {&fields.reserved, kFieldWidth, true, "reserved"},
-      {&fields.command, kFieldWidth, true, "command"},
-      {&fields.argument, kArgumentWidth, true, "argument"},
-      {&fields.link_spec_1, kFieldWidth, false, "link_spec_1"},
-      {&fields.link_spec_2, kFieldWidth, false, "link_spec_2"},
-  };
   std::size_t cursor = 0;
-  for (const Slot& slot : slots) {
-    switch (NextField(*slot.field, decoded, cursor, slot.width)) {
+  for (const FieldRule& rule : kFieldRules) {
+    switch (NextField(fields.*rule.field, decoded, cursor, rule.width)) {
       case FieldStatus::kPresent:
         break;
       case FieldStatus::kAbsent:
         // Fields 1 to 6 must be there; an incomplete request ends silently.
-        if (slot.required) {
-          Report(sink, Reason::kRequestIncomplete, Rule::kNone, slot.name);
+        if (rule.required) {
+          Report(sink, Reason::kRequestIncomplete, Rule::kNone, rule.name);
           return false;
         }
         break;
       case FieldStatus::kTooLong:
-        return Refuse(sink, Rule::kFieldTooLong, slot.name);
+        return Refuse(sink, Rule::kFieldTooLong, rule.name);
     }
   }
   return true;
