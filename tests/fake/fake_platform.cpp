@@ -968,6 +968,14 @@ void FakeReleaseLock(std::uintptr_t token) {
   if (token != 0) g_world.queries.push_back("unlock");
 }
 
+bool FakeIsRemoteDrive(const std::string& drive) {
+  g_world.queries.push_back("remote " + drive);
+  if (drive.size() != 2 || drive[1] != ':') return false;
+  return std::any_of(
+      g_world.remote_drives.begin(), g_world.remote_drives.end(),
+      [&](const std::string& remote) { return SameText(remote, drive); });
+}
+
 std::optional<std::string> FakeShellOpenCommand() {
   return g_world.shell_open_command;
 }
@@ -1003,7 +1011,7 @@ constexpr PlatformOps kFakePlatform = {
     FakeIsLeadByte,        FakeIsValidAnsiText,     FakeEnvironmentValue,
     FakeUserSetting,       FakeMakeFolder,          FakeFileSize,
     FakeMoveFileOver,      FakeAppendToFile,        FakeLocalTime,
-    FakeAcquireLock,       FakeReleaseLock,
+    FakeAcquireLock,       FakeReleaseLock,         FakeIsRemoteDrive,
 };
 
 constexpr DoctorPlatformOps kFakeDoctorPlatform = {
