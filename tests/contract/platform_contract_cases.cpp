@@ -518,11 +518,15 @@ void LongPathNameExpandsShortNames() {
       {Under(names.folder + "\\Quillarch Shortcut.url"), long_file},
       {root + "/" + names.folder + "/" + names.file, long_file},
       {Under("Other\\..\\" + names.folder + "\\.\\" + names.file), long_file},
+      // A trailing backslash stays.
+      {Under(names.folder + "\\"), Under("Games Folder\\")},
+      {Under("Games Folder/"), Under("Games Folder\\")},
       // Where nothing is, the whole path stays as written, short names too.
       {Under(names.folder + "\\missing.url"),
        Under(names.folder + "\\missing.url")},
       {Under("none\\..\\Missing Folder\\x.url"),
        Under("Missing Folder\\x.url")},
+      {Under("Missing Folder\\"), Under("Missing Folder\\")},
   };
   for (const auto& c : absolute) {
     CONTRACT_EXPECT_EQ(LongPathName(c.path),

@@ -562,7 +562,13 @@ std::optional<std::string> FakeLongPathName(const std::string& path) {
   if (path.empty()) return std::nullopt;
   const std::string full = FullPath(path);
   const Resolution resolved = Resolve(full);
-  return resolved.exists ? resolved.long_path : full;
+  std::string long_path = resolved.exists ? resolved.long_path : full;
+  // As the system does, a separator at the end stays.
+  const std::string written = Backslashes(path);
+  if (EndsWithSeparator(written) && !EndsWithSeparator(long_path)) {
+    long_path += '\\';
+  }
+  return long_path;
 }
 
 std::optional<std::string> FakeFinalPathName(const std::string& path) {

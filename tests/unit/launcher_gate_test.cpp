@@ -602,6 +602,8 @@ TEST_F(LauncherGateTest, UserFolderAtARootReachesItsFoldersOnly) {
        [] { Fake().documents_folder = "C:\\"; }, "\\Launcher", false},
       {"Documents at C:\\: the same with a trailing backslash",
        [] { Fake().documents_folder = "C:\\"; }, "\\Launcher\\", false},
+      {"Documents at C:\\: a folder in the root that is not there",
+       [] { Fake().documents_folder = "C:\\"; }, "\\Missing\\", false},
       {"Documents at C:\\: two levels down",
        [] { Fake().documents_folder = "C:\\"; }, "\\Games\\Launcher", true},
       {"Documents at C:\\: the profiles still count",
@@ -664,6 +666,8 @@ TEST_F(LauncherGateTest, UserFolderAtARootReachesItsFoldersOnly) {
         RunLauncherGate(Request(c.launcher_dir, "3", "info.ini"), TestSink());
     EXPECT_EQ(result.proceed, c.installed) << c.name << ":\n"
                                            << Describe(Fake().events);
+    // Refused before anything of the launcher is read.
+    if (!c.installed) EXPECT_TRUE(FileQueries().empty()) << c.name;
   }
 }
 
