@@ -1104,6 +1104,34 @@ void LockTakenAndGivenBack() {
   ReleaseLock(0);
 }
 
+// --- IsRemoteDrive ---------------------------------------------------------
+
+void RemoteDrivesAsTheSystemReportsThem() {
+  const std::string remote = WorldRemoteDrive();
+  const std::string missing = WorldMissingDrive();
+  const std::string small_remote = {static_cast<char>(remote[0] - 'A' + 'a'),
+                                    ':'};
+  const struct {
+    std::string drive;
+    bool remote;
+  } cases[] = {
+      {remote, true},
+      {small_remote, true},
+      {SystemDrivePrefix().value_or("C:"), false},
+      {WorldRoot().substr(0, 2), false},
+      {missing, false},
+      // Only a letter and a colon name a drive.
+      {remote + "\\", false},
+      {remote.substr(0, 1), false},
+      {"", false},
+      {"\\\\srv\\share", false},
+      {"1:", false},
+  };
+  for (const auto& c : cases) {
+    CONTRACT_EXPECT_EQ(IsRemoteDrive(c.drive), c.remote, c.drive);
+  }
+}
+
 // --- SystemDrivePrefix and IsLeadByte --------------------------------------
 
 void SystemDrivePrefixIsALetterAndColon() {
@@ -1287,6 +1315,8 @@ const std::vector<ContractCase>& PlatformContractCases() {
       {"DesktopFolderFromTheRegistry", DesktopFolderFromTheRegistry},
       {"LaunchProgramResult", LaunchProgramResult},
       {"LaunchProgramNotAFolder", LaunchProgramNotAFolder},
+      {"RemoteDrivesAsTheSystemReportsThem",
+       RemoteDrivesAsTheSystemReportsThem},
       {"SystemDrivePrefixIsALetterAndColon",
        SystemDrivePrefixIsALetterAndColon},
       {"LeadBytesOfCodePage949", LeadBytesOfCodePage949},
