@@ -64,14 +64,14 @@ bool IsRootOrOneBelow(const std::string& path) {
   return end == path.size() || end + 1 == path.size();
 }
 
-// True when a download saved into `place` can reach `folder`. A place is a
-// folder with all below it; a user folder at the root of a volume (the
+// True when a download saved into `place` can reach the folder `path`. A place
+// is a folder with all below it; a user folder at the root of a volume (the
 // Documents folder moved to "C:\") is the root and its folders, not the
 // whole volume: a download lands in the folder itself and a ZIP unpacks
 // into a folder of it, while honest launchers lie deeper on the same drive.
-bool Reaches(const std::string& place, const std::string& folder) {
-  if (!IsPathInside(folder, place)) return false;
-  return !IsVolumeRoot(place) || IsRootOrOneBelow(folder);
+bool Reaches(const std::string& place, const std::string& path) {
+  if (!IsPathInside(path, place)) return false;
+  return !IsVolumeRoot(place) || IsRootOrOneBelow(path);
 }
 
 bool HoldsVolume(const std::vector<std::string>& volumes,
