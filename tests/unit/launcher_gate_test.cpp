@@ -706,8 +706,8 @@ TEST_F(LauncherGateTest, UserFoldersOffTheLauncherVolumeAreNeverOpened) {
        [] { Fake().remote_drives = {"C:"}; }, "\\Games\\Launcher", true, false},
       {"a share with no share name: no folder", "\\\\srv\\", [] {},
        "\\Games\\Launcher", true, false},
-      {"a relative path: no folder", "start\\b\\c", [] {}, "\\start\\b\\c",
-       true, false},
+      {"a relative path: no folder", "a\\b\\c", [] {}, "\\start\\a\\b\\c", true,
+       false},
       // The launcher folder finally lies on the user folder's volume.
       {"on drive D, the launcher linked into it", "D:\\Docs",
        [] { Fake().links["C:\\Games\\Moved"] = "D:\\Docs\\Game"; },
@@ -753,7 +753,7 @@ TEST_F(LauncherGateTest, UserFoldersOffTheLauncherVolumeAreNeverOpened) {
     Fake().documents_folder = c.documents;
     c.shape();
     for (const std::string& where :
-         {"C:\\Games\\Launcher", "C:\\Docs\\Game", "C:\\start\\b\\c",
+         {"C:\\Games\\Launcher", "C:\\Docs\\Game", "C:\\start\\a\\b\\c",
           "D:\\Docs\\Game", "D:\\Games\\Game", "Z:\\Docs\\Game",
           "A:\\Docs\\Game", "H:\\Docs\\Game", "\\\\srv\\home\\Docs\\Game"}) {
       AddFile(where + "\\info.ini", Info("3"));
