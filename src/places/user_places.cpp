@@ -140,15 +140,17 @@ bool LiesWhereDownloadsGo(const std::string& folder) {
         UserFolderPath(UserFolder::kDocuments), UsableDesktopFolder()}) {
     if (!place || !IsAbsoluteFolderPath(*place)) continue;
     reachable.push_back(*place);
-    // A user folder on another volume, on a file server or on a remote
-    // drive is compared by its name alone, never opened: a server that
-    // does not answer would hold up every click. By its name it cannot
-    // hold the launcher folder, whose every spelling lies on another
-    // volume; if a link on the launcher's side led onto the user folder's
-    // volume, that volume would be the launcher's final one and the folder
-    // opened. What this leaves unseen is a link at the user folder itself
-    // (a junction, a substituted drive) back onto the launcher's volume,
-    // which a web page cannot make.
+    // A user folder on neither of the launcher folder's volumes, or on a
+    // drive the system reports as remote, is compared by its name alone and
+    // never opened: a file server that does not answer would hold up every
+    // click. Where the launcher folder leads onto its volume (a link to a
+    // remote drive), the launcher's final path is compared with that name.
+    // Elsewhere no spelling of the launcher folder lies on its volume, and
+    // so it cannot hold the launcher folder; a link on the launcher's side
+    // would show in the final path and make that volume the launcher's.
+    // What is left unseen is a link at the user folder itself (a junction,
+    // a substituted drive) back onto the launcher's volume, which a web
+    // page cannot make.
     if (!HoldsVolume(openable, VolumeOf(*place))) continue;
     for (const std::optional<std::string>& spelling :
          {LongPathName(*place), FinalPathName(*place)}) {
