@@ -629,6 +629,20 @@ TEST_F(LauncherGateTest, UserFolderAtARootReachesItsFoldersOnly) {
          AddShortName("C:\\Games", "GAMES~1");
        },
        "\\GAMES~1\\Launcher", true},
+      // Under code page 932 the second byte of "\x83\x5C" is 0x5C, the
+      // backslash: it is part of one name in the root.
+      {"Documents at C:\\, code page 932: a double-byte name in the root",
+       [] {
+         Fake().code_page = FakeCodePage::k932;
+         Fake().documents_folder = "C:\\";
+       },
+       "\\\x83\\x", false},
+      {"Documents at C:\\, code page 932: two levels down",
+       [] {
+         Fake().code_page = FakeCodePage::k932;
+         Fake().documents_folder = "C:\\";
+       },
+       "\\\x83\\\\Launcher", true},
       // A folder that is no root keeps all below it.
       {"Documents at C:\\Data: two levels down",
        [] { Fake().documents_folder = "C:\\Data"; }, "\\Data\\Games\\Launcher",
@@ -660,6 +674,8 @@ TEST_F(LauncherGateTest, UserFolderAtARootReachesItsFoldersOnly) {
     AddFile("C:\\Games\\Launcher\\info.ini", Info("3"));
     AddFile("C:\\Data\\Games\\Launcher\\info.ini", Info("3"));
     AddFile("C:\\Users\\alice\\Games\\info.ini", Info("3"));
+    AddFile("C:\\\x83\\x\\info.ini", Info("3"));
+    AddFile("C:\\\x83\\\\Launcher\\info.ini", Info("3"));
     AddFile("\\\\srv\\share\\Launcher\\info.ini", Info("3"));
     AddFile("\\\\srv\\share\\Games\\Launcher\\info.ini", Info("3"));
     const GateResult result =
@@ -770,6 +786,28 @@ TEST_F(LauncherGateTest, UserFoldersOffTheLauncherVolumeAreNeverOpened) {
           << c.name << ": " << query;
     }
   }
+}
+
+// The same holds for every user folder: the profiles folder, Downloads and
+// the Desktop as well as Documents.
+TEST_F(LauncherGateTest, NoUserFolderOffTheLauncherVolumeIsOpened) {
+  Fake().profiles_folder = "\\\\srv\\profiles";
+  Fake().downloads_folder = "D:\\Downloads";
+  Fake().documents_folder = "H:\\Documents";
+  Fake().remote_drives = {"H:"};
+  Fake().desktop_value = "\\\\srv\\home\\demo\\Desktop";
+  AddFile("C:\\Games\\Launcher\\info.ini", Info("3"));
+  const GateResult result = RunLauncherGate(
+      Request("\\Games\\Launcher", "3", "info.ini"), TestSink());
+  EXPECT_TRUE(result.proceed) << Describe(Fake().events);
+  std::vector<std::string> lookups;
+  for (const std::string& query : Fake().queries) {
+    if (query.rfind("long ", 0) == 0 || query.rfind("final ", 0) == 0) {
+      lookups.push_back(query);
+    }
+  }
+  EXPECT_EQ(lookups, (std::vector<std::string>{"long C:\\Games\\Launcher",
+                                               "final C:\\Games\\Launcher"}));
 }
 
 // The address the common helper fetches and runs a setup from: one web
