@@ -67,8 +67,9 @@ bool IsRootOrOneBelow(const std::string& path) {
 // True when a download saved into `place` can reach the folder `path`. A place
 // is a folder with all below it; a user folder at the root of a volume (the
 // Documents folder moved to "C:\") is the root and its folders, not the
-// whole volume: a download lands in the folder itself and a ZIP unpacks
-// into a folder of it, while honest launchers lie deeper on the same drive.
+// whole volume: a download lands in the root itself, and an archive
+// unpacked there makes a folder in it, while honest launchers lie deeper on
+// the same drive.
 bool Reaches(const std::string& place, const std::string& path) {
   if (!IsPathInside(path, place)) return false;
   return !IsVolumeRoot(place) || IsRootOrOneBelow(path);
