@@ -141,6 +141,10 @@ std::uintptr_t RecordedAcquireLock(const std::string& /*name*/,
 
 void RecordedReleaseLock(std::uintptr_t /*token*/) {}
 
+bool RecordedRemoteDrive(const std::string& drive) {
+  return g_real->is_remote_drive(drive);
+}
+
 constexpr PlatformOps kRecordingPlatform = {
     RecordedInitialise,  RecordedSystemDrive,  RecordedDesktop,
     RecordedIni,         RecordedExists,       RecordedEntryName,
@@ -150,7 +154,7 @@ constexpr PlatformOps kRecordingPlatform = {
     RecordedLeadByte,    RecordedValidText,    RecordedEnvironment,
     RecordedSetting,     RecordedMakeFolder,   RecordedFileSize,
     RecordedMove,        RecordedAppend,       RecordedTime,
-    RecordedAcquireLock, RecordedReleaseLock,
+    RecordedAcquireLock, RecordedReleaseLock,  RecordedRemoteDrive,
 };
 
 }  // namespace

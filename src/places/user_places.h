@@ -34,8 +34,12 @@ bool EnterDesktopFolder(const std::string& folder, const OutcomeSink& sink);
 // True when `folder` lies inside a folder that a web page can have the user
 // save a file into: the profiles folder (every user's profile, the public
 // one too), the user's Downloads and Documents folders wherever they are,
-// and the Desktop folder. Both `folder` and each of those are compared as
-// written with short names expanded and as the system finally resolves them
-// (links and junctions followed), so that no other spelling of a path gets
-// past.
+// and the Desktop folder. Such a folder at the root of a volume ("C:\",
+// "\\srv\share") reaches the root and the folders directly in it only.
+// `folder` is compared as written with short names expanded and as the
+// system finally resolves it (links and junctions followed); so is each of
+// those folders that lies on the volume `folder` is written on or finally
+// lies on, unless the system reports that drive as remote. One elsewhere (on
+// another drive, a file server, a remote drive) is compared by its name
+// alone and never opened.
 bool LiesWhereDownloadsGo(const std::string& folder);

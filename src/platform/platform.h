@@ -153,6 +153,14 @@ struct PlatformOps {
   // when it could not be taken in time.
   std::uintptr_t (*acquire_lock)(const std::string& name, unsigned timeout_ms);
   void (*release_lock)(std::uintptr_t token);
+
+  // --- Where a folder lies -----------------------------------------------
+
+  // True when the system reports the drive `drive` (a letter and a colon,
+  // "Z:", in either letter case) as remote: a drive mapped to a file
+  // server's share. False for a local drive, a letter with no drive, and
+  // any text that is no drive.
+  bool (*is_remote_drive)(const std::string& drive);
 };
 
 // The table every operation goes through from now on; it must outlive its
@@ -248,6 +256,9 @@ inline std::uintptr_t AcquireLock(const std::string& name,
 }
 inline void ReleaseLock(std::uintptr_t token) {
   Platform().release_lock(token);
+}
+inline bool IsRemoteDrive(const std::string& drive) {
+  return Platform().is_remote_drive(drive);
 }
 
 // --- For the doctor: the installation's own facts and its report ---------

@@ -355,6 +355,17 @@ void Win32ReleaseLock(std::uintptr_t token) {
   CloseHandle(mutex);
 }
 
+bool Win32IsRemoteDrive(const std::string& drive) {
+  if (drive.size() != 2 || drive[1] != ':') return false;
+  const char letter = drive[0];
+  if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) {
+    return false;
+  }
+  // The drive's root: the letter alone would be its current directory.
+  const std::string root = drive + "\\";
+  return GetDriveTypeA(root.c_str()) == DRIVE_REMOTE;
+}
+
 constexpr PlatformOps kSystemPlatform = {
     Win32InitialiseProcess, Win32SystemDrivePrefix,   Win32DesktopFolder,
     Win32ReadIniString,     Win32FileExists,          Win32FoundEntryName,
@@ -364,7 +375,7 @@ constexpr PlatformOps kSystemPlatform = {
     Win32IsLeadByte,        Win32IsValidAnsiText,     Win32EnvironmentValue,
     Win32UserSetting,       Win32MakeFolder,          Win32FileSize,
     Win32MoveFileOver,      Win32AppendToFile,        Win32LocalTime,
-    Win32AcquireLock,       Win32ReleaseLock,
+    Win32AcquireLock,       Win32ReleaseLock,         Win32IsRemoteDrive,
 };
 
 }  // namespace

@@ -44,6 +44,12 @@ std::string WorldShortName(const std::string& path);
 // `target`, so that paths through it reach the entries below `target`.
 void WorldAddFolderLink(const std::string& link, const std::string& target);
 
+// A drive ("R:") that the system reports as remote, mapped to a file
+// server: under Wine, run_under_wine.sh makes one in the prefix; the fake
+// lists it among its remote drives. And a letter that names no drive.
+std::string WorldRemoteDrive();
+std::string WorldMissingDrive();
+
 // From now on, WorldNewStarts counts the processes that this one started
 // and that are still running (a shell window opened on a folder, say); the
 // fake starts no process at all.

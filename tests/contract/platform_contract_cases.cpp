@@ -518,11 +518,15 @@ void LongPathNameExpandsShortNames() {
       {Under(names.folder + "\\Quillarch Shortcut.url"), long_file},
       {root + "/" + names.folder + "/" + names.file, long_file},
       {Under("Other\\..\\" + names.folder + "\\.\\" + names.file), long_file},
+      // A trailing backslash stays.
+      {Under(names.folder + "\\"), Under("Games Folder\\")},
+      {Under("Games Folder/"), Under("Games Folder\\")},
       // Where nothing is, the whole path stays as written, short names too.
       {Under(names.folder + "\\missing.url"),
        Under(names.folder + "\\missing.url")},
       {Under("none\\..\\Missing Folder\\x.url"),
        Under("Missing Folder\\x.url")},
+      {Under("Missing Folder\\"), Under("Missing Folder\\")},
   };
   for (const auto& c : absolute) {
     CONTRACT_EXPECT_EQ(LongPathName(c.path),
@@ -1100,6 +1104,34 @@ void LockTakenAndGivenBack() {
   ReleaseLock(0);
 }
 
+// --- IsRemoteDrive ---------------------------------------------------------
+
+void RemoteDrivesAsTheSystemReportsThem() {
+  const std::string remote = WorldRemoteDrive();
+  const std::string missing = WorldMissingDrive();
+  const std::string small_remote = {static_cast<char>(remote[0] - 'A' + 'a'),
+                                    ':'};
+  const struct {
+    std::string drive;
+    bool remote;
+  } cases[] = {
+      {remote, true},
+      {small_remote, true},
+      {SystemDrivePrefix().value_or("C:"), false},
+      {WorldRoot().substr(0, 2), false},
+      {missing, false},
+      // Only a letter and a colon name a drive.
+      {remote + "\\", false},
+      {remote.substr(0, 1), false},
+      {"", false},
+      {"\\\\srv\\share", false},
+      {"1:", false},
+  };
+  for (const auto& c : cases) {
+    CONTRACT_EXPECT_EQ(IsRemoteDrive(c.drive), c.remote, c.drive);
+  }
+}
+
 // --- SystemDrivePrefix and IsLeadByte --------------------------------------
 
 void SystemDrivePrefixIsALetterAndColon() {
@@ -1283,6 +1315,8 @@ const std::vector<ContractCase>& PlatformContractCases() {
       {"DesktopFolderFromTheRegistry", DesktopFolderFromTheRegistry},
       {"LaunchProgramResult", LaunchProgramResult},
       {"LaunchProgramNotAFolder", LaunchProgramNotAFolder},
+      {"RemoteDrivesAsTheSystemReportsThem",
+       RemoteDrivesAsTheSystemReportsThem},
       {"SystemDrivePrefixIsALetterAndColon",
        SystemDrivePrefixIsALetterAndColon},
       {"LeadBytesOfCodePage949", LeadBytesOfCodePage949},

@@ -35,4 +35,15 @@ if [ ! -f "$prefix/system.reg" ]; then
   wineserver -w
 fi
 
+# Drive R: is a folder beside the prefix that the system reports as remote,
+# as a drive mapped to a file server is: Wine's drive table takes the type
+# from the registry when its server starts.
+if [ ! -e "$prefix/dosdevices/r:" ]; then
+  mkdir -p "$prefix.remote-drive"
+  ln -s "$prefix.remote-drive" "$prefix/dosdevices/r:"
+  "$wine" reg add 'HKLM\Software\Wine\Drives' /v r: /d network /f \
+    >/dev/null 2>&1
+  wineserver -w
+fi
+
 "$wine" "$@"

@@ -35,6 +35,7 @@ void WorldBegin() {
   // As in a fresh profile, the user's folders are there.
   AddFolder(*Fake().downloads_folder);
   AddFolder(*Fake().documents_folder);
+  Fake().remote_drives = {WorldRemoteDrive()};
 }
 
 void WorldEnd() { ResetFake(); }
@@ -92,6 +93,10 @@ std::string WorldShortName(const std::string& path) {
 void WorldAddFolderLink(const std::string& link, const std::string& target) {
   Fake().links[link] = target;
 }
+
+std::string WorldRemoteDrive() { return "R:"; }
+
+std::string WorldMissingDrive() { return "Q:"; }
 
 void WorldWatchStarts() {}
 

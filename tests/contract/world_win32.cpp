@@ -464,6 +464,17 @@ void WorldAddFolderLink(const std::string& link, const std::string& target) {
   }
 }
 
+std::string WorldRemoteDrive() { return "R:"; }
+
+std::string WorldMissingDrive() {
+  const DWORD drives = GetLogicalDrives();
+  for (char letter = 'Y'; letter >= 'B'; --letter) {
+    if ((drives & (1u << (letter - 'A'))) == 0) return {letter, ':'};
+  }
+  Fail("every drive letter is in use");
+  return "";
+}
+
 void WorldWatchStarts() { g_watched_children = ChildProcesses(); }
 
 std::size_t WorldNewStarts() {

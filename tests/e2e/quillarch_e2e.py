@@ -150,6 +150,15 @@ class MovedUserFolder:
     path: str
 
 
+@dataclasses.dataclass(frozen=True)
+class FolderLink:
+    """A link at `path` to the folder `target` (both on drive C), as Wine
+    shows one: a Unix symbolic link, which the system follows to `target`.
+    Nothing is laid out through it; it is removed after the scenario."""
+    path: str
+    target: str
+
+
 # The registry value names of the user folders, and where Wine keeps them.
 USER_FOLDER_VALUES = {"Downloads": "{374DE290-123F-4565-9164-39C4925E467B}",
                       "Documents": "Personal"}
@@ -469,6 +478,17 @@ def windows_to_unix(prefix: Path, path: str) -> Path:
     if win.drive.upper() != "C:":
         raise SessionError("only drive C can be laid out: " + path)
     return prefix.joinpath("drive_c", *win.parts[1:])
+
+
+def _flattened(items) -> list:
+    """The layout items of a scenario's files, lists within it opened."""
+    out = []
+    for item in items:
+        if isinstance(item, (list, tuple)):
+            out.extend(_flattened(item))
+        else:
+            out.append(item)
+    return out
 
 
 def _hexed(data: str | bytes) -> str:
@@ -842,6 +862,13 @@ class Session:
                 self._move_user_folder(item)
                 continue
             target = windows_to_unix(self.prefix, item.path)
+            if isinstance(item, FolderLink):
+                self._refuse_links_on_the_way(target.parent)
+                self._make_dirs(target.parent)
+                target.symlink_to(windows_to_unix(self.prefix, item.target),
+                                  target_is_directory=True)
+                self._laid_out.append(target)
+                continue
             if isinstance(item, UnlinkedFolder):
                 # Put back by clear(), whatever the scenario laid inside.
                 self._unlink_folder(target)
@@ -982,6 +1009,12 @@ class Session:
 
         def learn(text) -> bytes:
             return to_bytes(text).replace(to_bytes(SHORT_NAME), learned)
+
+        # A user folder moved to a path given by the short name.
+        for item in _flattened(scenario.files):
+            if isinstance(item, MovedUserFolder) and SHORT_NAME in item.path:
+                path = learn(item.path).decode(CODE_PAGE)
+                self._set_user_folder(item.which, path, path)
 
         if start is not None:
             start(command, self._env_for(scenario), timeout_s, outcome)

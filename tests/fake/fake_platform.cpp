@@ -562,7 +562,13 @@ std::optional<std::string> FakeLongPathName(const std::string& path) {
   if (path.empty()) return std::nullopt;
   const std::string full = FullPath(path);
   const Resolution resolved = Resolve(full);
-  return resolved.exists ? resolved.long_path : full;
+  std::string long_path = resolved.exists ? resolved.long_path : full;
+  // As the system does, a separator at the end stays.
+  const std::string written = Backslashes(path);
+  if (EndsWithSeparator(written) && !EndsWithSeparator(long_path)) {
+    long_path += '\\';
+  }
+  return long_path;
 }
 
 std::optional<std::string> FakeFinalPathName(const std::string& path) {
@@ -968,6 +974,14 @@ void FakeReleaseLock(std::uintptr_t token) {
   if (token != 0) g_world.queries.push_back("unlock");
 }
 
+bool FakeIsRemoteDrive(const std::string& drive) {
+  g_world.queries.push_back("remote " + drive);
+  if (drive.size() != 2 || drive[1] != ':') return false;
+  return std::any_of(
+      g_world.remote_drives.begin(), g_world.remote_drives.end(),
+      [&](const std::string& remote) { return SameText(remote, drive); });
+}
+
 std::optional<std::string> FakeShellOpenCommand() {
   return g_world.shell_open_command;
 }
@@ -1003,7 +1017,7 @@ constexpr PlatformOps kFakePlatform = {
     FakeIsLeadByte,        FakeIsValidAnsiText,     FakeEnvironmentValue,
     FakeUserSetting,       FakeMakeFolder,          FakeFileSize,
     FakeMoveFileOver,      FakeAppendToFile,        FakeLocalTime,
-    FakeAcquireLock,       FakeReleaseLock,
+    FakeAcquireLock,       FakeReleaseLock,         FakeIsRemoteDrive,
 };
 
 constexpr DoctorPlatformOps kFakeDoctorPlatform = {

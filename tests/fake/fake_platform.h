@@ -76,6 +76,8 @@ struct FakeWorld {
       std::string("C:\\Users\\demo\\Downloads");
   std::optional<std::string> documents_folder =
       std::string("C:\\Users\\demo\\Documents");
+  // Drives ("Z:") that the system reports as remote, mapped to a share.
+  std::vector<std::string> remote_drives;
   std::string working_dir = "C:\\start";
   FakeCodePage code_page = FakeCodePage::kSingleByte;
   // Result of each launch in turn; once used up, launches succeed.
@@ -116,7 +118,7 @@ struct FakeWorld {
   std::vector<Outcome> outcomes;
   // Every query that leaves no event: "desktop", "find <path>",
   // "ini <section>/<key> <path>", "long <path>", "final <path>",
-  // "profiles", "downloads", "documents".
+  // "profiles", "downloads", "documents", "remote <drive>".
   std::vector<std::string> queries;
 };
 

@@ -572,16 +572,35 @@ TEST_F(LauncherGateTest, NoLauncherWhereDownloadsGo) {
       {"a short name of a games folder", "\\GAMES~1\\Launcher", true,
        "\\Games\\Launcher"},
   };
+  // Where the user's folders are, and how the system spells them.
+  enum class World {
+    kInTheProfile,
+    kMoved,             // Downloads, Documents and the Desktop in C:\Data
+    kMovedShortNames,   // the same, given by their short names
+    kMovedThroughLinks  // the same, given through links to them
+  };
   for (const PlaceCase& c : cases) {
-    for (const bool moved : {false, true}) {
+    for (const World world :
+         {World::kInTheProfile, World::kMoved, World::kMovedShortNames,
+          World::kMovedThroughLinks}) {
       ResetFake();
       Fake().launch_needs_program = true;
-      if (moved) {
-        // Downloads, Documents and the Desktop moved to C:\Data, the first
-        // two with short names.
+      const bool moved = world != World::kInTheProfile;
+      if (world == World::kMoved) {
         Fake().downloads_folder = "C:\\Data\\Downloads";
         Fake().documents_folder = "C:\\Data\\Docs";
         Fake().desktop_value = "C:\\Data\\Desk";
+      } else if (world == World::kMovedShortNames) {
+        Fake().downloads_folder = "C:\\DATA~1\\DOWNLO~1";
+        Fake().documents_folder = "C:\\DATA~1\\Docs";
+        Fake().desktop_value = "C:\\DATA~1\\Desk";
+      } else if (world == World::kMovedThroughLinks) {
+        Fake().downloads_folder = "C:\\Links\\Down";
+        Fake().documents_folder = "C:\\Links\\Papers";
+        Fake().desktop_value = "C:\\Links\\Top";
+        Fake().links["C:\\Links\\Down"] = "C:\\Data\\Downloads";
+        Fake().links["C:\\Links\\Papers"] = "C:\\Data\\Docs";
+        Fake().links["C:\\Links\\Top"] = "C:\\Data\\Desk";
       }
       AddFolder("C:\\Data\\Downloads");
       AddFolder("C:\\Data\\Docs");
@@ -601,8 +620,11 @@ TEST_F(LauncherGateTest, NoLauncherWhereDownloadsGo) {
       const bool installed = c.installed || (data && !moved);
       const GateResult result =
           RunLauncherGate(Request(c.launcher_dir, "3", "info.ini"), TestSink());
+      const char* const world_names[] = {"", " (folders moved)",
+                                         " (folders moved, short names)",
+                                         " (folders moved, through links)"};
       const std::string what =
-          std::string(c.name) + (moved ? " (folders moved)" : "");
+          std::string(c.name) + world_names[static_cast<int>(world)];
       EXPECT_EQ(result.proceed, installed) << what;
       if (installed) {
         EXPECT_TRUE(Fake().events.empty()) << what << ":\n"
@@ -648,6 +670,228 @@ TEST_F(LauncherGateTest, UnknownUserFoldersLeaveTheOthers) {
     EXPECT_EQ(result.proceed, c.installed) << c.name << ":\n"
                                            << Describe(Fake().events);
   }
+}
+
+// A user folder moved to the root of a volume takes the root and the
+// folders directly in it, where a download or an unpacked ZIP lands, not
+// every folder of the volume.
+TEST_F(LauncherGateTest, UserFolderAtARootReachesItsFoldersOnly) {
+  const struct {
+    const char* name;
+    void (*shape)();
+    std::string launcher_dir;
+    bool installed;
+  } cases[] = {
+      {"Documents at C:\\: a folder in the root",
+       [] { Fake().documents_folder = "C:\\"; }, "\\Launcher", false},
+      {"Documents at C:\\: the same with a trailing backslash",
+       [] { Fake().documents_folder = "C:\\"; }, "\\Launcher\\", false},
+      {"Documents at C:\\: a folder in the root that is not there",
+       [] { Fake().documents_folder = "C:\\"; }, "\\Missing\\", false},
+      {"Documents at C:\\: two levels down",
+       [] { Fake().documents_folder = "C:\\"; }, "\\Games\\Launcher", true},
+      {"Documents at C:\\: the profiles still count",
+       [] { Fake().documents_folder = "C:\\"; }, "\\Users\\alice\\Games",
+       false},
+      {"Documents at c:\\ in small letters: a folder in the root",
+       [] { Fake().documents_folder = "c:\\"; }, "\\Launcher", false},
+      {"Documents at c:\\ in small letters: two levels down",
+       [] { Fake().documents_folder = "c:\\"; }, "\\Games\\Launcher", true},
+      {"Downloads at C:\\: a folder in the root",
+       [] { Fake().downloads_folder = "C:\\"; }, "\\Launcher", false},
+      {"Downloads at C:\\: two levels down",
+       [] { Fake().downloads_folder = "C:\\"; }, "\\Games\\Launcher", true},
+      {"Documents at C:\\: a link from deeper to a folder in the root",
+       [] {
+         Fake().documents_folder = "C:\\";
+         Fake().links["C:\\Games\\Current"] = "C:\\Launcher";
+       },
+       "\\Games\\Current", false},
+      {"Documents at C:\\: a short name two levels down",
+       [] {
+         Fake().documents_folder = "C:\\";
+         AddShortName("C:\\Games", "GAMES~1");
+       },
+       "\\GAMES~1\\Launcher", true},
+      // Under code page 932 the second byte of "\x83\x5C" is 0x5C, the
+      // backslash: it is part of one name in the root.
+      {"Documents at C:\\, code page 932: a double-byte name in the root",
+       [] {
+         Fake().code_page = FakeCodePage::k932;
+         Fake().documents_folder = "C:\\";
+       },
+       "\\\x83\\x", false},
+      {"Documents at C:\\, code page 932: two levels down",
+       [] {
+         Fake().code_page = FakeCodePage::k932;
+         Fake().documents_folder = "C:\\";
+       },
+       "\\\x83\\\\Launcher", true},
+      // A folder that is no root keeps all below it.
+      {"Documents at C:\\Data: two levels down",
+       [] { Fake().documents_folder = "C:\\Data"; }, "\\Data\\Games\\Launcher",
+       false},
+      // The launcher folder on a share through a link, Documents the share.
+      {"Documents at a share's root: a folder in it",
+       [] {
+         Fake().documents_folder = "\\\\srv\\share";
+         Fake().links["C:\\Net"] = "\\\\srv\\share\\Launcher";
+       },
+       "\\Net", false},
+      {"Documents at a share's root with a backslash: a folder in it",
+       [] {
+         Fake().documents_folder = "\\\\srv\\share\\";
+         Fake().links["C:\\Net"] = "\\\\srv\\share\\Launcher";
+       },
+       "\\Net", false},
+      {"Documents at a share's root: two levels down",
+       [] {
+         Fake().documents_folder = "\\\\srv\\share";
+         Fake().links["C:\\Net"] = "\\\\srv\\share\\Games\\Launcher";
+       },
+       "\\Net", true},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    c.shape();
+    AddFile("C:\\Launcher\\info.ini", Info("3"));
+    AddFile("C:\\Games\\Launcher\\info.ini", Info("3"));
+    AddFile("C:\\Data\\Games\\Launcher\\info.ini", Info("3"));
+    AddFile("C:\\Users\\alice\\Games\\info.ini", Info("3"));
+    AddFile("C:\\\x83\\x\\info.ini", Info("3"));
+    AddFile("C:\\\x83\\\\Launcher\\info.ini", Info("3"));
+    AddFile("\\\\srv\\share\\Launcher\\info.ini", Info("3"));
+    AddFile("\\\\srv\\share\\Games\\Launcher\\info.ini", Info("3"));
+    const GateResult result =
+        RunLauncherGate(Request(c.launcher_dir, "3", "info.ini"), TestSink());
+    EXPECT_EQ(result.proceed, c.installed) << c.name << ":\n"
+                                           << Describe(Fake().events);
+    // Refused before anything of the launcher is read.
+    if (!c.installed) EXPECT_TRUE(FileQueries().empty()) << c.name;
+  }
+}
+
+// To compare the launcher folder with a user folder, the user folder is
+// opened (to find where it finally lies) only when it lies on the volume
+// the launcher folder is written on or finally lies on: one on another
+// drive, on a file server's share or on a drive mapped to one would hold up
+// every click while its server does not answer. Such a one is compared by
+// its name, and still refuses a launcher folder whose final path lies in
+// it.
+TEST_F(LauncherGateTest, UserFoldersOffTheLauncherVolumeAreNeverOpened) {
+  const struct {
+    const char* name;
+    std::string documents;
+    void (*shape)();
+    std::string launcher_dir;
+    bool installed;
+    bool opened;  // Documents looked up: long name and final path
+  } cases[] = {
+      {"on the launcher's drive", "C:\\Users\\demo\\Documents", [] {},
+       "\\Games\\Launcher", true, true},
+      {"on the launcher's drive in small letters", "c:\\users\\demo\\docs",
+       [] {}, "\\Games\\Launcher", true, true},
+      {"on drive D", "D:\\Docs", [] {}, "\\Games\\Launcher", true, false},
+      {"on drive A", "A:\\Docs", [] {}, "\\Games\\Launcher", true, false},
+      {"on drive Z", "Z:\\Docs", [] {}, "\\Games\\Launcher", true, false},
+      {"on drive a in a small letter", "a:\\docs", [] {}, "\\Games\\Launcher",
+       true, false},
+      {"at the root of drive D", "D:\\", [] {}, "\\Games\\Launcher", true,
+       false},
+      {"on a share", "\\\\srv\\home\\demo\\Documents", [] {},
+       "\\Games\\Launcher", true, false},
+      {"on a remote drive", "C:\\Docs", [] { Fake().remote_drives = {"c:"}; },
+       "\\Docs\\Game", false, false},
+      {"on a remote drive, beside the launcher", "C:\\Docs",
+       [] { Fake().remote_drives = {"C:"}; }, "\\Games\\Launcher", true, false},
+      {"a share with no share name: no folder", "\\\\srv\\", [] {},
+       "\\Games\\Launcher", true, false},
+      {"a relative path: no folder", "a\\b\\c", [] {}, "\\start\\a\\b\\c", true,
+       false},
+      // The launcher folder finally lies on the user folder's volume.
+      {"on drive D, the launcher linked into it", "D:\\Docs",
+       [] { Fake().links["C:\\Games\\Moved"] = "D:\\Docs\\Game"; },
+       "\\Games\\Moved", false, true},
+      {"on drive d, the launcher linked to D", "d:\\docs",
+       [] { Fake().links["C:\\Games\\Moved"] = "D:\\Docs\\Game"; },
+       "\\Games\\Moved", false, true},
+      {"on drive A, the launcher linked to a", "A:\\Docs",
+       [] { Fake().links["C:\\Games\\Moved"] = "a:\\docs\\Game"; },
+       "\\Games\\Moved", false, true},
+      {"on drive z, the launcher linked to Z", "z:\\docs",
+       [] { Fake().links["C:\\Games\\Moved"] = "Z:\\Docs\\Game"; },
+       "\\Games\\Moved", false, true},
+      {"on drive D, the launcher linked beside it", "D:\\Docs",
+       [] { Fake().links["C:\\Games\\Moved"] = "D:\\Games\\Game"; },
+       "\\Games\\Moved", true, true},
+      {"on drive E, the launcher linked to D", "E:\\Docs",
+       [] { Fake().links["C:\\Games\\Moved"] = "D:\\Docs\\Game"; },
+       "\\Games\\Moved", true, false},
+      {"on a remote drive, the launcher linked into it: by its name",
+       "H:\\Docs",
+       [] {
+         Fake().remote_drives = {"H:"};
+         Fake().links["C:\\Games\\Moved"] = "H:\\Docs\\Game";
+       },
+       "\\Games\\Moved", false, false},
+      {"on a share, the launcher linked into it", "\\\\srv\\home\\Docs",
+       [] { Fake().links["C:\\Games\\Moved"] = "\\\\srv\\home\\Docs\\Game"; },
+       "\\Games\\Moved", false, true},
+      {"on a share in capitals, the launcher linked into it",
+       "\\\\SRV\\HOME\\Docs",
+       [] { Fake().links["C:\\Games\\Moved"] = "\\\\srv\\home\\Docs\\Game"; },
+       "\\Games\\Moved", false, true},
+      {"on another share of the server", "\\\\srv\\other\\Docs",
+       [] { Fake().links["C:\\Games\\Moved"] = "\\\\srv\\home\\Docs\\Game"; },
+       "\\Games\\Moved", true, false},
+      {"on the same share of another server", "\\\\srv2\\home\\Docs",
+       [] { Fake().links["C:\\Games\\Moved"] = "\\\\srv\\home\\Docs\\Game"; },
+       "\\Games\\Moved", true, false},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    Fake().documents_folder = c.documents;
+    c.shape();
+    for (const std::string& where :
+         {"C:\\Games\\Launcher", "C:\\Docs\\Game", "C:\\start\\a\\b\\c",
+          "D:\\Docs\\Game", "D:\\Games\\Game", "Z:\\Docs\\Game",
+          "A:\\Docs\\Game", "H:\\Docs\\Game", "\\\\srv\\home\\Docs\\Game"}) {
+      AddFile(where + "\\info.ini", Info("3"));
+    }
+    const GateResult result =
+        RunLauncherGate(Request(c.launcher_dir, "3", "info.ini"), TestSink());
+    EXPECT_EQ(result.proceed, c.installed) << c.name << ":\n"
+                                           << Describe(Fake().events);
+    const std::vector<std::string>& queries = Fake().queries;
+    for (const std::string& query :
+         {"long " + c.documents, "final " + c.documents}) {
+      EXPECT_EQ(std::count(queries.begin(), queries.end(), query),
+                c.opened ? 1 : 0)
+          << c.name << ": " << query;
+    }
+  }
+}
+
+// The same holds for every user folder: the profiles folder, Downloads and
+// the Desktop as well as Documents.
+TEST_F(LauncherGateTest, NoUserFolderOffTheLauncherVolumeIsOpened) {
+  Fake().profiles_folder = "\\\\srv\\profiles";
+  Fake().downloads_folder = "D:\\Downloads";
+  Fake().documents_folder = "H:\\Documents";
+  Fake().remote_drives = {"H:"};
+  Fake().desktop_value = "\\\\srv\\home\\demo\\Desktop";
+  AddFile("C:\\Games\\Launcher\\info.ini", Info("3"));
+  const GateResult result = RunLauncherGate(
+      Request("\\Games\\Launcher", "3", "info.ini"), TestSink());
+  EXPECT_TRUE(result.proceed) << Describe(Fake().events);
+  std::vector<std::string> lookups;
+  for (const std::string& query : Fake().queries) {
+    if (query.rfind("long ", 0) == 0 || query.rfind("final ", 0) == 0) {
+      lookups.push_back(query);
+    }
+  }
+  EXPECT_EQ(lookups, (std::vector<std::string>{"long C:\\Games\\Launcher",
+                                               "final C:\\Games\\Launcher"}));
 }
 
 // The address the common helper fetches and runs a setup from: one web

@@ -39,7 +39,8 @@ world.
 from quillarch_e2e import (COMMON_HELPER, DEFAULT_DESKTOP, DEFAULT_START_DIR,
                            LAUNCH_FAILED, LAUNCHER_MISSING, LAUNCHER_OUTDATED,
                            PATCH_EXEC_MISSING, PROFILE, SHORT_NAME, AfterBox,
-                           Box, Folder, Helper, Ini, MovedUserFolder, Scenario,
+                           Box, Folder, FolderLink, Helper, Ini,
+                           MovedUserFolder, Scenario,
                            Shortcut, Start, TextFile, UnlinkedFolder,
                            common_helper, launcher, launcher_helper, request)
 
@@ -360,6 +361,26 @@ MOVED_USER_FOLDERS = [
     ("Documents", r"C:\Papers", r"\Papers\Quill & Arch\Launcher"),
 ]
 
+# A user folder at the root of drive C takes the root and the folders
+# directly in it, where a download or an unpacked ZIP lands, and not the
+# rest of the drive; one given by its short name or through a link takes
+# what lies in the folder it names. (what, the layout that moves it, a
+# launcher folder it refuses, the same launcher beside it that is started
+# in the same world, scenario fields.)
+PAPERS = r"C:\Quillarch Papers"
+USER_FOLDER_SPELLINGS = [
+    ("Documents at the root of drive C", [MovedUserFolder("Documents", "C:\\")],
+     r"\Launcher", r"\Games\Launcher", {}),
+    ("Documents given by its short name",
+     [MovedUserFolder("Documents", "C:\\" + SHORT_NAME)],
+     PAPERS[2:] + r"\Launcher", r"\Quillarch Games\Launcher",
+     {"short_name_of": PAPERS}),
+    ("Documents through a link",
+     [FolderLink(r"C:\Papers Link", PAPERS),
+      MovedUserFolder("Documents", r"C:\Papers Link")],
+     PAPERS[2:] + r"\Launcher", r"\Games\Launcher", {}),
+]
+
 LAUNCHER_PLACES = [
     scenario
     for what, requested, laid, more, fields, twin, twin_fields in PLACES
@@ -385,6 +406,19 @@ LAUNCHER_PLACES = [
                (launcher_dir, which), launcher_dir,
                [installed(launcher_dir), common_helper()],
                starts=[started_in(launcher_dir)]),
+    )
+] + [
+    scenario
+    for what, moved, refused, honest, fields in USER_FOLDER_SPELLINGS
+    for scenario in (
+        launch("a launcher at %s with %s: Err 6, nothing started" %
+               (refused, what), refused,
+               [Folder(PAPERS), *moved, installed(refused), common_helper()],
+               boxes=[LAUNCHER_MISSING], **fields),
+        launch("the same launcher at %s with %s: started" % (honest, what),
+               honest,
+               [Folder(PAPERS), *moved, installed(honest), common_helper()],
+               starts=[started_in(honest)], **fields),
     )
 ] + [
     # Not even the reinstallation an outdated info file would offer.
