@@ -83,10 +83,9 @@ bool HoldsVolume(const std::vector<std::string>& volumes,
   return false;
 }
 
-// The volumes on which the user's folders are opened: those the launcher
-// folder is written on and finally lies on (opened already for its own
-// spelling), a drive the system reports as remote aside.
-std::vector<std::string> OpenableVolumes(
+// The volumes the launcher folder is written on and finally lies on (opened
+// already for its own spelling), a drive the system reports as remote aside.
+std::vector<std::string> LauncherVolumes(
     const std::vector<std::string>& launcher_spellings) {
   std::vector<std::string> volumes;
   for (const std::string& spelling : launcher_spellings) {
@@ -96,6 +95,22 @@ std::vector<std::string> OpenableVolumes(
     volumes.push_back(volume);
   }
   return volumes;
+}
+
+// True when a user folder on `volume` may be opened to find its long and
+// final names: a local drive, or a share the launcher folder itself lies on.
+// A file server that does not answer would hold up every click, so a share
+// of its own and a drive the system reports as remote are known by their
+// names alone. A local drive is opened even when the launcher folder lies
+// elsewhere: a junction or a substituted drive at the user folder can lead
+// it back onto the launcher's volume.
+bool MayOpenUserFolderOn(const std::vector<std::string>& launcher_volumes,
+                         const std::string& volume) {
+  if (volume.empty()) return false;
+  if (volume.size() == 2) {
+    return HoldsVolume(launcher_volumes, volume) || !IsRemoteDrive(volume);
+  }
+  return HoldsVolume(launcher_volumes, volume);
 }
 
 }  // namespace
@@ -133,7 +148,7 @@ bool LiesWhereDownloadsGo(const std::string& folder) {
        {LongPathName(folder), FinalPathName(folder)}) {
     if (spelling && !spelling->empty()) launcher.push_back(*spelling);
   }
-  const std::vector<std::string> openable = OpenableVolumes(launcher);
+  const std::vector<std::string> launcher_volumes = LauncherVolumes(launcher);
 
   std::vector<std::string> reachable;
   for (const std::optional<std::string>& place :
@@ -141,18 +156,11 @@ bool LiesWhereDownloadsGo(const std::string& folder) {
         UserFolderPath(UserFolder::kDocuments), UsableDesktopFolder()}) {
     if (!place || !IsAbsoluteFolderPath(*place)) continue;
     reachable.push_back(*place);
-    // A user folder on neither of the launcher folder's volumes, or on a
-    // drive the system reports as remote, is compared by its name alone and
-    // never opened: a file server that does not answer would hold up every
-    // click. Where the launcher folder leads onto its volume (a link to a
-    // remote drive), the launcher's final path is compared with that name.
-    // Elsewhere no spelling of the launcher folder lies on its volume, and
-    // so it cannot hold the launcher folder; a link on the launcher's side
-    // would show in the final path and make that volume the launcher's.
-    // What is left unseen is a link at the user folder itself (a junction,
-    // a substituted drive) back onto the launcher's volume, which a web
-    // page cannot make.
-    if (!HoldsVolume(openable, VolumeOf(*place))) continue;
+    // One on a file server is compared by its name: where the launcher
+    // folder leads onto that share, its final path is compared with that
+    // name; elsewhere no spelling of the launcher folder lies on the share,
+    // so it cannot hold the launcher folder.
+    if (!MayOpenUserFolderOn(launcher_volumes, VolumeOf(*place))) continue;
     for (const std::optional<std::string>& spelling :
          {LongPathName(*place), FinalPathName(*place)}) {
       if (spelling && !spelling->empty()) reachable.push_back(*spelling);

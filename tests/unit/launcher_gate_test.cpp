@@ -772,13 +772,14 @@ TEST_F(LauncherGateTest, UserFolderAtARootReachesItsFoldersOnly) {
 }
 
 // To compare the launcher folder with a user folder, the user folder is
-// opened (to find where it finally lies) only when it lies on the volume
-// the launcher folder is written on or finally lies on: one on another
-// drive, on a file server's share or on a drive mapped to one would hold up
-// every click while its server does not answer. Such a one is compared by
-// its name, and still refuses a launcher folder whose final path lies in
-// it.
-TEST_F(LauncherGateTest, UserFoldersOffTheLauncherVolumeAreNeverOpened) {
+// opened (to find where it finally lies) only on a local drive or on a share
+// the launcher folder itself lies on: one on a file server's share or on a
+// drive mapped to one would hold up every click while its server does not
+// answer. Such a one is compared by its name, and still refuses a launcher
+// folder whose final path lies in it. A local drive is opened even off the
+// launcher's volume, since a junction or a substituted drive there can lead
+// the user folder back onto it.
+TEST_F(LauncherGateTest, UserFoldersOnFileServersAreNeverOpened) {
   const struct {
     const char* name;
     std::string documents;
@@ -791,13 +792,27 @@ TEST_F(LauncherGateTest, UserFoldersOffTheLauncherVolumeAreNeverOpened) {
        "\\Games\\Launcher", true, true},
       {"on the launcher's drive in small letters", "c:\\users\\demo\\docs",
        [] {}, "\\Games\\Launcher", true, true},
-      {"on drive D", "D:\\Docs", [] {}, "\\Games\\Launcher", true, false},
-      {"on drive A", "A:\\Docs", [] {}, "\\Games\\Launcher", true, false},
-      {"on drive Z", "Z:\\Docs", [] {}, "\\Games\\Launcher", true, false},
+      {"on drive D", "D:\\Docs", [] {}, "\\Games\\Launcher", true, true},
+      {"on drive A", "A:\\Docs", [] {}, "\\Games\\Launcher", true, true},
+      {"on drive Z", "Z:\\Docs", [] {}, "\\Games\\Launcher", true, true},
       {"on drive a in a small letter", "a:\\docs", [] {}, "\\Games\\Launcher",
-       true, false},
+       true, true},
       {"at the root of drive D", "D:\\", [] {}, "\\Games\\Launcher", true,
-       false},
+       true},
+      {"on drive D, a junction back onto the launcher's drive", "D:\\Docs",
+       [] { Fake().links["D:\\Docs"] = "C:\\Data\\Docs"; },
+       "\\Data\\Docs\\Game", false, true},
+      {"on drive D, a junction beside the launcher", "D:\\Docs",
+       [] { Fake().links["D:\\Docs"] = "C:\\Data\\Docs"; }, "\\Data\\Game",
+       true, true},
+      {"on a remote drive, a junction back onto the launcher's drive: by its "
+       "name",
+       "H:\\Docs",
+       [] {
+         Fake().remote_drives = {"H:"};
+         Fake().links["H:\\Docs"] = "C:\\Data\\Docs";
+       },
+       "\\Data\\Docs\\Game", true, false},
       {"on a share", "\\\\srv\\home\\demo\\Documents", [] {},
        "\\Games\\Launcher", true, false},
       {"on a remote drive", "C:\\Docs", [] { Fake().remote_drives = {"c:"}; },
@@ -826,7 +841,7 @@ TEST_F(LauncherGateTest, UserFoldersOffTheLauncherVolumeAreNeverOpened) {
        "\\Games\\Moved", true, true},
       {"on drive E, the launcher linked to D", "E:\\Docs",
        [] { Fake().links["C:\\Games\\Moved"] = "D:\\Docs\\Game"; },
-       "\\Games\\Moved", true, false},
+       "\\Games\\Moved", true, true},
       {"on a remote drive, the launcher linked into it: by its name",
        "H:\\Docs",
        [] {
@@ -854,8 +869,9 @@ TEST_F(LauncherGateTest, UserFoldersOffTheLauncherVolumeAreNeverOpened) {
     c.shape();
     for (const std::string& where :
          {"C:\\Games\\Launcher", "C:\\Docs\\Game", "C:\\start\\a\\b\\c",
-          "D:\\Docs\\Game", "D:\\Games\\Game", "Z:\\Docs\\Game",
-          "A:\\Docs\\Game", "H:\\Docs\\Game", "\\\\srv\\home\\Docs\\Game"}) {
+          "C:\\Data\\Docs\\Game", "C:\\Data\\Game", "D:\\Docs\\Game",
+          "D:\\Games\\Game", "Z:\\Docs\\Game", "A:\\Docs\\Game",
+          "H:\\Docs\\Game", "\\\\srv\\home\\Docs\\Game"}) {
       AddFile(where + "\\info.ini", Info("3"));
     }
     const GateResult result =
@@ -874,9 +890,9 @@ TEST_F(LauncherGateTest, UserFoldersOffTheLauncherVolumeAreNeverOpened) {
 
 // The same holds for every user folder: the profiles folder, Downloads and
 // the Desktop as well as Documents.
-TEST_F(LauncherGateTest, NoUserFolderOffTheLauncherVolumeIsOpened) {
+TEST_F(LauncherGateTest, NoUserFolderOnAFileServerIsOpened) {
   Fake().profiles_folder = "\\\\srv\\profiles";
-  Fake().downloads_folder = "D:\\Downloads";
+  Fake().downloads_folder = "\\\\srv2\\dl\\Downloads";
   Fake().documents_folder = "H:\\Documents";
   Fake().remote_drives = {"H:"};
   Fake().desktop_value = "\\\\srv\\home\\demo\\Desktop";
