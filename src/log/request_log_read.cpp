@@ -122,15 +122,34 @@ std::optional<LogEntry> ParseLogRecord(const std::string& line) {
       if (!code || i + 1 != fields.size()) return std::nullopt;
       entry.account.exit_code = *code;
       return entry;
+    } else if (key == "redacted" && i == 1) {
+      entry.redacted = value == "yes";
     } else if (key == "link" && outcomes.empty()) {
       entry.account.link = value;
-    } else if (key == "reason") {
+    } else if (key == "cut") {
+      const std::optional<int> bytes = Number(value);
+      const std::string_view cut_key =
+          fields[i - 1].substr(0, fields[i - 1].find('='));
+      if (!bytes || *bytes < 0 || cut_key == "cut") return std::nullopt;
+      const auto length = static_cast<std::size_t>(*bytes);
+      if (outcomes.empty()) {
+        if (cut_key != "link") return std::nullopt;
+        entry.link_bytes = length;
+      } else {
+        entry.cuts.back().push_back({std::string(cut_key), length});
+      }
+    } else if (key == "more") {
+      const std::optional<int> count = Number(value);
+      if (!count || *count < 1) return std::nullopt;
+      entry.outcomes_left_out = static_cast<std::size_t>(*count);
+    } else if (key == "reason" && entry.outcomes_left_out == 0) {
       const std::optional<Reason> reason = ReasonNamed(value);
       if (!reason) return std::nullopt;
       outcomes.emplace_back();
       outcomes.back().reason = *reason;
       entry.box_texts.emplace_back();
-    } else if (outcomes.empty() ||
+      entry.cuts.emplace_back();
+    } else if (outcomes.empty() || entry.outcomes_left_out != 0 ||
                !ReadOutcomeField(key, value, outcomes.back(),
                                  entry.box_texts.back())) {
       return std::nullopt;

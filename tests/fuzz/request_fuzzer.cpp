@@ -938,37 +938,54 @@ class RunCheck {
   std::vector<FakeEvent> messages_;
 };
 
-// The run's record in the request log is one line, whatever the link held,
-// and reads back as the outcomes the stages reported.
+// The run's record in the request log is one line within its bound,
+// whatever the link held; a whole record reads back as the outcomes the
+// stages reported, up to the values it had to cut.
 void CheckRecord(const FuzzInput& input, const std::vector<FakeEvent>& events) {
   RunAccount account;
   account.time = LocalTime{2026, 12, 19, 9, 30, 5, 250};
   account.link = input.url;
   account.outcomes = Fake().outcomes;
   account.exit_code = 1;
-  const std::string record = FormatLogRecord(account);
-  for (std::size_t i = 0; i < record.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(record[i]);
-    const bool line_end = i + 1 == record.size();
-    if ((byte < 0x20 && byte != '\t' && !(line_end && byte == '\n')) ||
-        byte == 0x7F || (line_end && byte != '\n')) {
-      Fail("a log record that is not one line of text", input, events);
+  for (const LogValues values : {LogValues::kRedacted, LogValues::kWhole}) {
+    const std::string record = FormatLogRecord(account, values);
+    if (record.size() > 4096) {
+      Fail("a log record past 4096 bytes", input, events);
     }
-  }
-  const std::optional<LogEntry> entry = ParseLogRecord(record);
-  if (!entry || entry->account.link != input.url ||
-      entry->account.outcomes.size() != account.outcomes.size()) {
-    Fail("a log record that does not read back", input, events);
-  }
-  for (std::size_t i = 0; i < account.outcomes.size(); ++i) {
-    const Outcome& sent = account.outcomes[i];
-    const Outcome& read = entry->account.outcomes[i];
-    if (read.reason != sent.reason || read.rule != sent.rule ||
-        read.detail != sent.detail || read.program != sent.program ||
-        read.line != sent.line ||
-        read.working_directory != sent.working_directory ||
-        read.started != sent.started) {
-      Fail("a log record that reads back other outcomes", input, events);
+    for (std::size_t i = 0; i < record.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(record[i]);
+      const bool line_end = i + 1 == record.size();
+      if ((byte < 0x20 && byte != '\t' && !(line_end && byte == '\n')) ||
+          byte == 0x7F || (line_end && byte != '\n')) {
+        Fail("a log record that is not one line of text", input, events);
+      }
+    }
+    const std::optional<LogEntry> entry = ParseLogRecord(record);
+    if (!entry || entry->redacted != (values == LogValues::kRedacted)) {
+      Fail("a log record that does not read back", input, events);
+    }
+    if (values == LogValues::kRedacted) continue;
+    if ((entry->link_bytes ? *entry->link_bytes != input.url.size()
+                           : entry->account.link != input.url) ||
+        entry->account.outcomes.size() + entry->outcomes_left_out !=
+            account.outcomes.size()) {
+      Fail("a log record that does not read back", input, events);
+    }
+    for (std::size_t i = 0; i < entry->account.outcomes.size(); ++i) {
+      const Outcome& sent = account.outcomes[i];
+      const Outcome& read = entry->account.outcomes[i];
+      bool cut = false;
+      for (const CutValue& value : entry->cuts[i]) {
+        cut = cut || value.key == "detail" || value.key == "program" ||
+              value.key == "line" || value.key == "dir";
+      }
+      if (read.reason != sent.reason || read.rule != sent.rule ||
+          read.started != sent.started ||
+          (!cut && (read.detail != sent.detail ||
+                    read.program != sent.program || read.line != sent.line ||
+                    read.working_directory != sent.working_directory))) {
+        Fail("a log record that reads back other outcomes", input, events);
+      }
     }
   }
 }

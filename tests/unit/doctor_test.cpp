@@ -1799,14 +1799,14 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
        R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
 기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
-    링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,level%207,alpha%20bravo%20charlie%20delta%20Example.url,"
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,<7 bytes>,<5 bytes>%20<5 bytes>%20<7 bytes>%20<5 bytes>%20Example.url,"
     도우미 시작 / helper start: "C:\TORVA\COMMON\launchaid_v3019.exe"
-        명령줄 / command line: "11 alpha;bravo;charlie;delta;Example.url"
+        명령줄 / command line: "11 <5 bytes>;<5 bytes>;<7 bytes>;<5 bytes>;Example.url"
         작업 폴더 / working directory: "<profile>\Desktop"
     대기 / pause: 500 ms
     대기 / pause: 500 ms
     도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
-        명령줄 / command line: "100 level,7"
+        명령줄 / command line: "100 <7 bytes>"
         작업 폴더 / working directory: "<profile>\Desktop"
     종료 코드 / exit code: 1
 )--",
@@ -1828,7 +1828,7 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
 기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.1.log"
 기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
-    링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,two,"
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,<3 bytes>,"
     메시지 상자 / message box: caption "Error", text "Quillarch 런처를 설치해 주세요. Err:5 - 2" (뜻 / meaning: Please install the Quillarch launcher. Err:5 - 2)
     이유 / why: 정보 파일에 PatchExec 값이 없습니다 / the info file has no PatchExec
     종료 코드 / exit code: 1
@@ -1838,7 +1838,7 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
     이유 / why: 처리기가 인수를 정확히 하나 받지 않았습니다 / the handler was not given exactly one argument
     종료 코드 / exit code: 9
 기록 / record: 2026-12-19 09:30:06.250
-    링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,dance,x,,"
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,dance,<1 byte>,,"
     메시지 상자 / message box: caption "Error", text "Quillarch 런처를 설치해 주세요. Err:5 - 2" (뜻 / meaning: Please install the Quillarch launcher. Err:5 - 2)
     이유 / why: 정보 파일에 PatchExec 값이 없습니다 / the info file has no PatchExec
     종료 코드 / exit code: 1
@@ -1856,9 +1856,9 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
 기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
 기록 / record: 온전한 기록이 아닌 줄 (잘린 기록) / a line that is no whole record (cut short): requests.log:1 "garbage"
 기록 / record: 2026-12-19 09:30:05.250
-    링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,game%201,,"
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<6 bytes>,,"
     도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
-        명령줄 / command line: "14 game 1"
+        명령줄 / command line: "14 <6 bytes>"
         작업 폴더 / working directory: "C:\start"
     종료 코드 / exit code: 1
 기록 / record: 온전한 기록이 아닌 줄 (잘린 기록) / a line that is no whole record (cut short): requests.log:3 "time=2026-12-19 09:31:00.000\tlink=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,\treason=pause\tms=500\treason=helper-st"
@@ -1870,7 +1870,7 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
        R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
 기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
-    링크 / link: "quillarch:/?\x1b[2J\r\n\x07\"<profile>\""
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?\x1b[2J\r\n\x07\"<profile>\""
     메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
     이유 / why: 디코딩한 바이트 가운데 링크에 올 수 없는 것(제어 문자, 0x7F, 따옴표)이 있습니다 / a decoded byte that no link carries (a control byte, 0x7F or a quote)
     종료 코드 / exit code: 1
@@ -1915,7 +1915,7 @@ TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록 / record: 2026-12-19 09:31:05.250
-        링크 / link: "quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,x,"
+        링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,<1 byte>,"
         메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
         이유 / why: 그 경로에 런처 정보 파일이 없습니다 / no launcher info file at that path
         종료 코드 / exit code: 1
