@@ -261,6 +261,13 @@ TEST_F(RequestLogTest, BrokenRecordsAreNotRead) {
       "time=2026-12-19 09:30:05.250\texit=one",
       "time=2026-12-19 09:30:05.250\texit=1\treason=pause",
       "time=2026-12-19 09:30:05.250\tno equals sign\texit=1",
+      // A cut belongs to the value before it; nothing but the exit code
+      // follows the count of outcomes left out.
+      "time=x\tcut=5\texit=1",
+      "time=x\tlink=a\tcut=many\texit=1",
+      "time=x\tlink=a\tcut=5\tcut=5\texit=1",
+      "time=x\treason=pause\tmore=2\treason=pause\texit=1",
+      "time=x\tmore=0\texit=1",
   };
   for (const char* line : broken) {
     EXPECT_EQ(ParseLogRecord(line), std::nullopt) << line;
@@ -269,6 +276,17 @@ TEST_F(RequestLogTest, BrokenRecordsAreNotRead) {
   EXPECT_NE(ParseLogRecord("time=\texit=9"), std::nullopt);
   EXPECT_NE(ParseLogRecord("time=x\treason=pause\tms=500\texit=1\r\n"),
             std::nullopt);
+  const std::optional<LogEntry> cut = ParseLogRecord(
+      "time=x\tredacted=yes\tlink=a\tcut=900\treason=link-current\t"
+      "detail=b\tcut=700\tmore=3\texit=1");
+  ASSERT_NE(cut, std::nullopt);
+  EXPECT_TRUE(cut->redacted);
+  EXPECT_EQ(cut->link_bytes, 900u);
+  ASSERT_EQ(cut->cuts.size(), 1u);
+  ASSERT_EQ(cut->cuts[0].size(), 1u);
+  EXPECT_EQ(cut->cuts[0][0].key, "detail");
+  EXPECT_EQ(cut->cuts[0][0].bytes, 700u);
+  EXPECT_EQ(cut->outcomes_left_out, 3u);
 }
 
 TEST_F(RequestLogTest, ValuesEscapeAndUnescape) {
