@@ -893,7 +893,7 @@ SECRET_RUNS = [
 
 def check_secrets(session: e2e.Session) -> list[str]:
     problems = []
-    longest = 0
+    sizes = []
     for case in SECRET_RUNS:
         remove_log(session)
         remove_settings(session)
@@ -907,7 +907,7 @@ def check_secrets(session: e2e.Session) -> list[str]:
         record, missing = one_record(session)
         found += missing
         raw = record.raw if record is not None else b""
-        longest = max(longest, len(raw))
+        sizes.append(len(raw))
         if len(raw) > RECORD_BOUND:
             found.append("a record of %d bytes" % len(raw))
         for secret in case.secrets:
@@ -920,7 +920,7 @@ def check_secrets(session: e2e.Session) -> list[str]:
         if found and record is not None:
             found.append("the record: " + e2e.show(raw))
         problems += ["%s: %s" % (case.name, p) for p in found]
-    print("      the longest record: %d bytes" % longest)
+    print("      record sizes: %s bytes" % ", ".join(map(str, sizes)))
     return problems
 
 
