@@ -938,10 +938,58 @@ class RunCheck {
   std::vector<FakeEvent> messages_;
 };
 
+// A part of a complete request the redacted record must not hold: the
+// reserved field, and the argument of a command whose argument is no link
+// spec or shortcut name. Taken only when it can be told apart: letters and
+// digits alone, 12 or more, written once in the URL as it stands and nowhere
+// in the world's files or settings (so that no part kept in clear holds it).
+std::vector<std::string> HiddenParts(const FuzzInput& input,
+                                     const oracle::ParsedUrl& parsed) {
+  std::vector<std::string> parts;
+  if (parsed.verdict != oracle::UrlVerdict::kComplete) return parts;
+  const oracle::Request& fields = parsed.fields;
+  const std::string* const all[] = {
+      &fields.launcher_dir, &fields.required_version, &fields.info_file,
+      &fields.reserved,     &fields.command,          &fields.argument,
+      &fields.link_spec_1,  &fields.link_spec_2};
+  std::vector<const std::string*> candidates = {&fields.reserved};
+  const std::string& command = fields.command;
+  if (!oracle::IsCommandWord(command, "CreateLink") &&
+      !oracle::IsCommandWord(command, "ReplaceLink") &&
+      !oracle::IsCommandWord(command, "DeleteLink")) {
+    candidates.push_back(&fields.argument);
+  }
+  for (const std::string* candidate : candidates) {
+    const std::string& part = *candidate;
+    // The other fields, decoded, reach paths and details in clear.
+    bool elsewhere = false;
+    for (const std::string* field : all) {
+      elsewhere = elsewhere || (field != candidate &&
+                                field->find(part) != std::string::npos);
+    }
+    bool plain = part.size() >= 12;
+    for (const char c : part) {
+      plain = plain && ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                        (c >= 'a' && c <= 'z'));
+    }
+    const std::size_t first = input.url.find(part);
+    if (!plain || elsewhere || first == std::string::npos ||
+        input.url.find(part, first + 1) != std::string::npos ||
+        input.info_text.value_or("").find(part) != std::string::npos ||
+        input.shortcut_text.value_or("").find(part) != std::string::npos ||
+        input.settings.find(part) != std::string::npos) {
+      continue;
+    }
+    parts.push_back(part);
+  }
+  return parts;
+}
+
 // The run's record in the request log is one line within its bound,
 // whatever the link held; a whole record reads back as the outcomes the
 // stages reported, up to the values it had to cut.
-void CheckRecord(const FuzzInput& input, const std::vector<FakeEvent>& events) {
+void CheckRecord(const FuzzInput& input, const oracle::ParsedUrl& parsed,
+                 const std::vector<FakeEvent>& events) {
   RunAccount account;
   account.time = LocalTime{2026, 12, 19, 9, 30, 5, 250};
   account.link = input.url;
@@ -964,7 +1012,14 @@ void CheckRecord(const FuzzInput& input, const std::vector<FakeEvent>& events) {
     if (!entry || entry->redacted != (values == LogValues::kRedacted)) {
       Fail("a log record that does not read back", input, events);
     }
-    if (values == LogValues::kRedacted) continue;
+    if (values == LogValues::kRedacted) {
+      for (const std::string& part : HiddenParts(input, parsed)) {
+        if (record.find(part) != std::string::npos) {
+          Fail("a redacted log record that holds a hidden part", input, events);
+        }
+      }
+      continue;
+    }
     if ((entry->link_bytes ? *entry->link_bytes != input.url.size()
                            : entry->account.link != input.url) ||
         entry->account.outcomes.size() + entry->outcomes_left_out !=
@@ -1003,6 +1058,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Fake().outcomes.clear();
   HandleRequest(input.url, TestSink());
   RunCheck(input, world, expect).Run();
-  CheckRecord(input, Fake().events);
+  CheckRecord(input, parsed, Fake().events);
   return 0;
 }
