@@ -555,6 +555,16 @@ LogLines LastLogLines(const std::string& folder, std::size_t count) {
   return read;
 }
 
+// "cut: <key>: only its beginning is logged, N bytes in all".
+void ShowCut(const char* indent, const std::string& key, std::size_t bytes) {
+  const std::string english =
+      Joined({"only its beginning is logged, ",
+              DecimalText(static_cast<std::int64_t>(bytes)), " bytes in all"});
+  Say({indent, Both(kDoctorCut, "cut"), ": ", key, ": ",
+       Korean(MessageWithNumber(kDoctorCutValue, static_cast<int>(bytes))),
+       " / ", english});
+}
+
 // One record, each line after `indent`: its time, link, outcomes and exit
 // code; a line that is no whole record is named with its place and shown as
 // it is.
@@ -576,9 +586,27 @@ void ShowRecord(const View& view, const LogLine& line, const char* indent) {
       entry->account.link
           ? Quoted(view, *entry->account.link)
           : Joined({Both(kDoctorNoLink, "none (not exactly one argument)")});
-  SayField(inner.c_str(), Both(kDoctorLink, "link"), link);
-  for (const Outcome& outcome : entry->account.outcomes) {
-    ShowOutcome(view, outcome, inner.c_str());
+  // A redacted record's link says what its "<n bytes>" are, for the link
+  // and the values below it alike.
+  SayField(inner.c_str(),
+           entry->redacted && entry->account.link
+               ? Both(kDoctorRedactedLink,
+                      "link (<n bytes>: n bytes the log does not keep)")
+               : Both(kDoctorLink, "link"),
+           link);
+  if (entry->link_bytes) ShowCut(inner.c_str(), "link", *entry->link_bytes);
+  const std::string deeper = inner + "    ";
+  for (std::size_t i = 0; i < entry->account.outcomes.size(); ++i) {
+    ShowOutcome(view, entry->account.outcomes[i], inner.c_str());
+    for (const CutValue& cut : entry->cuts[i]) {
+      ShowCut(deeper.c_str(), cut.key, cut.bytes);
+    }
+  }
+  if (entry->outcomes_left_out > 0) {
+    SayField(
+        inner.c_str(),
+        Both(kDoctorLeftOut, "outcomes left out at the record's size bound"),
+        DecimalText(static_cast<std::int64_t>(entry->outcomes_left_out)));
   }
   SayField(inner.c_str(), Both(kDoctorExitCode, "exit code"),
            DecimalText(entry->account.exit_code));
@@ -972,6 +1000,14 @@ int CheckInstallation(const View& view) {
   CheckScheme(view, report, scheme, copy);
   CheckShell(view, report, scheme, FixFor(view, copy));
   CheckSystem(view, report);
+  // Whole links for a while, a help desk's choice: no problem, but said.
+  if (UserSetting(kSettingsKey, kLogSettingName) == kLogWholeValue) {
+    Info(Both(kDoctorRequestLog, "request log"),
+         Both(kDoctorWholeLinks,
+              "whole links are being logged (Log = 2); to go back"),
+         "reg add HKCU\\Software\\quillarch-url-handler /v Log /t REG_DWORD "
+         "/d 1 /f");
+  }
   ShowLastRun(view);
   return report.all_well ? kDoctorAllWell : kDoctorFoundProblems;
 }

@@ -4,9 +4,16 @@
 
 namespace {
 
-// The end of the token that starts at `start`: the next separating space, or
-// the end of the text. A lead byte takes the byte after it along.
-std::size_t TokenEnd(const std::string& text, std::size_t start) {
+std::string* Slot(LinkSpec& spec, std::size_t index) {
+  std::string* const slots[kLinkSlotCount] = {
+      &spec.token_1, &spec.token_2,   &spec.icon_key,
+      &spec.token_4, &spec.link_name, &spec.new_link_name};
+  return slots[index];
+}
+
+}  // namespace
+
+std::size_t LinkTokenEnd(const std::string& text, std::size_t start) {
   std::size_t i = start;
   while (i < text.size()) {
     const unsigned char byte = static_cast<unsigned char>(text[i]);
@@ -21,22 +28,13 @@ std::size_t TokenEnd(const std::string& text, std::size_t start) {
   return i;
 }
 
-std::string* Slot(LinkSpec& spec, std::size_t index) {
-  std::string* const slots[kLinkSlotCount] = {
-      &spec.token_1, &spec.token_2,   &spec.icon_key,
-      &spec.token_4, &spec.link_name, &spec.new_link_name};
-  return slots[index];
-}
-
-}  // namespace
-
 std::optional<LinkSpec> SplitLinkSpec(const std::string& link_spec) {
   LinkSpec spec;
   std::size_t start = 0;
   // Tokens after the sixth are never stored, so the walk ends there.
   for (std::size_t index = 0; index < kLinkSlotCount; ++index) {
     if (start > link_spec.size()) break;  // fewer separators than tokens
-    const std::size_t end = TokenEnd(link_spec, start);
+    const std::size_t end = LinkTokenEnd(link_spec, start);
     const std::size_t length = end - start;
     if (length <= kLinkTokenEndLength) break;
     if (length >= kLinkTokenWidth) return std::nullopt;

@@ -23,6 +23,11 @@ inline constexpr std::size_t kLinkSlotCount = 6;
 // A token of this many bytes or fewer ends the token list.
 inline constexpr std::size_t kLinkTokenEndLength = 2;
 
+// The end of the token of `text` that starts at `start`: the next separating
+// space, or the end of the text. A lead byte takes the byte after it along,
+// so the second byte of a double-byte character never separates.
+std::size_t LinkTokenEnd(const std::string& text, std::size_t start);
+
 // Splits a link spec at spaces, stepping character by character so that the
 // second byte of a double-byte character never separates. Nothing when a
 // token that would be stored does not fit its slot: such a spec is refused

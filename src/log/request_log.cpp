@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "log/log_redaction.h"
 #include "outcomes/outcome_box.h"
 #include "text/decimal.h"
 
@@ -22,80 +23,124 @@ std::string TimeText(const LocalTime& t) {
          millis.substr(1);
 }
 
+// Appends `c` as the log writes it.
+void AppendEscaped(std::string& out, char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  switch (c) {
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    default:
+      if (byte < 0x20 || byte == 0x7F) {
+        out += "\\x";
+        out += kHexDigits[byte >> 4];
+        out += kHexDigits[byte & 0xF];
+      } else {
+        out += c;
+      }
+  }
+}
+
+// "<tab>key=value", the value escaped; a value whose escaped text is longer
+// than kLogValueBytes keeps only what fits of it (never half an escape) and
+// is followed by "<tab>cut=<its whole length in bytes>".
 void AddField(std::string& record, const char* key, const std::string& value) {
   if (!record.empty()) record += '\t';
   record += key;
   record += '=';
-  record += EscapeLogValue(value);
+  const std::size_t start = record.size();
+  for (const char c : value) {
+    std::string escaped;
+    AppendEscaped(escaped, c);
+    if (record.size() - start + escaped.size() > kLogValueBytes) {
+      record += "\tcut=";
+      record += DecimalText(static_cast<std::int64_t>(value.size()));
+      return;
+    }
+    record += escaped;
+  }
 }
+
+// The fields of one outcome, each after a tab.
+std::string OutcomeFields(const Outcome& outcome) {
+  std::string fields;
+  AddField(fields, "reason", ReasonName(outcome.reason));
+  if (outcome.rule != Rule::kNone) {
+    AddField(fields, "rule", RuleName(outcome.rule));
+  }
+  if (!outcome.detail.empty()) AddField(fields, "detail", outcome.detail);
+  if (outcome.reason == Reason::kHelperStart) {
+    AddField(fields, "code", DecimalText(outcome.helper_code));
+    AddField(fields, "program", outcome.program);
+    AddField(fields, "line", outcome.line);
+    if (outcome.working_directory) {
+      AddField(fields, "dir", *outcome.working_directory);
+    }
+    AddField(fields, "started", outcome.started ? "yes" : "no");
+    if (outcome.unwatched) AddField(fields, "unwatched", "yes");
+  }
+  if (outcome.reason == Reason::kPause) {
+    AddField(fields, "ms", DecimalText(outcome.milliseconds));
+  }
+  if (const std::optional<Box> box = BoxFor(outcome)) {
+    AddField(fields, "box", box->caption);
+    AddField(fields, "text", box->text);
+  }
+  return "\t" + fields;
+}
+
+// Room kept at the end of every record for "<tab>more=N<tab>exit=N" and the
+// newline, each number at its longest.
+constexpr std::size_t kRecordTailBytes = 48;
 
 }  // namespace
 
 std::string EscapeLogValue(const std::string& bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (byte < 0x20 || byte == 0x7F) {
-          out += "\\x";
-          out += kHexDigits[byte >> 4];
-          out += kHexDigits[byte & 0xF];
-        } else {
-          out += c;
-        }
-    }
-  }
+  for (const char c : bytes) AppendEscaped(out, c);
   return out;
 }
 
-std::string FormatLogRecord(const RunAccount& account) {
+std::string FormatLogRecord(const RunAccount& account, LogValues values) {
+  const RunAccount& kept =
+      values == LogValues::kRedacted ? RedactedAccount(account) : account;
   std::string record;
-  AddField(record, "time", account.time ? TimeText(*account.time) : "");
-  if (account.link) AddField(record, "link", *account.link);
-  for (const Outcome& outcome : account.outcomes) {
-    AddField(record, "reason", ReasonName(outcome.reason));
-    if (outcome.rule != Rule::kNone) {
-      AddField(record, "rule", RuleName(outcome.rule));
+  AddField(record, "time", kept.time ? TimeText(*kept.time) : "");
+  AddField(record, "redacted", values == LogValues::kRedacted ? "yes" : "no");
+  if (kept.link) AddField(record, "link", *kept.link);
+  // Whole outcomes, as many as fit; how many did not is said.
+  std::size_t written = 0;
+  for (const Outcome& outcome : kept.outcomes) {
+    const std::string fields = OutcomeFields(outcome);
+    if (record.size() + fields.size() + kRecordTailBytes > kLogRecordBytes) {
+      break;
     }
-    if (!outcome.detail.empty()) AddField(record, "detail", outcome.detail);
-    if (outcome.reason == Reason::kHelperStart) {
-      AddField(record, "code", DecimalText(outcome.helper_code));
-      AddField(record, "program", outcome.program);
-      AddField(record, "line", outcome.line);
-      if (outcome.working_directory) {
-        AddField(record, "dir", *outcome.working_directory);
-      }
-      AddField(record, "started", outcome.started ? "yes" : "no");
-      if (outcome.unwatched) AddField(record, "unwatched", "yes");
-    }
-    if (outcome.reason == Reason::kPause) {
-      AddField(record, "ms", DecimalText(outcome.milliseconds));
-    }
-    if (const std::optional<Box> box = BoxFor(outcome)) {
-      AddField(record, "box", box->caption);
-      AddField(record, "text", box->text);
-    }
+    record += fields;
+    ++written;
   }
-  AddField(record, "exit", DecimalText(account.exit_code));
+  if (written < kept.outcomes.size()) {
+    AddField(
+        record, "more",
+        DecimalText(static_cast<std::int64_t>(kept.outcomes.size() - written)));
+  }
+  AddField(record, "exit", DecimalText(kept.exit_code));
   return record + "\n";
 }
 
 void WriteRequestLog(const RunAccount& account) {
-  if (UserSetting(kSettingsKey, kLogSettingName) == 0u) return;
+  const std::optional<std::uint32_t> setting =
+      UserSetting(kSettingsKey, kLogSettingName);
+  if (setting == kLogOffValue) return;
   const std::optional<std::string> folder = LogFolder();
   if (!folder || !MakeFolder(*folder)) return;
   const std::string path = LogPath(*folder);
@@ -110,6 +155,8 @@ void WriteRequestLog(const RunAccount& account) {
       MoveFileOver(path, OldLogPath(*folder));
     }
   }
-  AppendToFile(path, FormatLogRecord(account));
+  AppendToFile(path, FormatLogRecord(account, setting == kLogWholeValue
+                                                  ? LogValues::kWhole
+                                                  : LogValues::kRedacted));
   ReleaseLock(turn);
 }

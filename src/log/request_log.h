@@ -6,12 +6,18 @@
 // tab-separated key=value fields, every value escaped so that it holds no
 // control byte and no tab ("\t", "\n", "\r", "\\", "\xNN"):
 //
-//   time=2026-12-19 09:30:05.250  link=quillarch:/?...
-//   reason=launcher-missing  rule=no-info-file  box=Error1  text=...
+//   time=2026-12-19 09:30:05.250  redacted=yes
+//   link=quillarch:/?%5CGames%5CSample,205,info.ini,,startgame,<7 bytes>,,
+//   reason=pause  ms=500
+//   reason=helper-start  code=100  program=...  line=100 <7 bytes>  ...
 //   exit=1
 //
 // "reason" begins each outcome, in order; the fields after it until the next
-// "reason" belong to it.
+// "reason" belong to it. "redacted=yes": the values hold only what
+// log/log_redaction.h keeps, every other part as "<n bytes>"; "no": whole
+// values (Log = 2). A value cut to its first kLogValueBytes is followed by
+// "cut=<its whole length>"; outcomes that no longer fit in kLogRecordBytes
+// are counted by "more=<how many>" before "exit".
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +41,16 @@ inline constexpr unsigned kLogLockWaitMs = 500;
 // A DWORD "Log" of 0 under HKEY_CURRENT_USER\<this key> turns the log off.
 inline constexpr char kSettingsKey[] = "Software\\quillarch-url-handler";
 inline constexpr char kLogSettingName[] = "Log";
+// The values of "Log": 0 turns the log off, 2 writes whole values for a
+// while (a help desk's choice); any other value, or none, writes records
+// redacted.
+inline constexpr std::uint32_t kLogOffValue = 0;
+inline constexpr std::uint32_t kLogWholeValue = 2;
+// No record is longer than this, its newline included, so that a flood of
+// long links pushes no more than a small share of the log out.
+inline constexpr std::size_t kLogRecordBytes = 4096;
+// A value's escaped text is kept up to this many bytes.
+inline constexpr std::size_t kLogValueBytes = 400;
 
 // What one run did: when it began, the link it got (nothing: not exactly
 // one argument), its outcomes in order and its exit code.
@@ -45,15 +61,28 @@ struct RunAccount {
   int exit_code = 0;
 };
 
-// The record of `account`: one line, its newline included.
-std::string FormatLogRecord(const RunAccount& account);
+enum class LogValues { kRedacted, kWhole };
+
+// The record of `account`: one line, its newline included, at most
+// kLogRecordBytes long.
+std::string FormatLogRecord(const RunAccount& account, LogValues values);
 
 // A record read back. `time` is the text as written; outcomes keep the box
 // texts they were shown with.
+// A value the record keeps only the beginning of: its key and its whole
+// length in bytes.
+struct CutValue {
+  std::string key;
+  std::size_t bytes = 0;
+};
 struct LogEntry {
   std::string time;
+  bool redacted = false;  // "<n bytes>" in a value stands for a hidden part
   RunAccount account;
+  std::optional<std::size_t> link_bytes;  // the link was cut: its length
   std::vector<std::optional<std::string>> box_texts;  // by outcome
+  std::vector<std::vector<CutValue>> cuts;            // by outcome
+  std::size_t outcomes_left_out = 0;  // outcomes that did not fit
 };
 // Nothing for a line that is no whole record.
 std::optional<LogEntry> ParseLogRecord(const std::string& line);

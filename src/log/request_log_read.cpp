@@ -99,6 +99,53 @@ std::vector<std::string_view> TabFields(std::string_view text) {
   }
 }
 
+// The field "cut" after the field `cut_key`: that value's whole length.
+bool ReadCut(std::string_view cut_key, const std::string& value,
+             LogEntry& entry) {
+  const std::optional<int> bytes = Number(value);
+  if (!bytes || *bytes < 0 || cut_key == "cut") return false;
+  const auto length = static_cast<std::size_t>(*bytes);
+  if (entry.account.outcomes.empty()) {
+    if (cut_key != "link") return false;
+    entry.link_bytes = length;
+  } else {
+    entry.cuts.back().push_back({std::string(cut_key), length});
+  }
+  return true;
+}
+
+// One field after the time and before the exit code, read into `entry`;
+// false for a field no record holds there. `previous_key` is the key of the
+// field before it.
+bool ReadField(std::string_view key, const std::string& value,
+               std::string_view previous_key, LogEntry& entry) {
+  std::vector<Outcome>& outcomes = entry.account.outcomes;
+  if (key == "redacted" && previous_key == "time") {
+    entry.redacted = value == "yes";
+  } else if (key == "link" && outcomes.empty()) {
+    entry.account.link = value;
+  } else if (key == "cut") {
+    return ReadCut(previous_key, value, entry);
+  } else if (entry.outcomes_left_out != 0) {
+    return false;  // only the exit code follows
+  } else if (key == "more") {
+    const std::optional<int> count = Number(value);
+    if (!count || *count < 1) return false;
+    entry.outcomes_left_out = static_cast<std::size_t>(*count);
+  } else if (key == "reason") {
+    const std::optional<Reason> reason = ReasonNamed(value);
+    if (!reason) return false;
+    outcomes.emplace_back();
+    outcomes.back().reason = *reason;
+    entry.box_texts.emplace_back();
+    entry.cuts.emplace_back();
+  } else {
+    return !outcomes.empty() && ReadOutcomeField(key, value, outcomes.back(),
+                                                 entry.box_texts.back());
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<LogEntry> ParseLogRecord(const std::string& line) {
@@ -107,7 +154,7 @@ std::optional<LogEntry> ParseLogRecord(const std::string& line) {
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   const std::vector<std::string_view> fields = TabFields(text);
   LogEntry entry;
-  std::vector<Outcome>& outcomes = entry.account.outcomes;
+  std::string_view previous_key;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::size_t equals = fields[i].find('=');
     if (equals == std::string_view::npos) return std::nullopt;
@@ -122,19 +169,10 @@ std::optional<LogEntry> ParseLogRecord(const std::string& line) {
       if (!code || i + 1 != fields.size()) return std::nullopt;
       entry.account.exit_code = *code;
       return entry;
-    } else if (key == "link" && outcomes.empty()) {
-      entry.account.link = value;
-    } else if (key == "reason") {
-      const std::optional<Reason> reason = ReasonNamed(value);
-      if (!reason) return std::nullopt;
-      outcomes.emplace_back();
-      outcomes.back().reason = *reason;
-      entry.box_texts.emplace_back();
-    } else if (outcomes.empty() ||
-               !ReadOutcomeField(key, value, outcomes.back(),
-                                 entry.box_texts.back())) {
+    } else if (!ReadField(key, value, previous_key, entry)) {
       return std::nullopt;
     }
+    previous_key = key;
   }
   // No "exit": a record cut short.
   return std::nullopt;

@@ -99,25 +99,26 @@ bool IsHonestRequestText(const std::string& text) {
   return !HasRefusedByte(text) && IsValidAnsiText(text);
 }
 
+DecodeStep DecodeAt(std::string_view encoded, std::size_t at) {
+  const auto byte = static_cast<unsigned char>(encoded[at]);
+  if (byte == '%') {
+    if (encoded.size() - at < 3) return {byte, 0};
+    const unsigned high = HexValue(static_cast<unsigned char>(encoded[at + 1]));
+    const unsigned low = HexValue(static_cast<unsigned char>(encoded[at + 2]));
+    return {static_cast<unsigned char>((16u * high + low) & 0xFFu), 3};
+  }
+  return {byte == '+' ? static_cast<unsigned char>(' ') : byte, 1};
+}
+
 DecodeStatus PercentDecode(std::string_view encoded, std::string& decoded) {
   decoded.clear();
-  std::size_t i = 0;
-  while (i < encoded.size()) {
-    unsigned char out = static_cast<unsigned char>(encoded[i]);
-    if (out == '%') {
-      if (encoded.size() - i < 3) return DecodeStatus::kCutEscape;
-      const unsigned high =
-          HexValue(static_cast<unsigned char>(encoded[i + 1]));
-      const unsigned low = HexValue(static_cast<unsigned char>(encoded[i + 2]));
-      out = static_cast<unsigned char>((16u * high + low) & 0xFFu);
-      i += 3;
-    } else {
-      if (out == '+') out = ' ';
-      i += 1;
-    }
-    if (out == 0) break;
+  for (std::size_t i = 0; i < encoded.size();) {
+    const DecodeStep step = DecodeAt(encoded, i);
+    if (step.length == 0) return DecodeStatus::kCutEscape;
+    if (step.byte == 0) break;
     if (decoded.size() + 1 >= kDecodeBufferWidth) return DecodeStatus::kTooLong;
-    decoded.push_back(static_cast<char>(out));
+    decoded.push_back(static_cast<char>(step.byte));
+    i += step.length;
   }
   return DecodeStatus::kDecoded;
 }

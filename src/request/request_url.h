@@ -37,6 +37,15 @@ enum class DecodeStatus {
   kCutEscape,
 };
 
+// One step of the percent-decoding at `at` of `encoded`: the byte it gives
+// and how many bytes of `encoded` it took ("%XY" three, "+" and any other
+// byte one); a length of 0 for a "%" with fewer than two bytes after it.
+struct DecodeStep {
+  unsigned char byte;
+  std::size_t length;
+};
+DecodeStep DecodeAt(std::string_view encoded, std::size_t at);
+
 // Percent-decodes the field list into `decoded`. A decoded zero byte ends the
 // text: nothing after it is decoded or kept.
 DecodeStatus PercentDecode(std::string_view encoded, std::string& decoded);

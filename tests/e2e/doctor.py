@@ -826,26 +826,44 @@ def indented(lines: list) -> list:
     return ["    " + line for line in lines]
 
 
+# A redacted record's link says what its "<n bytes>" stand for.
+REDACTED_LINK = ("링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n "
+                 "bytes the log does not keep)")
+
 LOG_RUNS = [
     LogRun(
         "a startgame with a shortcut, run through the request starter",
         request(command="startgame", argument="level 7",
                 link_spec_1="alpha bravo charlie delta Example.url"),
         report=[LOG_TITLE, LOG_FILE_LINE, RECORD_LINE] + indented(
-            ['링크 / link: "%s"' % request(
-                command="startgame", argument="level 7",
-                link_spec_1="alpha bravo charlie delta Example.url")] +
+            ['%s: "%s"' % (REDACTED_LINK,
+                           r"quillarch:/?%5CGames%5CSample,205,info.ini,,"
+                           r"startgame,<7 bytes>,<5 bytes>%20<5 bytes>%20"
+                           r"<7 bytes>%20<5 bytes>%20Example.url,")] +
             helper_start(COMMON_HELPER,
-                         "11 alpha;bravo;charlie;delta;Example.url",
+                         "11 <5 bytes>;<5 bytes>;<7 bytes>;<5 bytes>;"
+                         "Example.url",
                          r"C:\e2e\Desktop") + GAME_PAUSES +
-            helper_start(r"C:\Games\Sample\bin\patch.exe", "100 level,7",
+            helper_start(r"C:\Games\Sample\bin\patch.exe", "100 <7 bytes>",
                          r"C:\e2e\Desktop") +
             ["종료 코드 / exit code: 1"])),
+    LogRun(
+        "a ticket in a refused link shows as its length",
+        request(reserved="RSV-A1B2C3", command="DeleteLink",
+                argument="Old x.url") + ",AFTER-TKT7788",
+        report=[LOG_TITLE, LOG_FILE_LINE, RECORD_LINE] + indented([
+            '%s: "%s"' % (REDACTED_LINK,
+                          r"quillarch:/?%5CGames%5CSample,205,info.ini,"
+                          r"<10 bytes>,DeleteLink,Old%20x.url,,,<13 bytes>"),
+            WRONG_ACCESS_BOX,
+            "이유 / why: 지울 링크 이름에 공백이 있습니다 / the name of the link "
+            'to delete holds a blank: "Old x.url"',
+            "종료 코드 / exit code: 1"])),
     LogRun(
         "a link forged to clear the screen, refused",
         FORGED_LINK, files=[],
         report=[LOG_TITLE, LOG_FILE_LINE, RECORD_LINE] + indented([
-            '링크 / link: "%s"' % FORGED_LINK_SHOWN, REFUSED_URL_BOX,
+            '%s: "%s"' % (REDACTED_LINK, FORGED_LINK_SHOWN), REFUSED_URL_BOX,
             WHY_REFUSED_BYTE, "종료 코드 / exit code: 1"])),
 ]
 

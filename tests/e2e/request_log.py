@@ -17,7 +17,12 @@ end-to-end Session's making.
 - a log that cannot be written changes nothing the handler does: scenario
   groups with the log made unwritable in four ways, compared with their own
   expectations;
-- the DWORD Log under HKCU\\Software\\quillarch-url-handler: 0 writes nothing.
+- the DWORD Log under HKCU\\Software\\quillarch-url-handler: 0 writes nothing,
+  2 whole values;
+- no secret on disk: after game starts with a ticket-like argument and a
+  shortcut with an address, and refused requests carrying them, no byte of
+  either is in the log, while the command, the names, the reasons and what
+  started are; no record passes 4096 bytes, also for a 16,000-byte link.
 
 The records are read by this file's own parser. Exit status 0 when every
 case passed. Python 3 standard library only.
@@ -69,10 +74,13 @@ class RecordError(Exception):
     pass
 
 
-# The fields that may follow an outcome's "reason" (besides the time, the
-# link and the exit code, a record holds nothing else).
+# The fields that may follow an outcome's "reason" (besides the time, whether
+# it is redacted, the link, the count of outcomes left out and the exit code,
+# a record holds nothing else). "cut" follows a value cut short.
 OUTCOME_KEYS = {"rule", "detail", "code", "program", "line", "dir", "started",
-                "unwatched", "ms", "box", "text"}
+                "unwatched", "ms", "box", "text", "cut"}
+# No record is longer, its line feed included.
+RECORD_BOUND = 4096
 # What the writer escapes as \xNN: the control bytes but tab, line feed and
 # carriage return (which have escapes of their own), and 0x7F.
 HEX_ESCAPED = set(range(0x20)) - {0x09, 0x0A, 0x0D} | {0x7F}
@@ -145,9 +153,15 @@ def parse_record(line: bytes) -> Record:
             not re.fullmatch(rb"-?\d+", fields[-1][1]):
         raise RecordError("no exit code at the end")
     rest = fields[1:-1]
+    if rest and rest[0][0] == "redacted":
+        rest.pop(0)
     link = None
     if rest and rest[0][0] == "link":
         link = rest.pop(0)[1]
+        if rest and rest[0][0] == "cut":
+            rest.pop(0)
+    if rest and rest[-1][0] == "more":
+        rest.pop()
     outcomes = []
     for key, value in rest:
         if key == "reason":
@@ -300,17 +314,19 @@ SINGLE_RUNS = [
                                "11 alpha;bravo;charlie;delta;Example.url",
                                DESKTOP),
                          Start(HELPER, "100 level,7", DESKTOP)]),
-        [("link", r"quillarch:/?%5CGames%5CSample,205,info.ini,,startgame,"
-          r"level%207,alpha%20bravo%20charlie%20delta%20Example.url,"),
+        [("redacted", "yes"),
+         ("link", r"quillarch:/?%5CGames%5CSample,205,info.ini,,startgame,"
+          r"<7 bytes>,<5 bytes>%20<5 bytes>%20<7 bytes>%20<5 bytes>%20"
+          r"Example.url,"),
          ("reason", "helper-start"), ("code", "11"),
          ("program", r"C:\TORVA\COMMON\launchaid_v3019.exe"),
-         ("line", "11 alpha;bravo;charlie;delta;Example.url"),
+         ("line", "11 <5 bytes>;<5 bytes>;<7 bytes>;<5 bytes>;Example.url"),
          ("dir", r"C:\e2e\Desktop"), ("started", "yes"),
          ("reason", "pause"), ("ms", "500"),
          ("reason", "pause"), ("ms", "500"),
          ("reason", "helper-start"), ("code", "100"),
          ("program", r"C:\Games\Sample\bin\patch.exe"),
-         ("line", "100 level,7"),
+         ("line", "100 <7 bytes>"),
          ("dir", r"C:\e2e\Desktop"), ("started", "yes"),
          ("exit", "1")],
         raw=(b"\tprogram=C:\\\\TORVA\\\\COMMON\\\\launchaid_v3019.exe\t",)),
@@ -318,8 +334,9 @@ SINGLE_RUNS = [
         "refused: the launcher is not installed",
         Scenario("missing", url=MISSING_URL, files=[common_helper()],
                  boxes=[LAUNCHER_MISSING]),
-        [("link", r"quillarch:/?%5CGames%5CSample,205,info.ini,,startgame,"
-          r"level%207,,"),
+        [("redacted", "yes"),
+         ("link", r"quillarch:/?%5CGames%5CSample,205,info.ini,,startgame,"
+          r"<7 bytes>,,"),
          ("reason", "launcher-missing"), ("rule", "no-info-file"),
          ("box", "Error1"), ("text", "Quillarch 런처를 설치해 주세요. Err:6"),
          ("exit", "1")]),
@@ -327,7 +344,9 @@ SINGLE_RUNS = [
         "refused: a quote in the request",
         Scenario("quote", url=QUOTE_URL, files=[launcher()],
                  boxes=[REFUSED_URL]),
-        [("link", QUOTE_URL),
+        [("redacted", "yes"),
+         ("link", r"quillarch:/?%5CGames%5CSample,205,info.ini,,startgame,"
+          r"<3 bytes>,,"),
          ("reason", "request-refused"), ("rule", "refused-byte"),
          ("box", "잘못된 접근입니다22."), ("text", ""),
          ("exit", "1")],
@@ -338,7 +357,8 @@ SINGLE_RUNS = [
         Scenario("failed start", url=DELETE_URL,
                  files=[launcher(helper=False), Shortcut("Example.url")],
                  boxes=[LAUNCH_FAILED]),
-        [("link", r"quillarch:/?%5CGames%5CSample,205,info.ini,,DeleteLink,"
+        [("redacted", "yes"),
+         ("link", r"quillarch:/?%5CGames%5CSample,205,info.ini,,DeleteLink,"
           r"Example.url,,"),
          ("reason", "helper-start"), ("rule", "start-failed"), ("code", "12"),
          ("program", r"C:\Games\Sample\bin\patch.exe"),
@@ -352,21 +372,21 @@ SINGLE_RUNS = [
         "no argument: no link, exit code 9",
         Scenario("no argument", args=[], boxes=[WRONG_ARGUMENT_COUNT],
                  exit_code=9),
-        [("reason", "wrong-argument-count"),
+        [("redacted", "yes"), ("reason", "wrong-argument-count"),
          ("box", "Error1"), ("text", "잘못된 접근입니다."),
          ("exit", "9")]),
     SingleRun(
         "two arguments: no link, though the first is one",
         Scenario("two arguments", args=[MISSING_URL, "x"],
                  boxes=[WRONG_ARGUMENT_COUNT], exit_code=9),
-        [("reason", "wrong-argument-count"),
+        [("redacted", "yes"), ("reason", "wrong-argument-count"),
          ("box", "Error1"), ("text", "잘못된 접근입니다."),
          ("exit", "9")]),
     SingleRun(
         "control bytes and a tab in the link are escaped, on one line",
         Scenario("control bytes", command_tail=b' "' + CONTROL_LINK + b'"',
                  files=[launcher()], boxes=[REFUSED_URL]),
-        [("link", CONTROL_LINK),
+        [("redacted", "yes"), ("link", CONTROL_LINK),
          ("reason", "request-refused"), ("rule", "refused-byte"),
          ("box", "잘못된 접근입니다22."), ("text", ""),
          ("exit", "1")],
@@ -492,7 +512,9 @@ def check_at_once(session: e2e.Session) -> list[str]:
                         (len(data.splitlines()), len(started)))
     links = [r.link for r in records]
     for number in range(1, AT_ONCE + 1):
-        link = at_once_link(number)
+        # Its first 400 bytes, which the redaction (of the reserved field,
+        # later) has not reached.
+        link = at_once_link(number)[:400]
         expected = 1 if number in started else 0
         if links.count(link) != expected:
             problems.append("the link of run %d is in %d records, not %d" %
@@ -501,8 +523,9 @@ def check_at_once(session: e2e.Session) -> list[str]:
         if record.link is None or not record.link.startswith(b"quillarch:"):
             continue
         problems += field_problems(record, [
-            ("link", record.link), ("reason", "request-incomplete"),
-            ("detail", "argument"), ("exit", "1")])
+            ("redacted", "yes"), ("link", record.link), ("cut", "737"),
+            ("reason", "request-incomplete"), ("detail", "argument"),
+            ("exit", "1")])
     return problems
 
 
@@ -519,7 +542,7 @@ def old_records(size: int) -> bytes:
 
 ROTATION_LINK = PREFIX + "rotation"
 # One field of six: the handler ends silently at the first one missing.
-ROTATION_FIELDS = [("link", ROTATION_LINK), ("reason", "request-incomplete"),
+ROTATION_FIELDS = [("redacted", "yes"), ("link", ROTATION_LINK), ("reason", "request-incomplete"),
                    ("detail", "required_version"), ("exit", "1")]
 OLDER = b"the older log\n"
 
@@ -585,6 +608,18 @@ def groups(*areas: str) -> list:
     return [(area, s) for area, s in table if area in areas]
 
 
+def kept(value: bytes) -> bytes:
+    """What a record keeps of a value: as much of it as fits in 400 bytes
+    once escaped, never half an escape."""
+    size = 0
+    for i, byte in enumerate(value):
+        size += 4 if byte in HEX_ESCAPED else \
+            2 if byte in (0x5C, 0x09, 0x0A, 0x0D) else 1
+        if size > 400:
+            return value[:i]
+    return value
+
+
 def record_matches_run(record: Record, scenario: Scenario,
                        outcome: e2e.Outcome) -> list[str]:
     problems = []
@@ -603,7 +638,9 @@ def record_matches_run(record: Record, scenario: Scenario,
     if boxes != outcome.boxes:
         problems.append("the record's boxes %r, the driver's %r" %
                         (boxes, outcome.boxes))
-    seen = [(s.program, s.params, s.cwd) for s in outcome.starts]
+    seen = [tuple(None if v is None else kept(to_bytes(v))
+                  for v in (s.program, s.params, s.cwd))
+            for s in outcome.starts]
     if starts != seen:
         problems.append("the record's helper starts %r, the helpers' %r" %
                         (starts, seen))
@@ -612,6 +649,7 @@ def record_matches_run(record: Record, scenario: Scenario,
         link = to_bytes(scenario.url)
         if outcome.short_name is not None:
             link = link.replace(to_bytes(e2e.SHORT_NAME), outcome.short_name)
+        link = kept(link)
         if record.link != link:
             problems.append("the record's link %s, the one sent %s" % (
                 "none" if record.link is None else e2e.show(record.link),
@@ -624,6 +662,21 @@ def record_matches_run(record: Record, scenario: Scenario,
 
 def check_records_of_groups(session: e2e.Session, areas: tuple,
                             verbose: bool) -> list[str]:
+    """With Log = 2, whole values, so that each record can be held against
+    what the tools saw."""
+    problems = []
+    remove_settings(session)
+    reg(session, "add", SETTINGS_KEY, "/v", "Log", "/t", "REG_DWORD", "/d",
+        "2", "/f")
+    try:
+        problems = records_of_groups(session, areas, verbose)
+    finally:
+        remove_settings(session)
+    return problems
+
+
+def records_of_groups(session: e2e.Session, areas: tuple,
+                      verbose: bool) -> list[str]:
     problems = []
     for area, scenario in groups(*areas):
         remove_log(session)
@@ -719,15 +772,21 @@ class Setting:
     # reg add's type and data for the value Log, or None: no value.
     value: tuple | None
     writes: bool
+    whole: bool = False  # whole values, not redacted ones
 
+
+# SINGLE_RUNS[1]'s record with whole values.
+WHOLE_FIELDS = [("redacted", "no"), ("link", MISSING_URL)] + \
+    SINGLE_RUNS[1].fields[2:]
 
 SETTINGS = [
     Setting("Log = 0: nothing written, no folder made", ("REG_DWORD", "0"),
             writes=False),
-    Setting("Log = 1: written", ("REG_DWORD", "1"), writes=True),
-    Setting("no Log value: written", None, writes=True),
-    Setting("Log = 2: written (only 0 turns it off)", ("REG_DWORD", "2"),
-            writes=True),
+    Setting("Log = 1: written redacted", ("REG_DWORD", "1"), writes=True),
+    Setting("no Log value: written redacted", None, writes=True),
+    Setting("Log = 2: whole values written", ("REG_DWORD", "2"), writes=True,
+            whole=True),
+    Setting("Log = 3: written redacted", ("REG_DWORD", "3"), writes=True),
     Setting("Log = \"0\" as a string: written (no DWORD)", ("REG_SZ", "0"),
             writes=True),
 ]
@@ -750,7 +809,118 @@ def check_setting(session: e2e.Session, case: Setting) -> list[str]:
     record, found = one_record(session)
     problems += found
     if record is not None:
-        problems += field_problems(record, SINGLE_RUNS[1].fields)
+        problems += field_problems(
+            record, WHOLE_FIELDS if case.whole else SINGLE_RUNS[1].fields)
+    return problems
+
+
+# ---------------------------------------------------------------------------
+# No secret reaches the disk
+
+
+# A portal's login ticket, its server and port, and a shortcut whose address
+# carries a session key.
+TICKET = "3001 A1B2C3D4E5F6 211.115.64.1 9000"
+ADDRESS_SPEC = ("http://portal.example/enter?ticket=TKT7788 setup.ico icon7 "
+                "SESS4455 Game.url")
+SECRETS = ("A1B2C3D4E5F6", "211.115.64.1", "TKT7788", "portal.example",
+           "SESS4455", "setup.ico")
+TICKET_URL = request(command="startgame", argument=TICKET,
+                     link_spec_1=ADDRESS_SPEC)
+TICKET_STARTS = [
+    Start(COMMON_HELPER, "11 http://portal.example/enter?ticket=TKT7788;"
+          "setup.ico;icon7;SESS4455;Game.url", DESKTOP),
+    Start(HELPER, "100 3001,A1B2C3D4E5F6,211.115.64.1,9000", DESKTOP)]
+LONG_LINK = b"quillarch:/?" + b"\x01" * 16000
+
+
+@dataclasses.dataclass(frozen=True)
+class SecretRun:
+    name: str
+    scenario: Scenario
+    # In no form (as sent, or percent-encoded) anywhere in the record.
+    secrets: tuple
+    # Bytes the raw record must hold.
+    kept: tuple
+    log_setting: str | None = None  # the DWORD Log, or no value
+
+
+SECRET_RUNS = [
+    SecretRun(
+        "a game start with a ticket and a shortcut with an address",
+        Scenario("ticket", url=TICKET_URL, files=[launcher(), common_helper()],
+                 starts=TICKET_STARTS),
+        SECRETS,
+        (b"redacted=yes", b",startgame,", b"%20Game.url,",
+         b"line=11 <42 bytes>;<9 bytes>;<5 bytes>;<8 bytes>;Game.url\t",
+         b"line=100 <35 bytes>\t", b"started=yes", b"exit=1\n")),
+    SecretRun(
+        "a refused request: a tab in the ticket",
+        Scenario("refused ticket", url=request(
+            command="startgame", argument="3001\tA1B2C3D4E5F6",
+            link_spec_1=ADDRESS_SPEC), files=[launcher()],
+            boxes=[REFUSED_URL]),
+        SECRETS,
+        (b",startgame,<17 bytes>,", b"%20Game.url,",
+         b"reason=request-refused\trule=refused-byte\t")),
+    SecretRun(
+        "a refused shortcut: a ';' in its address",
+        Scenario("refused address", url=request(
+            command="CreateLink",
+            argument="http://portal.example/enter?t=TKT;7788 setup.ico icon7 "
+                     "SESS4455 Game.url"),
+            files=[launcher()], boxes=[WRONG_ARGUMENT_COUNT]),
+        SECRETS + ("TKT;7788",),
+        (b",CreateLink,<38 bytes>%20", b"%20Game.url,",
+         b"rule=semicolon-in-token\tdetail=<38 bytes>\t")),
+    SecretRun(
+        "16,000 control bytes: the record within its bound, the cut shown",
+        Scenario("long link", command_tail=b' "' + LONG_LINK + b'"',
+                 files=[launcher()], boxes=[REFUSED_URL]),
+        (),
+        (b"link=quillarch:/?" + b"\\x01" * 97 + b"\tcut=16012\t",
+         b"rule=url-too-long")),
+    SecretRun(
+        "Log = 2: the whole link, for a while",
+        Scenario("whole", url=TICKET_URL, files=[launcher(), common_helper()],
+                 starts=TICKET_STARTS),
+        (),
+        (b"redacted=no\tlink=" + TICKET_URL.encode() + b"\t",
+         b"line=100 3001,A1B2C3D4E5F6,211.115.64.1,9000\t"),
+        log_setting="2"),
+]
+
+
+def check_secrets(session: e2e.Session) -> list[str]:
+    problems = []
+    sizes = []
+    for case in SECRET_RUNS:
+        remove_log(session)
+        remove_settings(session)
+        if case.log_setting is not None:
+            reg(session, "add", SETTINGS_KEY, "/v", "Log", "/t", "REG_DWORD",
+                "/d", case.log_setting, "/f")
+        try:
+            found = run_checked(session, case.scenario)
+        finally:
+            remove_settings(session)
+        record, missing = one_record(session)
+        found += missing
+        raw = record.raw if record is not None else b""
+        sizes.append(len(raw))
+        if len(raw) > RECORD_BOUND:
+            found.append("a record of %d bytes" % len(raw))
+        for secret in case.secrets:
+            for form in {secret.encode(), e2e.encode_field(secret).encode()}:
+                if form in raw:
+                    found.append("%r is in the record" % form)
+        for part in case.kept:
+            if part not in raw:
+                found.append("no %r in the record" % part)
+        if found and record is not None:
+            found.append("the record: " + e2e.show(raw))
+        problems += ["%s: %s" % (case.name, p) for p in found]
+    print("      record sizes: %s bytes" % ", ".join(map(str, sizes)))
     return problems
 
 
@@ -773,6 +943,8 @@ def all_cases(verbose: bool) -> list:
               for c in UNWRITABLES]
     cases += [("setting: " + c.name, lambda s, c=c: check_setting(s, c))
               for c in SETTINGS]
+    cases.append(("no secret in the log, and no record past 4096 bytes",
+                  check_secrets))
     return cases
 
 

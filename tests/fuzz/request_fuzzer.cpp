@@ -987,37 +987,109 @@ class RunCheck {
   std::vector<FakeEvent> messages_;
 };
 
-// The run's record in the request log is one line, whatever the link held,
-// and reads back as the outcomes the stages reported.
-void CheckRecord(const FuzzInput& input, const std::vector<FakeEvent>& events) {
+// A part of a complete request the redacted record must not hold: the
+// reserved field, and the argument of a command whose argument is no link
+// spec or shortcut name. Taken only when it can be told apart: letters and
+// digits alone, 12 or more, written once in the URL as it stands and nowhere
+// in the world's files or settings (so that no part kept in clear holds it).
+std::vector<std::string> HiddenParts(const FuzzInput& input,
+                                     const oracle::ParsedUrl& parsed) {
+  std::vector<std::string> parts;
+  if (parsed.verdict != oracle::UrlVerdict::kComplete) return parts;
+  const oracle::Request& fields = parsed.fields;
+  const std::string* const all[] = {
+      &fields.launcher_dir, &fields.required_version, &fields.info_file,
+      &fields.reserved,     &fields.command,          &fields.argument,
+      &fields.link_spec_1,  &fields.link_spec_2};
+  std::vector<const std::string*> candidates = {&fields.reserved};
+  const std::string& command = fields.command;
+  if (!oracle::IsCommandWord(command, "CreateLink") &&
+      !oracle::IsCommandWord(command, "ReplaceLink") &&
+      !oracle::IsCommandWord(command, "DeleteLink")) {
+    candidates.push_back(&fields.argument);
+  }
+  for (const std::string* candidate : candidates) {
+    const std::string& part = *candidate;
+    // The other fields, decoded, reach paths and details in clear.
+    bool elsewhere = false;
+    for (const std::string* field : all) {
+      elsewhere = elsewhere || (field != candidate &&
+                                field->find(part) != std::string::npos);
+    }
+    bool plain = part.size() >= 12;
+    for (const char c : part) {
+      plain = plain && ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                        (c >= 'a' && c <= 'z'));
+    }
+    const std::size_t first = input.url.find(part);
+    if (!plain || elsewhere || first == std::string::npos ||
+        input.url.find(part, first + 1) != std::string::npos ||
+        input.info_text.value_or("").find(part) != std::string::npos ||
+        input.shortcut_text.value_or("").find(part) != std::string::npos ||
+        input.settings.find(part) != std::string::npos) {
+      continue;
+    }
+    parts.push_back(part);
+  }
+  return parts;
+}
+
+// The run's record in the request log is one line within its bound,
+// whatever the link held; a whole record reads back as the outcomes the
+// stages reported, up to the values it had to cut.
+void CheckRecord(const FuzzInput& input, const oracle::ParsedUrl& parsed,
+                 const std::vector<FakeEvent>& events) {
   RunAccount account;
   account.time = LocalTime{2026, 12, 19, 9, 30, 5, 250};
   account.link = input.url;
   account.outcomes = Fake().outcomes;
   account.exit_code = 1;
-  const std::string record = FormatLogRecord(account);
-  for (std::size_t i = 0; i < record.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(record[i]);
-    const bool line_end = i + 1 == record.size();
-    if ((byte < 0x20 && byte != '\t' && !(line_end && byte == '\n')) ||
-        byte == 0x7F || (line_end && byte != '\n')) {
-      Fail("a log record that is not one line of text", input, events);
+  for (const LogValues values : {LogValues::kRedacted, LogValues::kWhole}) {
+    const std::string record = FormatLogRecord(account, values);
+    if (record.size() > 4096) {
+      Fail("a log record past 4096 bytes", input, events);
     }
-  }
-  const std::optional<LogEntry> entry = ParseLogRecord(record);
-  if (!entry || entry->account.link != input.url ||
-      entry->account.outcomes.size() != account.outcomes.size()) {
-    Fail("a log record that does not read back", input, events);
-  }
-  for (std::size_t i = 0; i < account.outcomes.size(); ++i) {
-    const Outcome& sent = account.outcomes[i];
-    const Outcome& read = entry->account.outcomes[i];
-    if (read.reason != sent.reason || read.rule != sent.rule ||
-        read.detail != sent.detail || read.program != sent.program ||
-        read.line != sent.line ||
-        read.working_directory != sent.working_directory ||
-        read.started != sent.started) {
-      Fail("a log record that reads back other outcomes", input, events);
+    for (std::size_t i = 0; i < record.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(record[i]);
+      const bool line_end = i + 1 == record.size();
+      if ((byte < 0x20 && byte != '\t' && !(line_end && byte == '\n')) ||
+          byte == 0x7F || (line_end && byte != '\n')) {
+        Fail("a log record that is not one line of text", input, events);
+      }
+    }
+    const std::optional<LogEntry> entry = ParseLogRecord(record);
+    if (!entry || entry->redacted != (values == LogValues::kRedacted)) {
+      Fail("a log record that does not read back", input, events);
+    }
+    if (values == LogValues::kRedacted) {
+      for (const std::string& part : HiddenParts(input, parsed)) {
+        if (record.find(part) != std::string::npos) {
+          Fail("a redacted log record that holds a hidden part", input, events);
+        }
+      }
+      continue;
+    }
+    if ((entry->link_bytes ? *entry->link_bytes != input.url.size()
+                           : entry->account.link != input.url) ||
+        entry->account.outcomes.size() + entry->outcomes_left_out !=
+            account.outcomes.size()) {
+      Fail("a log record that does not read back", input, events);
+    }
+    for (std::size_t i = 0; i < entry->account.outcomes.size(); ++i) {
+      const Outcome& sent = account.outcomes[i];
+      const Outcome& read = entry->account.outcomes[i];
+      bool cut = false;
+      for (const CutValue& value : entry->cuts[i]) {
+        cut = cut || value.key == "detail" || value.key == "program" ||
+              value.key == "line" || value.key == "dir";
+      }
+      if (read.reason != sent.reason || read.rule != sent.rule ||
+          read.started != sent.started ||
+          (!cut && (read.detail != sent.detail ||
+                    read.program != sent.program || read.line != sent.line ||
+                    read.working_directory != sent.working_directory))) {
+        Fail("a log record that reads back other outcomes", input, events);
+      }
     }
   }
 }
@@ -1035,6 +1107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Fake().outcomes.clear();
   HandleRequest(input.url, TestSink());
   RunCheck(input, world, expect).Run();
-  CheckRecord(input, Fake().events);
+  CheckRecord(input, parsed, Fake().events);
   return 0;
 }

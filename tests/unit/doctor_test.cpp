@@ -9,6 +9,7 @@
 #include "fake/default_world_paths.h"
 #include "fake/fake_platform.h"
 #include "handler/handle_request.h"
+#include "log/request_log.h"
 
 namespace {
 
@@ -1803,14 +1804,14 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
        R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
 기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
-    링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,level%207,alpha%20bravo%20charlie%20delta%20Example.url,"
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,<7 bytes>,<5 bytes>%20<5 bytes>%20<7 bytes>%20<5 bytes>%20Example.url,"
     도우미 시작 / helper start: "C:\TORVA\COMMON\launchaid_v3019.exe"
-        명령줄 / command line: "11 alpha;bravo;charlie;delta;Example.url"
+        명령줄 / command line: "11 <5 bytes>;<5 bytes>;<7 bytes>;<5 bytes>;Example.url"
         작업 폴더 / working directory: "<profile>\Desktop"
     대기 / pause: 500 ms
     대기 / pause: 500 ms
     도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
-        명령줄 / command line: "100 level,7"
+        명령줄 / command line: "100 <7 bytes>"
         작업 폴더 / working directory: "<profile>\Desktop"
     종료 코드 / exit code: 1
 )--",
@@ -1832,7 +1833,7 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
 기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.1.log"
 기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
-    링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,two,"
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,<3 bytes>,"
     메시지 상자 / message box: caption "Error", text "Quillarch 런처를 설치해 주세요. Err:5 - 2" (뜻 / meaning: Please install the Quillarch launcher. Err:5 - 2)
     이유 / why: 정보 파일에 PatchExec 값이 없습니다 / the info file has no PatchExec
     종료 코드 / exit code: 1
@@ -1842,7 +1843,7 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
     이유 / why: 처리기가 인수를 정확히 하나 받지 않았습니다 / the handler was not given exactly one argument
     종료 코드 / exit code: 9
 기록 / record: 2026-12-19 09:30:06.250
-    링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,dance,x,,"
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,dance,<1 byte>,,"
     메시지 상자 / message box: caption "Error", text "Quillarch 런처를 설치해 주세요. Err:5 - 2" (뜻 / meaning: Please install the Quillarch launcher. Err:5 - 2)
     이유 / why: 정보 파일에 PatchExec 값이 없습니다 / the info file has no PatchExec
     종료 코드 / exit code: 1
@@ -1860,9 +1861,9 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
 기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
 기록 / record: 온전한 기록이 아닌 줄 (잘린 기록) / a line that is no whole record (cut short): requests.log:1 "garbage"
 기록 / record: 2026-12-19 09:30:05.250
-    링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,game%201,,"
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<6 bytes>,,"
     도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
-        명령줄 / command line: "14 game 1"
+        명령줄 / command line: "14 <6 bytes>"
         작업 폴더 / working directory: "C:\start"
     종료 코드 / exit code: 1
 기록 / record: 온전한 기록이 아닌 줄 (잘린 기록) / a line that is no whole record (cut short): requests.log:3 "time=2026-12-19 09:31:00.000\tlink=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,\treason=pause\tms=500\treason=helper-st"
@@ -1874,9 +1875,68 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
        R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
 기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
-    링크 / link: "quillarch:/?\x1b[2J\r\n\x07\"<profile>\""
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?\x1b[2J\r\n\x07\"<profile>\""
     메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
     이유 / why: 디코딩한 바이트 가운데 링크에 올 수 없는 것(제어 문자, 0x7F, 따옴표)이 있습니다 / a decoded byte that no link carries (a control byte, 0x7F or a quote)
+    종료 코드 / exit code: 1
+)--",
+       0},
+      // What the log does not keep shows as its length, never as a value.
+      {"redacted and cut values",
+       [] {
+         LauncherWorld();
+         HandlerRuns(kHead +
+                     "CreateLink,http://portal.example/?t=TKT7788%20setup.ico"
+                     "%20icon7%20SESS;4455%20Game.url,,");
+         HandlerRuns(kHead + "DeleteLink," + std::string(400, 'n') + ".url,,");
+       },
+       {"--log", "2"},
+       R"--(quillarch-doctor: 요청 기록: 최근 2개까지, 오래된 것부터 / request log: up to the last 2 records, oldest first
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 / record: 2026-12-19 09:30:05.250
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,CreateLink,<32 bytes>%20<9 bytes>%20<5 bytes>%20<9 bytes>%20Game.url,,"
+    메시지 상자 / message box: caption "Error1", text "잘못된 접근입니다." (뜻 / meaning: Wrong access.)
+    이유 / why: 링크 토큰에 세미콜론(;)이 있습니다 / a link token holds a ";": "<9 bytes>"
+    종료 코드 / exit code: 1
+기록 / record: 2026-12-19 09:30:05.250
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,DeleteLink,nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+    잘림 / cut: link: 앞부분만 기록됨, 모두 463 바이트 / only its beginning is logged, 463 bytes in all
+    메시지 상자 / message box: caption "Error1", text "잘못된 접근입니다." (뜻 / meaning: Wrong access.)
+    이유 / why: 지울 링크 이름이 260바이트 이상입니다 / the name of the link to delete is 260 bytes or more: "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+        잘림 / cut: detail: 앞부분만 기록됨, 모두 404 바이트 / only its beginning is logged, 404 bytes in all
+    종료 코드 / exit code: 1
+)--",
+       0},
+      {"whole links (Log = 2)",
+       [] {
+         LauncherWorld();
+         Fake().user_settings["Software\\quillarch-url-handler\\Log"] = 2;
+         HandlerRuns(kHead + "uninstgame,game%201,,");
+       },
+       {"--log", "1"},
+       R"--(quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request log: the last record
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 / record: 2026-12-19 09:30:05.250
+    링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,game%201,,"
+    도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+        명령줄 / command line: "14 game 1"
+        작업 폴더 / working directory: "C:\start"
+    종료 코드 / exit code: 1
+)--",
+       0},
+      {"outcomes left out at the record's bound",
+       [] {
+         AddFile(kLogFile,
+                 "time=2026-12-19 09:30:05.250\tredacted=yes\treason=pause\t"
+                 "ms=500\tmore=299\texit=1\n");
+       },
+       {"--log", "1"},
+       R"--(quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request log: the last record
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 / record: 2026-12-19 09:30:05.250
+    링크 / link: 없음 (인수가 하나가 아님) / none (not exactly one argument)
+    대기 / pause: 500 ms
+    기록의 크기 한도로 빠진 결과 / outcomes left out at the record's size bound: 299
     종료 코드 / exit code: 1
 )--",
        0},
@@ -1919,10 +1979,32 @@ TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록 / record: 2026-12-19 09:31:05.250
-        링크 / link: "quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,x,"
+        링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,<1 byte>,"
         메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
         이유 / why: 그 경로에 런처 정보 파일이 없습니다 / no launcher info file at that path
         종료 코드 / exit code: 1
+)--",
+       0},
+      {"whole links for a while (Log = 2)",
+       [] {
+         InstallerCopy();
+         Fake().user_settings["Software\\quillarch-url-handler\\Log"] = 2;
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+[정보 / INFO] 요청 기록 / request log: 링크 전체를 기록하는 중 (Log = 2), 되돌리려면 / whole links are being logged (Log = 2); to go back: reg add HKCU\Software\quillarch-url-handler /v Log /t REG_DWORD /d 1 /f
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
 )--",
        0},
       {"a last run cut short",

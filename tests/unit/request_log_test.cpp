@@ -51,20 +51,20 @@ TEST_F(RequestLogTest, EveryRunLeavesOneRecord) {
        {"quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,level%207,,"},
        false,
        1,
-       "time=2026-12-19 09:30:05.250\t"
+       "time=2026-12-19 09:30:05.250\tredacted=yes\t"
        "link=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,"
-       "level%207,,\t"
+       "<7 bytes>,,\t"
        "reason=pause\tms=500\t"
        "reason=helper-start\tcode=100\t"
-       "program=C:\\\\Games\\\\Launcher\\\\patcher.exe\tline=100 level,7\t"
+       "program=C:\\\\Games\\\\Launcher\\\\patcher.exe\tline=100 <7 bytes>\t"
        "dir=C:\\\\start\tstarted=yes\t"
        "exit=1\n"},
       {"a launcher not installed",
        {"quillarch:/?%5CGames%5COther,205,info.ini,,startgame,x,,"},
        false,
        1,
-       "time=2026-12-19 09:30:05.250\t"
-       "link=quillarch:/?%5CGames%5COther,205,info.ini,,startgame,x,,\t"
+       "time=2026-12-19 09:30:05.250\tredacted=yes\t"
+       "link=quillarch:/?%5CGames%5COther,205,info.ini,,startgame,<1 byte>,,\t"
        "reason=launcher-missing\trule=no-info-file\tbox=Error1\t"
        "text=Quillarch \xb7\xb1\xc3\xb3\xb8\xa6 \xbc\xb3\xc4\xa1\xc7\xd8 "
        "\xc1\xd6\xbc\xbc\xbf\xe4. Err:6\t"
@@ -73,17 +73,19 @@ TEST_F(RequestLogTest, EveryRunLeavesOneRecord) {
        {"quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,g,,"},
        true,
        1,
-       "time=2026-12-19 09:30:05.250\t"
-       "link=quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,g,,\t"
+       "time=2026-12-19 09:30:05.250\tredacted=yes\t"
+       "link=quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<1 "
+       "byte>,,\t"
        "reason=helper-start\trule=start-failed\tcode=14\t"
-       "program=C:\\\\Games\\\\Launcher\\\\patcher.exe\tline=14 g\t"
+       "program=C:\\\\Games\\\\Launcher\\\\patcher.exe\tline=14 <1 byte>\t"
        "dir=C:\\\\start\tstarted=no\tunwatched=yes\t"
        "exit=1\n"},
       {"no argument",
        {},
        false,
        9,
-       "time=2026-12-19 09:30:05.250\treason=wrong-argument-count\t"
+       "time=2026-12-19 09:30:05.250\tredacted=yes\t"
+       "reason=wrong-argument-count\t"
        "box=Error1\ttext=\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4\xb4"
        "\xcf\xb4\xd9.\texit=9\n"},
       // What a link holds can't break the record into lines or fields.
@@ -91,7 +93,7 @@ TEST_F(RequestLogTest, EveryRunLeavesOneRecord) {
        {"quillarch:/?a\tb\r\nc\x1b[2J\\,\x7f"},
        false,
        1,
-       "time=2026-12-19 09:30:05.250\t"
+       "time=2026-12-19 09:30:05.250\tredacted=yes\t"
        "link=quillarch:/?a\\tb\\r\\nc\\x1b[2J\\\\,\\x7f\t"
        "reason=request-refused\trule=refused-byte\t"
        "box=\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4\xb4\xcf"
@@ -116,9 +118,10 @@ TEST_F(RequestLogTest, RecordsFollowOneAnother) {
   Fake().local_time = LocalTime{2027, 1, 2, 3, 4, 5, 6};
   RunHandler({});
   EXPECT_EQ(*LogText(kLog),
-            "time=2026-12-19 09:30:05.250\tlink=quillarch:/?a\t"
+            "time=2026-12-19 09:30:05.250\tredacted=yes\tlink=quillarch:/?a\t"
             "reason=request-incomplete\tdetail=required_version\texit=1\n"
-            "time=2027-01-02 03:04:05.006\treason=wrong-argument-count\t"
+            "time=2027-01-02 03:04:05.006\tredacted=yes\t"
+            "reason=wrong-argument-count\t"
             "box=Error1\ttext=\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4"
             "\xb4\xcf\xb4\xd9.\texit=9\n");
 }
@@ -126,7 +129,7 @@ TEST_F(RequestLogTest, RecordsFollowOneAnother) {
 // Past 256 KB the log becomes the older one, which it replaces.
 TEST_F(RequestLogTest, TheLogIsBounded) {
   const std::string record =
-      "time=2026-12-19 09:30:05.250\tlink=quillarch:/?a\t"
+      "time=2026-12-19 09:30:05.250\tredacted=yes\tlink=quillarch:/?a\t"
       "reason=request-incomplete\tdetail=required_version\texit=1\n";
   const struct {
     const char* name;
@@ -223,7 +226,7 @@ TEST_F(RequestLogTest, RecordsReadBack) {
   account.exit_code = 1;
 
   const std::optional<LogEntry> entry =
-      ParseLogRecord(FormatLogRecord(account));
+      ParseLogRecord(FormatLogRecord(account, LogValues::kWhole));
   ASSERT_TRUE(entry.has_value());
   EXPECT_EQ(entry->time, "2026-12-19 23:59:59.999");
   EXPECT_EQ(entry->account.link, account.link);
@@ -258,6 +261,13 @@ TEST_F(RequestLogTest, BrokenRecordsAreNotRead) {
       "time=2026-12-19 09:30:05.250\texit=one",
       "time=2026-12-19 09:30:05.250\texit=1\treason=pause",
       "time=2026-12-19 09:30:05.250\tno equals sign\texit=1",
+      // A cut belongs to the value before it; nothing but the exit code
+      // follows the count of outcomes left out.
+      "time=x\tcut=5\texit=1",
+      "time=x\tlink=a\tcut=many\texit=1",
+      "time=x\tlink=a\tcut=5\tcut=5\texit=1",
+      "time=x\treason=pause\tmore=2\treason=pause\texit=1",
+      "time=x\tmore=0\texit=1",
   };
   for (const char* line : broken) {
     EXPECT_EQ(ParseLogRecord(line), std::nullopt) << line;
@@ -266,6 +276,17 @@ TEST_F(RequestLogTest, BrokenRecordsAreNotRead) {
   EXPECT_NE(ParseLogRecord("time=\texit=9"), std::nullopt);
   EXPECT_NE(ParseLogRecord("time=x\treason=pause\tms=500\texit=1\r\n"),
             std::nullopt);
+  const std::optional<LogEntry> cut = ParseLogRecord(
+      "time=x\tredacted=yes\tlink=a\tcut=900\treason=link-current\t"
+      "detail=b\tcut=700\tmore=3\texit=1");
+  ASSERT_NE(cut, std::nullopt);
+  EXPECT_TRUE(cut->redacted);
+  EXPECT_EQ(cut->link_bytes, 900u);
+  ASSERT_EQ(cut->cuts.size(), 1u);
+  ASSERT_EQ(cut->cuts[0].size(), 1u);
+  EXPECT_EQ(cut->cuts[0][0].key, "detail");
+  EXPECT_EQ(cut->cuts[0][0].bytes, 700u);
+  EXPECT_EQ(cut->outcomes_left_out, 3u);
 }
 
 TEST_F(RequestLogTest, ValuesEscapeAndUnescape) {
