@@ -64,9 +64,20 @@ set_source_files_properties(resources/quillarch-url-handler.rc PROPERTIES
   INCLUDE_DIRECTORIES "${QUILLARCH_ICON_DIR};${QUILLARCH_GENERATED_DIR}")
 add_dependencies(quillarch-url-handler quillarch_icon)
 
-# The doctor: a console program for help desks, built the same way.
+# The doctor: a console program for help desks, built the same way. It
+# knows the handler built with it by the handler's image digest, taken from
+# the linked (and, in a signed build, signed) handler, which signing does not
+# change.
 target_compile_options(quillarch_doctor PRIVATE ${QUILLARCH_SIZE_FLAGS})
+set(QUILLARCH_RELEASE_HANDLER ${QUILLARCH_GENERATED_DIR}/release_handler.cpp)
+add_custom_command(OUTPUT ${QUILLARCH_RELEASE_HANDLER}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/release_handler.py
+          $<TARGET_FILE:quillarch-url-handler> ${QUILLARCH_FILE_VERSION}
+          ${QUILLARCH_RELEASE_HANDLER}
+  DEPENDS quillarch-url-handler ${CMAKE_SOURCE_DIR}/cmake/release_handler.py
+  COMMENT "Taking the handler's image digest for the doctor" VERBATIM)
 add_executable(quillarch-doctor
+  ${QUILLARCH_RELEASE_HANDLER}
   src/doctor/doctor_main.cpp
   src/platform/win32_platform.cpp
   src/platform/win32_platform_doctor.cpp
