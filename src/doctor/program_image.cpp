@@ -121,10 +121,10 @@ std::string DigestedBytes(std::string_view file, const ImageLayout& layout) {
       layout.certificate_entry_at + kCertificateEntryBytes;
   bytes.append(file.substr(after_entry, layout.image_end - after_entry));
   if (!layout.has_certificate_table) {
-    bytes.append((kCertificateAlignment -
-                  layout.image_end % kCertificateAlignment) %
-                     kCertificateAlignment,
-                 '\0');
+    bytes.append(
+        (kCertificateAlignment - layout.image_end % kCertificateAlignment) %
+            kCertificateAlignment,
+        '\0');
   }
   return bytes;
 }

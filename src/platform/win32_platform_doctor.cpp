@@ -320,13 +320,14 @@ struct CertificateLibrary {
 
 CertificateLibrary CertificateProcedures(HMODULE module) {
   CertificateLibrary library;
-  library.query = Procedure<decltype(library.query)>(module, "CryptQueryObject");
+  library.query =
+      Procedure<decltype(library.query)>(module, "CryptQueryObject");
   library.message_parameter = Procedure<decltype(library.message_parameter)>(
       module, "CryptMsgGetParam");
   library.close_message =
       Procedure<decltype(library.close_message)>(module, "CryptMsgClose");
-  library.find = Procedure<decltype(library.find)>(
-      module, "CertFindCertificateInStore");
+  library.find =
+      Procedure<decltype(library.find)>(module, "CertFindCertificateInStore");
   library.name =
       Procedure<decltype(library.name)>(module, "CertGetNameStringA");
   library.free_certificate = Procedure<decltype(library.free_certificate)>(
@@ -361,8 +362,8 @@ std::optional<std::string> SignerName(const CertificateLibrary& library,
                    CERT_FIND_SUBJECT_CERT, &wanted, nullptr);
   if (certificate == nullptr) return std::nullopt;
   std::optional<std::string> name;
-  const DWORD length = library.name(
-      certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, nullptr, 0);
+  const DWORD length = library.name(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE,
+                                    0, nullptr, nullptr, 0);
   // A length of 1 is the terminating NUL alone: no name.
   if (length > 1) {
     std::string text(length, '\0');
@@ -390,8 +391,8 @@ std::optional<std::string> Win32ProgramSigner(const std::string& path) {
       library.close_store != nullptr && !wide.empty() &&
       library.query(CERT_QUERY_OBJECT_FILE, wide.c_str(),
                     CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED_EMBED,
-                    CERT_QUERY_FORMAT_FLAG_BINARY, 0, nullptr, nullptr,
-                    nullptr, &store, &message, nullptr) != FALSE) {
+                    CERT_QUERY_FORMAT_FLAG_BINARY, 0, nullptr, nullptr, nullptr,
+                    &store, &message, nullptr) != FALSE) {
     name = SignerName(library, store, message);
     library.close_message(message);
     library.close_store(store, 0);

@@ -1243,7 +1243,9 @@ void AnsiTextOfCodePage932() {
 using ::ContractShow;
 
 void ReadFileStartUpToItsBound() {
-  WorldAddFile(Under("five.bin"), std::string("12\0" "45", 5));
+  WorldAddFile(Under("five.bin"), std::string("12\0"
+                                              "45",
+                                              5));
   WorldAddFile(Under("empty.bin"), "");
   std::string big(262147, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) {
@@ -1256,8 +1258,14 @@ void ReadFileStartUpToItsBound() {
     std::size_t max_bytes;
     std::optional<std::string> bytes;
   } cases[] = {
-      {Under("five.bin"), 5, std::string("12\0" "45", 5)},
-      {Under("FIVE.BIN"), 100, std::string("12\0" "45", 5)},
+      {Under("five.bin"), 5,
+       std::string("12\0"
+                   "45",
+                   5)},
+      {Under("FIVE.BIN"), 100,
+       std::string("12\0"
+                   "45",
+                   5)},
       {Under("five.bin"), 3, std::string("12\0", 3)},
       {Under("five.bin"), 0, std::string()},
       {Under("empty.bin"), 10, std::string()},
@@ -1310,11 +1318,9 @@ void ProgramSignerOfUnsignedFiles() {
   WorldAddProgram(Under("program.exe"));
   WorldAddFile(Under("text.exe"), "MZ not a program");
   WorldAddFolder(Under("folder.exe"));
-  for (const std::string& path :
-       {Under("program.exe"), Under("text.exe"), Under("folder.exe"),
-        Under("missing.exe")}) {
-    CONTRACT_EXPECT_EQ(ProgramSigner(path), std::optional<std::string>(),
-                       path);
+  for (const std::string& path : {Under("program.exe"), Under("text.exe"),
+                                  Under("folder.exe"), Under("missing.exe")}) {
+    CONTRACT_EXPECT_EQ(ProgramSigner(path), std::optional<std::string>(), path);
   }
 }
 

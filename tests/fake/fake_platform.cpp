@@ -990,11 +990,9 @@ std::optional<std::string> FakeUserProfileFolder() {
 namespace {
 
 bool IsUnreadable(const std::string& full) {
-  return std::any_of(g_world.unreadable_files.begin(),
-                     g_world.unreadable_files.end(),
-                     [&](const std::string& path) {
-                       return SameText(FullPath(path), full);
-                     });
+  return std::any_of(
+      g_world.unreadable_files.begin(), g_world.unreadable_files.end(),
+      [&](const std::string& path) { return SameText(FullPath(path), full); });
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/entry.h"
+#include "doctor/program_image.h"
 #include "fake/default_world_paths.h"
 #include "fake/fake_platform.h"
 #include "handler/handle_request.h"
-#include "doctor/program_image.h"
 #include "program_images.h"
 
 namespace {
@@ -1988,9 +1988,10 @@ std::string ZipReport(const std::string& program_lines, bool well) {
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 )--") + program_lines +
-         (well ? R"--([정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
+         (well
+              ? R"--([정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 )--"
-               : "") +
+              : "") +
          R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
 [정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
@@ -2004,11 +2005,13 @@ const std::string kThisRelease =
     "[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's "
     "handler: quillarch-url-handler 1.1.0.0\n";
 const std::string kNotThisRelease =
-    "[문제 / PROBLEM] 프로그램 / program: 버전 정보는 이 릴리스의 것이지만 파일은 "
+    "[문제 / PROBLEM] 프로그램 / program: 버전 정보는 이 릴리스의 것이지만 "
+    "파일은 "
     "이 릴리스의 처리기가 아닙니다 (이미지가 다름) / the version text is this "
     "release's, but the file is not this release's handler (its image "
     "differs): quillarch-url-handler 1.1.0.0\n"
-    "    해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd "
+    "    해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run "
+    "register.cmd "
     "in this folder: C:\\Tools\\Quill & Arch\n";
 
 // The handler's small program with one byte of its code changed.
@@ -2026,23 +2029,28 @@ TEST_F(DoctorTest, TheProgramIsToldByItsImageNotByItsVersionText) {
          Fake().program_signers[kZipProgram] = "Quillarch \"test\" signer\x1b";
        },
        {},
-       ZipReport(kThisRelease +
-                     "[정보 / INFO] 서명 / signature: 서명자 (신뢰 여부는 확인하지 "
-                     "않음) / signed by (its trust is not checked): "
-                     "\"Quillarch \\\"test\\\" signer\\x1b\"\n",
-                 true),
+       ZipReport(
+           kThisRelease +
+               "[정보 / INFO] 서명 / signature: 서명자 (신뢰 여부는 확인하지 "
+               "않음) / signed by (its trust is not checked): "
+               "\"Quillarch \\\"test\\\" signer\\x1b\"\n",
+           true),
        0},
       {"this release's handler, signed, the system naming no signer",
        [] { ZipCopyHolding(SignedProgram(SmallProgram())); },
        {},
-       ZipReport(kThisRelease +
-                     "[정보 / INFO] 서명 / signature: 서명되어 있지만 시스템이 "
-                     "서명자를 알려 주지 않습니다 / signed, but the system does "
-                     "not name the signer\n",
-                 true),
+       ZipReport(
+           kThisRelease +
+               "[정보 / INFO] 서명 / signature: 서명되어 있지만 시스템이 "
+               "서명자를 알려 주지 않습니다 / signed, but the system does "
+               "not name the signer\n",
+           true),
        0},
-      {"one byte of the handler changed", [] { ZipCopyHolding(ChangedProgram()); },
-       {}, ZipReport(kNotThisRelease, false), 1},
+      {"one byte of the handler changed",
+       [] { ZipCopyHolding(ChangedProgram()); },
+       {},
+       ZipReport(kNotThisRelease, false),
+       1},
       {"another program with the handler's version resource",
        [] { ZipCopyHolding(SmallProgram(1536)); },
        {},
@@ -2054,11 +2062,12 @@ TEST_F(DoctorTest, TheProgramIsToldByItsImageNotByItsVersionText) {
          Fake().program_signers[kZipProgram] = "Somebody";
        },
        {},
-       ZipReport(kNotThisRelease +
-                     "[정보 / INFO] 서명 / signature: 서명자 (신뢰 여부는 확인하지 "
-                     "않음) / signed by (its trust is not checked): "
-                     "\"Somebody\"\n",
-                 false),
+       ZipReport(
+           kNotThisRelease +
+               "[정보 / INFO] 서명 / signature: 서명자 (신뢰 여부는 확인하지 "
+               "않음) / signed by (its trust is not checked): "
+               "\"Somebody\"\n",
+           false),
        1},
       {"no program file at all, only its version resource",
        [] { ZipCopyHolding("MZ"); },
@@ -2079,13 +2088,14 @@ TEST_F(DoctorTest, TheProgramIsToldByItsImageNotByItsVersionText) {
          Fake().unreadable_files.push_back(kZipProgram);
        },
        {},
-       ZipReport("[문제 / PROBLEM] 프로그램 / program: 파일을 읽을 수 없어 이 "
-                 "릴리스의 처리기인지 알 수 없습니다 / the file cannot be read, "
-                 "so whether it is this release's handler is not known: "
-                 "quillarch-url-handler 1.1.0.0\n"
-                 "    해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run "
-                 "register.cmd in this folder: C:\\Tools\\Quill & Arch\n",
-                 false),
+       ZipReport(
+           "[문제 / PROBLEM] 프로그램 / program: 파일을 읽을 수 없어 이 "
+           "릴리스의 처리기인지 알 수 없습니다 / the file cannot be read, "
+           "so whether it is this release's handler is not known: "
+           "quillarch-url-handler 1.1.0.0\n"
+           "    해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run "
+           "register.cmd in this folder: C:\\Tools\\Quill & Arch\n",
+           false),
        1},
       {"a handler of another version, signed",
        [] {
@@ -2094,14 +2104,15 @@ TEST_F(DoctorTest, TheProgramIsToldByItsImageNotByItsVersionText) {
          Fake().program_signers[kZipProgram] = "Quillarch";
        },
        {},
-       ZipReport("[정보 / INFO] 프로그램 / program: 다른 버전의 처리기라 이 점검 "
-                 "도구로는 확인할 수 없습니다 / a handler of another version, "
-                 "which this doctor cannot check: quillarch-url-handler "
-                 "1.0.0.0\n"
-                 "[정보 / INFO] 서명 / signature: 서명자 (신뢰 여부는 확인하지 "
-                 "않음) / signed by (its trust is not checked): "
-                 "\"Quillarch\"\n",
-                 true),
+       ZipReport(
+           "[정보 / INFO] 프로그램 / program: 다른 버전의 처리기라 이 점검 "
+           "도구로는 확인할 수 없습니다 / a handler of another version, "
+           "which this doctor cannot check: quillarch-url-handler "
+           "1.0.0.0\n"
+           "[정보 / INFO] 서명 / signature: 서명자 (신뢰 여부는 확인하지 "
+           "않음) / signed by (its trust is not checked): "
+           "\"Quillarch\"\n",
+           true),
        0},
       {"a handler of another version that cannot be read",
        [] {
@@ -2110,11 +2121,12 @@ TEST_F(DoctorTest, TheProgramIsToldByItsImageNotByItsVersionText) {
          Fake().unreadable_files.push_back(kZipProgram);
        },
        {},
-       ZipReport("[정보 / INFO] 프로그램 / program: 다른 버전의 처리기라 이 점검 "
-                 "도구로는 확인할 수 없습니다 / a handler of another version, "
-                 "which this doctor cannot check: quillarch-url-handler "
-                 "1.2.0.0\n",
-                 true),
+       ZipReport(
+           "[정보 / INFO] 프로그램 / program: 다른 버전의 처리기라 이 점검 "
+           "도구로는 확인할 수 없습니다 / a handler of another version, "
+           "which this doctor cannot check: quillarch-url-handler "
+           "1.2.0.0\n",
+           true),
        0},
   });
 }

@@ -58,11 +58,14 @@ TEST(ProgramImage, FindsWhatTheDigestLeavesOutAndRefusesHostileFiles) {
   const std::string signed_program = SignedProgram(program);  // 1048 bytes
   const std::vector<LayoutCase> cases = {
       {"a PE32+ program", program, {ImageFault::kNone, 152, 232, 1024, false}},
-      {"a PE32 program", SmallProgram32(),
+      {"a PE32 program",
+       SmallProgram32(),
        {ImageFault::kNone, 152, 216, 1024, false}},
-      {"a signed program", signed_program,
+      {"a signed program",
+       signed_program,
        {ImageFault::kNone, 152, 232, 1024, true}},
-      {"a program of 1020 bytes", SmallProgram(1020),
+      {"a program of 1020 bytes",
+       SmallProgram(1020),
        {ImageFault::kNone, 152, 232, 1020, false}},
       {"an empty certificate entry that points somewhere",
        With(program, kEntry, 4096, 4),

@@ -27,20 +27,20 @@ std::string SmallProgram(std::size_t size) {
   bytes[1] = 'Z';
   PutNumber(bytes, 0x3C, kPeAt, 4);
   bytes.replace(kPeAt, 4, std::string("PE\0\0", 4));
-  PutNumber(bytes, kPeAt + 4, 0x8664, 2);    // Machine: x64
-  PutNumber(bytes, kPeAt + 6, 1, 2);         // NumberOfSections
-  PutNumber(bytes, kPeAt + 20, 240, 2);      // SizeOfOptionalHeader
-  PutNumber(bytes, kPeAt + 22, 0x22, 2);     // Characteristics
-  PutNumber(bytes, kOptionalAt, 0x20B, 2);   // PE32+
-  PutNumber(bytes, kOptionalAt + 16, 0x1000, 4);  // AddressOfEntryPoint
+  PutNumber(bytes, kPeAt + 4, 0x8664, 2);              // Machine: x64
+  PutNumber(bytes, kPeAt + 6, 1, 2);                   // NumberOfSections
+  PutNumber(bytes, kPeAt + 20, 240, 2);                // SizeOfOptionalHeader
+  PutNumber(bytes, kPeAt + 22, 0x22, 2);               // Characteristics
+  PutNumber(bytes, kOptionalAt, 0x20B, 2);             // PE32+
+  PutNumber(bytes, kOptionalAt + 16, 0x1000, 4);       // AddressOfEntryPoint
   PutNumber(bytes, kOptionalAt + 24, 0x140000000, 8);  // ImageBase
-  PutNumber(bytes, kOptionalAt + 32, 0x1000, 4);  // SectionAlignment
-  PutNumber(bytes, kOptionalAt + 36, 0x200, 4);   // FileAlignment
-  PutNumber(bytes, kOptionalAt + 48, 6, 2);       // MajorSubsystemVersion
-  PutNumber(bytes, kOptionalAt + 56, 0x2000, 4);  // SizeOfImage
+  PutNumber(bytes, kOptionalAt + 32, 0x1000, 4);       // SectionAlignment
+  PutNumber(bytes, kOptionalAt + 36, 0x200, 4);        // FileAlignment
+  PutNumber(bytes, kOptionalAt + 48, 6, 2);            // MajorSubsystemVersion
+  PutNumber(bytes, kOptionalAt + 56, 0x2000, 4);       // SizeOfImage
   PutNumber(bytes, kOptionalAt + 60, kHeadersEnd, 4);  // SizeOfHeaders
   PutNumber(bytes, kChecksumAt, 0x12345678, 4);
-  PutNumber(bytes, kOptionalAt + 68, 2, 2);  // Subsystem: windowed
+  PutNumber(bytes, kOptionalAt + 68, 2, 2);    // Subsystem: windowed
   PutNumber(bytes, kOptionalAt + 108, 16, 4);  // NumberOfRvaAndSizes
   // The section table, after the optional header: ".text", its raw data
   // from the end of the headers to the end of the file.
@@ -49,8 +49,8 @@ std::string SmallProgram(std::size_t size) {
   PutNumber(bytes, section + 8, size - kHeadersEnd, 4);   // VirtualSize
   PutNumber(bytes, section + 12, 0x1000, 4);              // VirtualAddress
   PutNumber(bytes, section + 16, size - kHeadersEnd, 4);  // SizeOfRawData
-  PutNumber(bytes, section + 20, kHeadersEnd, 4);      // PointerToRawData
-  PutNumber(bytes, section + 36, 0x60000020, 4);       // code, read, run
+  PutNumber(bytes, section + 20, kHeadersEnd, 4);         // PointerToRawData
+  PutNumber(bytes, section + 36, 0x60000020, 4);          // code, read, run
   return bytes;
 }
 
@@ -90,7 +90,7 @@ std::string SignedProgram(std::string program, std::size_t table_bytes) {
 // (91971a709bd728a7cb3952f4b8f05b19703ab4fee15053df5e0972957809b857).
 const ReleaseHandler kReleaseHandler = {
     "1.1.0.0",
-    {0x91, 0x97, 0x1a, 0x70, 0x9b, 0xd7, 0x28, 0xa7, 0xcb, 0x39, 0x52, 0xf4,
-     0xb8, 0xf0, 0x5b, 0x19, 0x70, 0x3a, 0xb4, 0xfe, 0xe1, 0x50, 0x53, 0xdf,
-     0x5e, 0x09, 0x72, 0x95, 0x78, 0x09, 0xb8, 0x57},
+    {0x91, 0x97, 0x1a, 0x70, 0x9b, 0xd7, 0x28, 0xa7, 0xcb, 0x39, 0x52,
+     0xf4, 0xb8, 0xf0, 0x5b, 0x19, 0x70, 0x3a, 0xb4, 0xfe, 0xe1, 0x50,
+     0x53, 0xdf, 0x5e, 0x09, 0x72, 0x95, 0x78, 0x09, 0xb8, 0x57},
 };
