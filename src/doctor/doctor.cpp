@@ -794,21 +794,29 @@ void ShowCopy(const View& view, const Copy& copy) {
        folder);
 }
 
-// Whether the program's image digest is this release's handler's, or
-// nothing when its image cannot be read or hashed; and, in `layout`, where
-// its certificate table lies.
-std::optional<bool> IsReleaseImage(const std::string& program,
-                                   ImageLayout& layout) {
+// A program's image as the doctor reads it.
+struct ProgramImage {
+  // Read and, where it is a program image, hashed; false when the file could
+  // not be read or the system took no digest.
+  bool read = false;
+  ImageLayout layout;                  // its fault: no digest can be taken
+  std::optional<Sha256Digest> digest;  // for a layout without a fault
+};
+
+ProgramImage ReadProgramImage(const std::string& program) {
+  ProgramImage image;
   // One byte past the bound tells a file that is too large.
   const std::optional<std::string> file =
       ReadFileStart(program, kProgramImageMaxBytes + 1);
-  if (!file) return std::nullopt;
-  layout = FindImageLayout(*file);
-  if (layout.fault != ImageFault::kNone) return false;
-  const std::optional<Sha256Digest> digest =
-      Sha256(DigestedBytes(*file, layout));
-  if (!digest) return std::nullopt;
-  return *digest == kReleaseHandler.image_digest;
+  if (!file) return image;
+  image.layout = FindImageLayout(*file);
+  if (image.layout.fault != ImageFault::kNone) {
+    image.read = true;
+    return image;
+  }
+  image.digest = Sha256(DigestedBytes(*file, image.layout));
+  image.read = image.digest.has_value();
+  return image;
 }
 
 // Who signed a program whose image holds a signature, as far as the system
@@ -837,25 +845,21 @@ bool CheckHandlerImage(const View& view, CheckReport& report,
   static constexpr Piece kProgram = Both(kDoctorProgram, "program");
   const std::string named =
       Plain(view, identity.internal_name + " " + identity.file_version);
-  ImageLayout layout;
-  layout.fault = ImageFault::kNoDosHeader;
+  const ProgramImage image = ReadProgramImage(program);
   bool well = true;
   if (identity.file_version != kReleaseHandler.file_version) {
     Info(kProgram,
          Both(kDoctorOtherVersion,
               "a handler of another version, which this doctor cannot check"),
          named);
-    IsReleaseImage(program, layout);
-  } else if (const std::optional<bool> release =
-                 IsReleaseImage(program, layout);
-             !release) {
+  } else if (!image.read) {
     Problem(report, kProgram,
             Both(kDoctorImageUnreadable,
                  "the file cannot be read, so whether it is this release's "
                  "handler is not known"),
             named, fix);
     well = false;
-  } else if (*release) {
+  } else if (image.digest == kReleaseHandler.image_digest) {
     Ok(kProgram, Both(kDoctorThisRelease, "this release's handler"), named);
   } else {
     Problem(report, kProgram,
@@ -865,7 +869,8 @@ bool CheckHandlerImage(const View& view, CheckReport& report,
             named, fix);
     well = false;
   }
-  if (layout.fault == ImageFault::kNone && layout.has_certificate_table) {
+  if (image.layout.fault == ImageFault::kNone &&
+      image.layout.has_certificate_table) {
     ShowSignature(view, program);
   }
   return well;
