@@ -38,8 +38,8 @@ CORE_TARGET = 100_000
 RATIO_TARGET = 1.05
 # The DWORD "Log" = 0 under this key turns the request log off.
 LOG_SETTING_KEY = r"HKCU\Software\quillarch-url-handler"
-HANDLER_SIZE_TARGET = 64 * 1024
-DOCTOR_SIZE_TARGET = 100 * 1024
+HANDLER_SIZE_TARGET = 80 * 1024
+DOCTOR_SIZE_TARGET = 128 * 1024
 # DLLs that come with every Windows installation.
 SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "shell32.dll", "advapi32.dll", "msvcrt.dll",

@@ -27,6 +27,17 @@ add_custom_command(OUTPUT ${QUILLARCH_ICON}
   COMMENT "Drawing the icon" VERBATIM)
 add_custom_target(quillarch_icon DEPENDS ${QUILLARCH_ICON})
 
+# The version both programs' resources carry: the project's, as Windows
+# writes a file version (four numbers).
+set(QUILLARCH_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+set(QUILLARCH_FILE_VERSION "${PROJECT_VERSION}.0")
+string(REPLACE "." "," QUILLARCH_FILE_VERSION_NUMBERS "${QUILLARCH_FILE_VERSION}")
+file(CONFIGURE OUTPUT ${QUILLARCH_GENERATED_DIR}/quillarch_version.h @ONLY
+  CONTENT [[// Made by CMake from the project's version.
+#define QUILLARCH_FILE_VERSION_NUMBERS @QUILLARCH_FILE_VERSION_NUMBERS@
+#define QUILLARCH_FILE_VERSION_TEXT "@QUILLARCH_FILE_VERSION@"
+]])
+
 add_executable(quillarch-url-handler WIN32
   src/app/main.cpp
   src/platform/win32_platform.cpp
@@ -49,13 +60,24 @@ set_target_properties(quillarch-url-handler PROPERTIES
 # from the build tree.
 set_source_files_properties(resources/quillarch-url-handler.rc PROPERTIES
   OBJECT_DEPENDS
-    "${CMAKE_SOURCE_DIR}/resources/quillarch-url-handler.manifest;${QUILLARCH_ICON}"
-  INCLUDE_DIRECTORIES ${QUILLARCH_ICON_DIR})
+    "${CMAKE_SOURCE_DIR}/resources/quillarch-url-handler.manifest;${QUILLARCH_ICON};${QUILLARCH_GENERATED_DIR}/quillarch_version.h"
+  INCLUDE_DIRECTORIES "${QUILLARCH_ICON_DIR};${QUILLARCH_GENERATED_DIR}")
 add_dependencies(quillarch-url-handler quillarch_icon)
 
-# The doctor: a console program for help desks, built the same way.
+# The doctor: a console program for help desks, built the same way. It
+# knows the handler built with it by the handler's image digest, taken from
+# the linked (and, in a signed build, signed) handler, which signing does not
+# change.
 target_compile_options(quillarch_doctor PRIVATE ${QUILLARCH_SIZE_FLAGS})
+set(QUILLARCH_RELEASE_HANDLER ${QUILLARCH_GENERATED_DIR}/release_handler.cpp)
+add_custom_command(OUTPUT ${QUILLARCH_RELEASE_HANDLER}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/release_handler.py
+          $<TARGET_FILE:quillarch-url-handler> ${QUILLARCH_FILE_VERSION}
+          ${QUILLARCH_RELEASE_HANDLER}
+  DEPENDS quillarch-url-handler ${CMAKE_SOURCE_DIR}/cmake/release_handler.py
+  COMMENT "Taking the handler's image digest for the doctor" VERBATIM)
 add_executable(quillarch-doctor
+  ${QUILLARCH_RELEASE_HANDLER}
   src/doctor/doctor_main.cpp
   src/platform/win32_platform.cpp
   src/platform/win32_platform_doctor.cpp
@@ -73,8 +95,8 @@ set_target_properties(quillarch-doctor PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 set_source_files_properties(resources/quillarch-doctor.rc PROPERTIES
   OBJECT_DEPENDS
-    "${CMAKE_SOURCE_DIR}/resources/quillarch-doctor.manifest;${QUILLARCH_ICON}"
-  INCLUDE_DIRECTORIES ${QUILLARCH_ICON_DIR})
+    "${CMAKE_SOURCE_DIR}/resources/quillarch-doctor.manifest;${QUILLARCH_ICON};${QUILLARCH_GENERATED_DIR}/quillarch_version.h"
+  INCLUDE_DIRECTORIES "${QUILLARCH_ICON_DIR};${QUILLARCH_GENERATED_DIR}")
 add_dependencies(quillarch-doctor quillarch_icon)
 
 # Signing for a release (scripts/sign.sh), after the reproducible build and

@@ -23,6 +23,8 @@ command -v osslsigncode >/dev/null || need+=(osslsigncode)
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+# The fake platform's SHA-256 in the unit tests.
+[ -f /usr/include/openssl/evp.h ] || need+=(libssl-dev)
 command -v locale-gen >/dev/null || need+=(locales)
 command -v python3 >/dev/null || need+=(python3)
 # The sanitizer and fuzzing builds, and the static checks (scripts/check.sh).

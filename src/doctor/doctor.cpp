@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "doctor/program_image.h"
 #include "doctor/recording_platform.h"
+#include "doctor/release_handler.h"
 #include "handler/handle_request.h"
 #include "helper/helper_command.h"
 #include "log/request_log.h"
@@ -684,6 +686,9 @@ void Ok(const Piece& subject, const Piece& what, const std::string& value) {
   Finding(kOk, subject, what, value);
 }
 
+void Info(const Piece& subject, const Piece& what) {
+  Finding(kInfo, subject, what);
+}
 void Info(const Piece& subject, const Piece& what, const std::string& value) {
   Finding(kInfo, subject, what, value);
 }
@@ -817,6 +822,88 @@ void ShowCopy(const View& view, const Copy& copy) {
        folder);
 }
 
+// A program's image as the doctor reads it.
+struct ProgramImage {
+  // Read and, where it is a program image, hashed; false when the file could
+  // not be read or the system took no digest.
+  bool read = false;
+  ImageLayout layout;                  // its fault: no digest can be taken
+  std::optional<Sha256Digest> digest;  // for a layout without a fault
+};
+
+ProgramImage ReadProgramImage(const std::string& program) {
+  ProgramImage image;
+  // One byte past the bound tells a file that is too large.
+  const std::optional<std::string> file =
+      ReadFileStart(program, kProgramImageMaxBytes + 1);
+  if (!file) return image;
+  image.layout = FindImageLayout(*file);
+  if (image.layout.fault != ImageFault::kNone) {
+    image.read = true;
+    return image;
+  }
+  image.digest = Sha256(DigestedBytes(*file, image.layout));
+  image.read = image.digest.has_value();
+  return image;
+}
+
+// Who signed a program whose image holds a signature, as far as the system
+// tells.
+void ShowSignature(const View& view, const std::string& program) {
+  static constexpr Piece kSubject = Both(kDoctorSignature, "signature");
+  const std::optional<std::string> signer = ProgramSigner(program);
+  if (signer) {
+    Info(kSubject,
+         Both(kDoctorSignedBy, "signed by (its trust is not checked)"),
+         Quoted(view, *signer));
+  } else {
+    Info(kSubject, Both(kDoctorSignerUnknown,
+                        "signed, but the system does not name the signer"));
+  }
+}
+
+// The program that carries the handler's version resource, told by its
+// image: the version text alone is anyone's to copy. A handler of this
+// release's version must have this release's image digest; one of another
+// version cannot be checked so, and is no problem. True when all is well.
+bool CheckHandlerImage(const View& view, CheckReport& report,
+                       const std::string& program,
+                       const ProgramIdentity& identity,
+                       const std::string& fix) {
+  static constexpr Piece kProgram = Both(kDoctorProgram, "program");
+  const std::string named =
+      Plain(view, identity.internal_name + " " + identity.file_version);
+  const ProgramImage image = ReadProgramImage(program);
+  bool well = true;
+  if (identity.file_version != kReleaseHandler.file_version) {
+    Info(kProgram,
+         Both(kDoctorOtherVersion,
+              "a handler of another version, which this doctor cannot check"),
+         named);
+  } else if (!image.read) {
+    Problem(report, kProgram,
+            Both(kDoctorImageUnreadable,
+                 "the file cannot be read, so whether it is this release's "
+                 "handler is not known"),
+            named, fix);
+    well = false;
+  } else if (image.digest == kReleaseHandler.image_digest) {
+    Ok(kProgram, Both(kDoctorThisRelease, "this release's handler"), named);
+  } else {
+    Problem(report, kProgram,
+            Both(kDoctorNotThisRelease,
+                 "the version text is this release's, but the file is not "
+                 "this release's handler (its image differs)"),
+            named, fix);
+    well = false;
+  }
+  if (image.layout.fault == ImageFault::kNone &&
+      image.layout.has_certificate_table) {
+    ShowSignature(view, program);
+  }
+  return well;
+}
+
 void CheckScheme(const View& view, CheckReport& report,
                  const std::optional<SchemeRegistration>& scheme,
                  const Copy& copy) {
@@ -877,9 +964,9 @@ void CheckScheme(const View& view, CheckReport& report,
             Both(kDoctorNotThisHandler, "not this link handler"), fix);
     return;
   }
-  Ok(kProgram,
-     Plain(view, identity->internal_name + " " + identity->file_version));
-  ShowCopy(view, copy);
+  if (CheckHandlerImage(view, report, *program, *identity, fix)) {
+    ShowCopy(view, copy);
+  }
 }
 
 // What the shell itself runs for a quillarch: link, beside what the

@@ -7,6 +7,7 @@
 // functions below call through the table in use. All text is 8-bit ANSI
 // bytes, passed through unconverted.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -281,6 +282,8 @@ struct ProgramIdentity {
   std::string file_version;
 };
 
+using Sha256Digest = std::array<unsigned char, 32>;
+
 struct DoctorPlatformOps {
   std::optional<SchemeRegistration> (*read_scheme_registration)();
 
@@ -297,6 +300,22 @@ struct DoctorPlatformOps {
 
   std::optional<ProgramIdentity> (*read_program_identity)(
       const std::string& path);
+
+  // The first `max_bytes` bytes of the file at `path` (all of it when it is
+  // shorter), or nothing when it cannot be read (missing, a folder, no
+  // access). No more than `max_bytes` bytes are read.
+  std::optional<std::string> (*read_file_start)(const std::string& path,
+                                                std::size_t max_bytes);
+
+  // The SHA-256 digest of `bytes`, from the system's cryptography; nothing
+  // when the system cannot take it.
+  std::optional<Sha256Digest> (*sha256)(const std::string& bytes);
+
+  // Who signed the program at `path`: the simple display name of the signer
+  // of its embedded signature, as the system reads it (ANSI code page);
+  // nothing when the file holds no signature the system can read, or the
+  // system names no signer. The signature's trust is not checked.
+  std::optional<std::string> (*program_signer)(const std::string& path);
 
   // The current user's profile folder, as the system reports it.
   std::optional<std::string> (*user_profile_folder)();
@@ -336,6 +355,16 @@ inline std::optional<std::string> RegistryString(bool machine,
 inline std::optional<ProgramIdentity> ReadProgramIdentity(
     const std::string& path) {
   return DoctorPlatform().read_program_identity(path);
+}
+inline std::optional<std::string> ReadFileStart(const std::string& path,
+                                                std::size_t max_bytes) {
+  return DoctorPlatform().read_file_start(path, max_bytes);
+}
+inline std::optional<Sha256Digest> Sha256(const std::string& bytes) {
+  return DoctorPlatform().sha256(bytes);
+}
+inline std::optional<std::string> ProgramSigner(const std::string& path) {
+  return DoctorPlatform().program_signer(path);
 }
 inline std::optional<std::string> UserProfileFolder() {
   return DoctorPlatform().user_profile_folder();

@@ -1,17 +1,22 @@
 // The platform operations that only the doctor uses, on Win32: the scheme's
-// registration, a program's version resource, text for a report and the
-// report's output. Kept apart from win32_platform.cpp so that the handler
-// links none of them. The version library is loaded from the system folder
+// registration, a program's version resource, its bytes, digest and signer,
+// text for a report and the report's output. Kept apart from
+// win32_platform.cpp so that the handler links none of them. The version,
+// cryptography and certificate libraries are loaded from the system folder
 // at run time, never imported: a program's own folder comes first in the
 // search for imported libraries, and a planted one would run there.
 
 #include <windows.h>
+#include <bcrypt.h>
 #include <initguid.h>
 #include <knownfolders.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <wincrypt.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/win32_text.h"
@@ -227,7 +232,8 @@ std::optional<std::string> Win32UserProfileFolder() {
   return Win32KnownFolderPath(FOLDERID_Profile);
 }
 
-std::optional<std::string> Win32ReadWholeFile(const std::string& path) {
+std::optional<std::string> Win32ReadFileStart(const std::string& path,
+                                              std::size_t max_bytes) {
   const HANDLE file =
       CreateFileA(path.c_str(), GENERIC_READ,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -235,11 +241,14 @@ std::optional<std::string> Win32ReadWholeFile(const std::string& path) {
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   std::string content;
   char buffer[65536];
-  DWORD got = 0;
   bool ok = true;
-  while (
-      (ok = (ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE)) &&
-      got > 0) {
+  while (content.size() < max_bytes) {
+    const std::size_t left = max_bytes - content.size();
+    const DWORD want =
+        static_cast<DWORD>(left < sizeof buffer ? left : sizeof buffer);
+    DWORD got = 0;
+    ok = ReadFile(file, buffer, want, &got, nullptr) != FALSE;
+    if (!ok || got == 0) break;
     content.append(buffer, got);
   }
   CloseHandle(file);
@@ -247,11 +256,159 @@ std::optional<std::string> Win32ReadWholeFile(const std::string& path) {
   return content;
 }
 
+std::optional<std::string> Win32ReadWholeFile(const std::string& path) {
+  return Win32ReadFileStart(path, SIZE_MAX);
+}
+
+// A function of a library loaded from the system folder, by its name.
+template <typename Function>
+Function Procedure(HMODULE module, const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+std::optional<Sha256Digest> Win32Sha256(const std::string& bytes) {
+  const HMODULE module =
+      LoadLibraryExA("bcrypt.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module == nullptr) return std::nullopt;
+  const auto open = Procedure<decltype(&BCryptOpenAlgorithmProvider)>(
+      module, "BCryptOpenAlgorithmProvider");
+  const auto close = Procedure<decltype(&BCryptCloseAlgorithmProvider)>(
+      module, "BCryptCloseAlgorithmProvider");
+  const auto create =
+      Procedure<decltype(&BCryptCreateHash)>(module, "BCryptCreateHash");
+  const auto add =
+      Procedure<decltype(&BCryptHashData)>(module, "BCryptHashData");
+  const auto finish =
+      Procedure<decltype(&BCryptFinishHash)>(module, "BCryptFinishHash");
+  const auto destroy =
+      Procedure<decltype(&BCryptDestroyHash)>(module, "BCryptDestroyHash");
+  std::optional<Sha256Digest> digest;
+  BCRYPT_ALG_HANDLE algorithm = nullptr;
+  if (open != nullptr && close != nullptr && create != nullptr &&
+      add != nullptr && finish != nullptr && destroy != nullptr &&
+      BCRYPT_SUCCESS(open(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0))) {
+    BCRYPT_HASH_HANDLE hash = nullptr;
+    // The system keeps the hash object's memory itself.
+    if (BCRYPT_SUCCESS(create(algorithm, &hash, nullptr, 0, nullptr, 0, 0))) {
+      Sha256Digest value{};
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): read only
+      auto* data = reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data()));
+      if (BCRYPT_SUCCESS(
+              add(hash, data, static_cast<ULONG>(bytes.size()), 0)) &&
+          BCRYPT_SUCCESS(finish(hash, value.data(),
+                                static_cast<ULONG>(value.size()), 0))) {
+        digest = value;
+      }
+      destroy(hash);
+    }
+    close(algorithm, 0);
+  }
+  FreeLibrary(module);
+  return digest;
+}
+
+struct CertificateLibrary {
+  decltype(&CryptQueryObject) query = nullptr;
+  decltype(&CryptMsgGetParam) message_parameter = nullptr;
+  decltype(&CryptMsgClose) close_message = nullptr;
+  decltype(&CertFindCertificateInStore) find = nullptr;
+  decltype(&CertGetNameStringA) name = nullptr;
+  decltype(&CertFreeCertificateContext) free_certificate = nullptr;
+  decltype(&CertCloseStore) close_store = nullptr;
+};
+
+CertificateLibrary CertificateProcedures(HMODULE module) {
+  CertificateLibrary library;
+  library.query =
+      Procedure<decltype(library.query)>(module, "CryptQueryObject");
+  library.message_parameter = Procedure<decltype(library.message_parameter)>(
+      module, "CryptMsgGetParam");
+  library.close_message =
+      Procedure<decltype(library.close_message)>(module, "CryptMsgClose");
+  library.find =
+      Procedure<decltype(library.find)>(module, "CertFindCertificateInStore");
+  library.name =
+      Procedure<decltype(library.name)>(module, "CertGetNameStringA");
+  library.free_certificate = Procedure<decltype(library.free_certificate)>(
+      module, "CertFreeCertificateContext");
+  library.close_store =
+      Procedure<decltype(library.close_store)>(module, "CertCloseStore");
+  return library;
+}
+
+// The signer's name: its certificate, found in the signature's own store by
+// the issuer and serial number its signer information names.
+std::optional<std::string> SignerName(const CertificateLibrary& library,
+                                      HCERTSTORE store, HCRYPTMSG message) {
+  DWORD size = 0;
+  if (library.message_parameter(message, CMSG_SIGNER_INFO_PARAM, 0, nullptr,
+                                &size) == FALSE ||
+      size == 0) {
+    return std::nullopt;
+  }
+  // Whole 8-byte units, for the record's alignment.
+  std::vector<std::uint64_t> buffer((size + 7) / 8);
+  if (library.message_parameter(message, CMSG_SIGNER_INFO_PARAM, 0,
+                                buffer.data(), &size) == FALSE) {
+    return std::nullopt;
+  }
+  const auto* signer = reinterpret_cast<const CMSG_SIGNER_INFO*>(buffer.data());
+  CERT_INFO wanted = {};
+  wanted.Issuer = signer->Issuer;
+  wanted.SerialNumber = signer->SerialNumber;
+  const PCCERT_CONTEXT certificate =
+      library.find(store, X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0,
+                   CERT_FIND_SUBJECT_CERT, &wanted, nullptr);
+  if (certificate == nullptr) return std::nullopt;
+  std::optional<std::string> name;
+  const DWORD length = library.name(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE,
+                                    0, nullptr, nullptr, 0);
+  // A length of 1 is the terminating NUL alone: no name.
+  if (length > 1) {
+    std::string text(length, '\0');
+    library.name(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr,
+                 text.data(), length);
+    text.resize(strnlen(text.c_str(), length));
+    if (!text.empty()) name = text;
+  }
+  library.free_certificate(certificate);
+  return name;
+}
+
+std::optional<std::string> Win32ProgramSigner(const std::string& path) {
+  const HMODULE module =
+      LoadLibraryExA("crypt32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module == nullptr) return std::nullopt;
+  const CertificateLibrary library = CertificateProcedures(module);
+  std::optional<std::string> name;
+  const std::wstring wide = Win32Widened(path, CP_ACP);
+  HCERTSTORE store = nullptr;
+  HCRYPTMSG message = nullptr;
+  if (library.query != nullptr && library.message_parameter != nullptr &&
+      library.close_message != nullptr && library.find != nullptr &&
+      library.name != nullptr && library.free_certificate != nullptr &&
+      library.close_store != nullptr && !wide.empty() &&
+      library.query(CERT_QUERY_OBJECT_FILE, wide.c_str(),
+                    CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED_EMBED,
+                    CERT_QUERY_FORMAT_FLAG_BINARY, 0, nullptr, nullptr, nullptr,
+                    &store, &message, nullptr) != FALSE) {
+    name = SignerName(library, store, message);
+    library.close_message(message);
+    library.close_store(store, 0);
+  }
+  FreeLibrary(module);
+  return name;
+}
+
 constexpr DoctorPlatformOps kSystemDoctorPlatform = {
     Win32ReadSchemeRegistration,
     Win32ShellOpenCommand,
     Win32RegistryString,
     Win32ReadProgramIdentity,
+    Win32ReadFileStart,
+    Win32Sha256,
+    Win32ProgramSigner,
     Win32UserProfileFolder,
     Win32ReadWholeFile,
     Win32ToUtf8,

@@ -1269,6 +1269,93 @@ void AnsiTextOfCodePage932() {
                      "the whole table");
 }
 
+// --- The doctor's program check: a file's start, SHA-256, a signer ------
+
+// The checks' own ways of showing values, beside the Fingerprint's above.
+using ::ContractShow;
+
+void ReadFileStartUpToItsBound() {
+  WorldAddFile(Under("five.bin"), std::string("12\0"
+                                              "45",
+                                              5));
+  WorldAddFile(Under("empty.bin"), "");
+  std::string big(262147, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) {
+    big[i] = static_cast<char>(i * 31 % 251);
+  }
+  WorldAddFile(Under("big.bin"), big);
+  WorldAddFolder(Under("folder.bin"));
+  const struct {
+    std::string path;
+    std::size_t max_bytes;
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {Under("five.bin"), 5,
+       std::string("12\0"
+                   "45",
+                   5)},
+      {Under("FIVE.BIN"), 100,
+       std::string("12\0"
+                   "45",
+                   5)},
+      {Under("five.bin"), 3, std::string("12\0", 3)},
+      {Under("five.bin"), 0, std::string()},
+      {Under("empty.bin"), 10, std::string()},
+      // Across the reads of a buffer's size.
+      {Under("big.bin"), 65537, big.substr(0, 65537)},
+      {Under("big.bin"), 262146, big.substr(0, 262146)},
+      {Under("big.bin"), 1048577, big},
+      {Under("missing.bin"), 10, std::nullopt},
+      {Under("folder.bin"), 10, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    CONTRACT_EXPECT_EQ(ReadFileStart(c.path, c.max_bytes), c.bytes,
+                       c.path + " up to " + std::to_string(c.max_bytes));
+  }
+}
+
+std::optional<std::string> HexSha256(const std::string& bytes) {
+  const std::optional<Sha256Digest> digest = Sha256(bytes);
+  if (!digest) return std::nullopt;
+  std::string text;
+  for (const unsigned char byte : *digest) {
+    text += "0123456789abcdef"[byte >> 4];
+    text += "0123456789abcdef"[byte & 0xF];
+  }
+  return text;
+}
+
+// The test vectors of FIPS 180-2.
+void Sha256OfKnownTexts() {
+  const struct {
+    std::string bytes;
+    const char* digest;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc",
+       "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& c : cases) {
+    CONTRACT_EXPECT_EQ(HexSha256(c.bytes), std::optional<std::string>(c.digest),
+                       std::to_string(c.bytes.size()) + " bytes");
+  }
+}
+
+// No file without an embedded signature has a signer.
+void ProgramSignerOfUnsignedFiles() {
+  WorldAddProgram(Under("program.exe"));
+  WorldAddFile(Under("text.exe"), "MZ not a program");
+  WorldAddFolder(Under("folder.exe"));
+  for (const std::string& path : {Under("program.exe"), Under("text.exe"),
+                                  Under("folder.exe"), Under("missing.exe")}) {
+    CONTRACT_EXPECT_EQ(ProgramSigner(path), std::optional<std::string>(), path);
+  }
+}
+
 }  // namespace
 
 const std::vector<ContractCase>& PlatformContractCases() {
@@ -1317,6 +1404,9 @@ const std::vector<ContractCase>& PlatformContractCases() {
       {"LaunchProgramNotAFolder", LaunchProgramNotAFolder},
       {"RemoteDrivesAsTheSystemReportsThem",
        RemoteDrivesAsTheSystemReportsThem},
+      {"ReadFileStartUpToItsBound", ReadFileStartUpToItsBound},
+      {"Sha256OfKnownTexts", Sha256OfKnownTexts},
+      {"ProgramSignerOfUnsignedFiles", ProgramSignerOfUnsignedFiles},
       {"SystemDrivePrefixIsALetterAndColon",
        SystemDrivePrefixIsALetterAndColon},
       {"LeadBytesOfCodePage949", LeadBytesOfCodePage949},

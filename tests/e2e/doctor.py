@@ -99,9 +99,12 @@ class Installation:
     scheme and the uninstall entry written as the installer writes them
     (when `registered`), a "machine installer" copy the same for all users,
     under HKEY_LOCAL_MACHINE. Then `program` says what lies at the program's place
-    when the doctor runs: "handler", "recorder" (the recording helper, a
-    program with no version resource), "doctor" (a version resource of
-    another program) or None (no file); `moved` moves the whole folder away;
+    when the doctor runs: "handler", "signed handler" (signed with a
+    throwaway certificate), "changed handler" (one byte of its code
+    changed), "stand-in" (another program with a copy of the handler's
+    version resource), "recorder" (the recording helper, a program with no
+    version resource), "doctor" (a version resource of another program) or
+    None (no file); `moved` moves the whole folder away;
     `values` change the registry after that. `machine_copy` copies the
     user's scheme key to the machine's classes last, as an administrator
     would for Wine's shell, which reads only those."""
@@ -181,6 +184,9 @@ SHOWN_INSTALLER_COMMAND = (r'"<profile>\AppData\Local\Programs'
                            r'\quillarch-url-handler\quillarch-url-handler.exe"'
                            ' "%1"')
 
+THIS_RELEASE = ("[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this "
+                "release's handler: quillarch-url-handler 1.1.0.0")
+
 # The healthy report of a ZIP copy, line by line; a broken installation
 # changes some.
 HEALTHY = {
@@ -189,7 +195,7 @@ HEALTHY = {
     "default_value": ['[정상 / OK] 기본값 / default value: "URL:quillarch"'],
     "url_protocol": ['[정상 / OK] URL Protocol 값 / URL Protocol value: ""'],
     "open_command": ["[정상 / OK] 열기 명령 / open command: " + REGISTERED_COMMAND],
-    "program": ["[정상 / OK] 프로그램 / program: quillarch-url-handler 1.1.0.0"],
+    "program": [THIS_RELEASE],
     "installation": ["[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 "
                      "복사본 / a copy unpacked from the ZIP package "
                      "(register.cmd beside the program): " + INSTALL_DIR],
@@ -264,6 +270,15 @@ SHELL_USER_ONLY = [
     r"needed)"]
 NOT_THIS_HANDLER = ["[문제 / PROBLEM] 프로그램 / program: 이 링크 처리기가 아닙니다 / "
                     "not this link handler", RUN_REGISTER_HERE]
+NOT_THIS_RELEASE = ["[문제 / PROBLEM] 프로그램 / program: 버전 정보는 이 릴리스의 "
+                    "것이지만 파일은 이 릴리스의 처리기가 아닙니다 (이미지가 다름) / "
+                    "the version text is this release's, but the file is not "
+                    "this release's handler (its image differs): "
+                    "quillarch-url-handler 1.1.0.0", RUN_REGISTER_HERE]
+# The subject of the throwaway signer's certificate, as the system names it.
+SIGNED_BY_TEST_SIGNER = ("[정보 / INFO] 서명 / signature: 서명자 (신뢰 여부는 "
+                         "확인하지 않음) / signed by (its trust is not "
+                         'checked): "Quillarch test signer"')
 UNQUOTED = ("[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 "
             "따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 "
             "are not each in quotes with a blank between them: ")
@@ -419,6 +434,20 @@ INSTALLATIONS = [
                         "the file is missing", RUN_REGISTER_MOVED],
                installation=[]),
         program=None),
+    # The program is told by its image digest, which signing leaves alone;
+    # a copy of the version resource, or a changed byte, is not the handler.
+    Installation(
+        "this release's handler, signed", report(program=[
+            THIS_RELEASE, SIGNED_BY_TEST_SIGNER]),
+        exit_code=0, program="signed handler"),
+    Installation(
+        "not this release's handler: one byte of it changed",
+        report(program=NOT_THIS_RELEASE, installation=[]),
+        program="changed handler"),
+    Installation(
+        "not this release's handler: another program with a copy of its "
+        "version resource",
+        report(program=NOT_THIS_RELEASE, installation=[]), program="stand-in"),
     Installation(
         "not this handler: a program without a version resource",
         report(program=NOT_THIS_HANDLER, installation=[]),
@@ -1058,6 +1087,40 @@ def copy_to_machine(session: e2e.Session) -> None:
             done.returncode, done.stderr.decode(errors="replace")[-300:]))
 
 
+# A byte of the handler's code (its first section begins at 0x400).
+CHANGED_BYTE = 0x800
+RELEASE_TESTS = HERE.parent / "release"
+
+
+_SIGNED_HANDLERS: dict = {}
+
+
+def signed_handler(session: e2e.Session) -> Path:
+    """The session's handler signed with a throwaway certificate
+    (tests/release/make_test_certificate.sh), made once a run."""
+    if session.handler in _SIGNED_HANDLERS:
+        return _SIGNED_HANDLERS[session.handler]
+    signed = session.log.parent / "signed-handler.exe"
+    certificates = session.log.parent / "certificate"
+    for stale in (signed, Path(str(signed) + ".part")):
+        stale.unlink(missing_ok=True)
+    for step in (["bash", str(RELEASE_TESTS / "make_test_certificate.sh"),
+                  str(certificates)],
+                 ["osslsigncode", "sign", "-pkcs12",
+                  str(certificates / "signer.p12"), "-pass", "test password",
+                  "-h", "sha256", "-in", str(session.handler),
+                  "-out", str(signed) + ".part"]):
+        done = subprocess.run(step, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=120)
+        if done.returncode != 0:
+            raise e2e.SessionError("signing the handler failed: %s" %
+                                   (done.stdout + done.stderr).decode(
+                                       errors="replace")[-300:])
+    Path(str(signed) + ".part").rename(signed)
+    _SIGNED_HANDLERS[session.handler] = signed
+    return signed
+
+
 def set_up(session: e2e.Session, case: Installation, register_cmd: Path,
            doctor: Path) -> None:
     session.prepare(Scenario(case.name, desktop=case.desktop,
@@ -1091,6 +1154,14 @@ def set_up(session: e2e.Session, case: Installation, register_cmd: Path,
         raise e2e.SessionError("unknown kind of copy %r" % case.kind)
     if case.program is None:
         program.unlink()
+    elif case.program == "signed handler":
+        shutil.copyfile(signed_handler(session), program)
+    elif case.program == "changed handler":
+        changed = bytearray(session.handler.read_bytes())
+        changed[CHANGED_BYTE] ^= 0x01
+        program.write_bytes(changed)
+    elif case.program == "stand-in":
+        shutil.copyfile(session.tools / "handler-stand-in.exe", program)
     elif case.program == "recorder":
         shutil.copyfile(session.tools / "recording-helper.exe", program)
     elif case.program == "doctor":

@@ -1,6 +1,7 @@
 #include "fake/fake_platform.h"
 
 #include <iconv.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
@@ -1000,10 +1001,50 @@ std::optional<std::string> FakeUserProfileFolder() {
   return g_world.user_profile_folder;
 }
 
+namespace {
+
+bool IsUnreadable(const std::string& full) {
+  return std::any_of(
+      g_world.unreadable_files.begin(), g_world.unreadable_files.end(),
+      [&](const std::string& path) { return SameText(FullPath(path), full); });
+}
+
+}  // namespace
+
 std::optional<std::string> FakeReadWholeFile(const std::string& path) {
-  const std::string* text = FindFile(FullPath(path));
-  if (text == nullptr) return std::nullopt;
+  const std::string full = FullPath(path);
+  const std::string* text = FindFile(full);
+  if (text == nullptr || IsUnreadable(full)) return std::nullopt;
   return *text;
+}
+
+std::optional<std::string> FakeReadFileStart(const std::string& path,
+                                             std::size_t max_bytes) {
+  const std::string full = FullPath(path);
+  const std::string* text = FindFile(full);
+  if (text == nullptr || IsUnreadable(full)) return std::nullopt;
+  return text->substr(0, max_bytes);
+}
+
+// The host's libcrypto stands for the system's cryptography.
+std::optional<Sha256Digest> FakeSha256(const std::string& bytes) {
+  Sha256Digest digest{};
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length,
+                 EVP_sha256(), nullptr) != 1 ||
+      length != digest.size()) {
+    return std::nullopt;
+  }
+  return digest;
+}
+
+std::optional<std::string> FakeProgramSigner(const std::string& path) {
+  const std::string full = FullPath(path);
+  if (FindFile(full) == nullptr) return std::nullopt;
+  for (const auto& [known, signer] : g_world.program_signers) {
+    if (SameText(FullPath(known), full)) return signer;
+  }
+  return std::nullopt;
 }
 
 namespace {
@@ -1025,6 +1066,9 @@ constexpr DoctorPlatformOps kFakeDoctorPlatform = {
     FakeShellOpenCommand,
     FakeRegistryString,
     FakeReadProgramIdentity,
+    FakeReadFileStart,
+    FakeSha256,
+    FakeProgramSigner,
     FakeUserProfileFolder,
     FakeReadWholeFile,
     FakeToUtf8,

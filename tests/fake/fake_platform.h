@@ -110,6 +110,11 @@ struct FakeWorld {
   std::optional<std::string> user_profile_folder =
       std::string("C:\\Users\\demo");
   std::map<std::string, ProgramIdentity> program_identities;  // by path
+  // Who signed a program, as the system names the signer: by path (a file
+  // of `files` that holds a signature the system reads).
+  std::map<std::string, std::string> program_signers;
+  // Files that are there but cannot be read (no access, locked).
+  std::vector<std::string> unreadable_files;
   // Everything WriteOutput wrote.
   std::string output;
 

@@ -147,8 +147,9 @@ osslsigncode verify -CAfile "$certs/ca.pem" -TSA-CAfile "$certs/ca.pem" \
   -in "$work/resigned.exe" 2>&1 | grep -q '^Number of verified signatures: 1$' ||
   fail "a file signed twice does not hold exactly one signature"
 
-# The signed programs under Wine: the doctor reads the signed handler's
-# version resource through the registration, and the handler handles a link
+# The signed programs under Wine: the doctor knows the signed handler,
+# through the registration, as this release's by its image digest and names
+# its signer, and the handler handles a link
 # (an incomplete one: no box, but a record in its request log).
 export WINEPREFIX="$work/wine-prefix"
 export WINEARCH=win64
@@ -182,9 +183,12 @@ wine 'C:\signed\quillarch-doctor.exe' --version </dev/null \
   fail "signed doctor --version printed: $(cat -v "$work/doctor-version.txt")"
 wine 'C:\signed\quillarch-doctor.exe' </dev/null >"$work/doctor-check.txt" \
   2>/dev/null || true
-grep -qF "[정상 / OK] 프로그램 / program: quillarch-url-handler $version.0" \
+grep -qF "[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler $version.0" \
   "$work/doctor-check.txt" ||
   fail "the signed doctor does not know the signed handler: $(cat "$work/doctor-check.txt")"
+grep -qF '[정보 / INFO] 서명 / signature: 서명자 (신뢰 여부는 확인하지 않음) / signed by (its trust is not checked): "Quillarch test signer"' \
+  "$work/doctor-check.txt" ||
+  fail "the signed doctor does not name the handler's signer: $(cat "$work/doctor-check.txt")"
 
 local_app_data=$(wine cmd /c 'echo %LOCALAPPDATA%' </dev/null | tr -d '\r')
 log="$(winepath -u "$local_app_data" 2>/dev/null)/quillarch-url-handler/requests.log"
@@ -217,6 +221,8 @@ else
       "$installer"; do
     verify "$file" "$certs/ca.pem" || fail "signed build: $file is not signed and time-stamped"
   done
+  # The doctor is the unsigned build's too: the handler's image digest it
+  # was given, taken from the signed handler, is the unsigned one's.
   for pair in handler.exe:quillarch-url-handler.exe doctor.exe:quillarch-doctor.exe; do
     rm -f "$work/removed.exe"
     osslsigncode remove-signature -in "$build/${pair#*:}" -out "$work/removed.exe" \

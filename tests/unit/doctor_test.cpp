@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "app/entry.h"
+#include "doctor/program_image.h"
 #include "fake/default_world_paths.h"
 #include "fake/fake_platform.h"
 #include "handler/handle_request.h"
 #include "log/request_log.h"
+#include "program_images.h"
 
 namespace {
 
@@ -39,8 +41,8 @@ void Registered(const std::string& program) {
   Fake().scheme =
       SchemeRegistration{true, "URL:quillarch", true, CommandFor(program)};
   Fake().shell_open_command = CommandFor(program);
-  AddFile(program);
-  Fake().program_identities[program] = {"quillarch-url-handler", "1.0.0.0"};
+  AddFile(program, SmallProgram());
+  Fake().program_identities[program] = {"quillarch-url-handler", "1.1.0.0"};
   AddFile(kCommonHelper);
 }
 
@@ -155,7 +157,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -173,7 +175,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -194,7 +196,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -212,7 +214,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정보 / INFO] 설치 방식 / installation: 알 수 없음 / not known: no uninstall entry names this folder, and no register.cmd lies beside the program: C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -284,7 +286,7 @@ TEST_F(DoctorTest, InstallationChecks) {
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -306,7 +308,7 @@ TEST_F(DoctorTest, InstallationChecks) {
     해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd in this folder: C:\Tools\Quill & Arch
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -328,7 +330,7 @@ TEST_F(DoctorTest, InstallationChecks) {
     해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd in this folder: C:\Tools\Quill & Arch
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -350,7 +352,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 [문제 / PROBLEM] URL Protocol 값 / URL Protocol value: 값이 없습니다 / missing
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
 [정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -518,7 +520,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -582,7 +584,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
 [문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 레지스트리의 열기 명령과 다릅니다 / not the registry's open command: "C:\Old\quillarch-url-handler.exe" "%1"
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
@@ -604,7 +606,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 셸이 찾지 못합니다: 현재 사용자에게만 된 등록을 읽지 않습니다 (Wine 처럼) / the shell finds none: it does not read a registration for the current user alone (as Wine does not)
     해결 / fix: HKEY_CURRENT_USER\Software\Classes\quillarch 키를 HKEY_LOCAL_MACHINE\Software\Classes\quillarch 로 복사하십시오 (관리자 권한 필요) / copy the key HKEY_CURRENT_USER\Software\Classes\quillarch to HKEY_LOCAL_MACHINE\Software\Classes\quillarch (administrator rights needed)
@@ -627,7 +629,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 셸이 찾지 못합니다 / the shell finds none
     해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd in this folder: C:\Tools\Quill & Arch
@@ -649,7 +651,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [문제 / PROBLEM] 시스템 드라이브 / system drive: 알 수 없습니다 / not known
@@ -672,7 +674,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -694,7 +696,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -716,7 +718,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -739,7 +741,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -761,7 +763,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -784,7 +786,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -813,7 +815,7 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: 설치 프로그램으로 모든 사용자에게 설치됨 / by the installer, for all users (its uninstall entry under HKEY_LOCAL_MACHINE names this folder): C:\Program Files\quillarch-url-handler
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -917,7 +919,7 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -945,7 +947,7 @@ TEST_F(DoctorTest, TheProfileFolderIsMasked) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): C:\Users\demo\AppData\Local\Programs\quillarch-url-handler
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -966,7 +968,7 @@ TEST_F(DoctorTest, TheProfileFolderIsMasked) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -987,7 +989,7 @@ TEST_F(DoctorTest, TheProfileFolderIsMasked) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): C:\Users\demo\AppData\Local\Programs\quillarch-url-handler
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -1971,7 +1973,7 @@ TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -2018,7 +2020,7 @@ TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -2040,7 +2042,7 @@ TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
@@ -2052,6 +2054,187 @@ TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
 )--",
        0},
   });
+}
+
+// --- The program, told by its image ---------------------------------------
+
+// A ZIP copy whose program carries the handler's version resource (as
+// anyone can copy it) and holds `image`.
+void ZipCopyHolding(const std::string& image) {
+  ZipCopy();
+  Fake().files[kZipProgram] = image;
+}
+
+// The report on a ZIP copy, with these lines for the program and, when the
+// program is no problem, the installation's line after them.
+std::string ZipReport(const std::string& program_lines, bool well) {
+  return std::string(R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+)--") + program_lines +
+         (well
+              ? R"--([정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
+)--"
+              : "") +
+         R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--";
+}
+
+const std::string kThisRelease =
+    "[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's "
+    "handler: quillarch-url-handler 1.1.0.0\n";
+const std::string kNotThisRelease =
+    "[문제 / PROBLEM] 프로그램 / program: 버전 정보는 이 릴리스의 것이지만 "
+    "파일은 "
+    "이 릴리스의 처리기가 아닙니다 (이미지가 다름) / the version text is this "
+    "release's, but the file is not this release's handler (its image "
+    "differs): quillarch-url-handler 1.1.0.0\n"
+    "    해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run "
+    "register.cmd "
+    "in this folder: C:\\Tools\\Quill & Arch\n";
+
+// The handler's small program with one byte of its code changed.
+std::string ChangedProgram() {
+  std::string image = SmallProgram();
+  image[700] = static_cast<char>(image[700] ^ 0x01);
+  return image;
+}
+
+TEST_F(DoctorTest, TheProgramIsToldByItsImageNotByItsVersionText) {
+  RunCases({
+      {"this release's handler, signed",
+       [] {
+         ZipCopyHolding(SignedProgram(SmallProgram()));
+         Fake().program_signers[kZipProgram] = "Quillarch \"test\" signer\x1b";
+       },
+       {},
+       ZipReport(
+           kThisRelease +
+               "[정보 / INFO] 서명 / signature: 서명자 (신뢰 여부는 확인하지 "
+               "않음) / signed by (its trust is not checked): "
+               "\"Quillarch \\\"test\\\" signer\\x1b\"\n",
+           true),
+       0},
+      {"this release's handler, signed, the system naming no signer",
+       [] { ZipCopyHolding(SignedProgram(SmallProgram())); },
+       {},
+       ZipReport(
+           kThisRelease +
+               "[정보 / INFO] 서명 / signature: 서명되어 있지만 시스템이 "
+               "서명자를 알려 주지 않습니다 / signed, but the system does "
+               "not name the signer\n",
+           true),
+       0},
+      {"one byte of the handler changed",
+       [] { ZipCopyHolding(ChangedProgram()); },
+       {},
+       ZipReport(kNotThisRelease, false),
+       1},
+      {"another program with the handler's version resource",
+       [] { ZipCopyHolding(SmallProgram(1536)); },
+       {},
+       ZipReport(kNotThisRelease, false),
+       1},
+      {"a changed handler signed again",
+       [] {
+         ZipCopyHolding(SignedProgram(ChangedProgram()));
+         Fake().program_signers[kZipProgram] = "Somebody";
+       },
+       {},
+       ZipReport(
+           kNotThisRelease +
+               "[정보 / INFO] 서명 / signature: 서명자 (신뢰 여부는 확인하지 "
+               "않음) / signed by (its trust is not checked): "
+               "\"Somebody\"\n",
+           false),
+       1},
+      {"no program file at all, only its version resource",
+       [] { ZipCopyHolding("MZ"); },
+       {},
+       ZipReport(kNotThisRelease, false),
+       1},
+      {"the handler after bytes that make it too large to be this release's",
+       [] {
+         ZipCopyHolding(SignedProgram(SmallProgram()) +
+                        std::string(kProgramImageMaxBytes, '\0'));
+       },
+       {},
+       ZipReport(kNotThisRelease, false),
+       1},
+      {"a file that cannot be read",
+       [] {
+         ZipCopy();
+         Fake().unreadable_files.push_back(kZipProgram);
+       },
+       {},
+       ZipReport(
+           "[문제 / PROBLEM] 프로그램 / program: 파일을 읽을 수 없어 이 "
+           "릴리스의 처리기인지 알 수 없습니다 / the file cannot be read, "
+           "so whether it is this release's handler is not known: "
+           "quillarch-url-handler 1.1.0.0\n"
+           "    해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run "
+           "register.cmd in this folder: C:\\Tools\\Quill & Arch\n",
+           false),
+       1},
+      {"a handler of another version, signed",
+       [] {
+         ZipCopyHolding(SignedProgram(ChangedProgram()));
+         Fake().program_identities[kZipProgram].file_version = "1.0.0.0";
+         Fake().program_signers[kZipProgram] = "Quillarch";
+       },
+       {},
+       ZipReport(
+           "[정보 / INFO] 프로그램 / program: 다른 버전의 처리기라 이 점검 "
+           "도구로는 확인할 수 없습니다 / a handler of another version, "
+           "which this doctor cannot check: quillarch-url-handler "
+           "1.0.0.0\n"
+           "[정보 / INFO] 서명 / signature: 서명자 (신뢰 여부는 확인하지 "
+           "않음) / signed by (its trust is not checked): "
+           "\"Quillarch\"\n",
+           true),
+       0},
+      {"a handler of another version that cannot be read",
+       [] {
+         ZipCopy();
+         Fake().program_identities[kZipProgram].file_version = "1.2.0.0";
+         Fake().unreadable_files.push_back(kZipProgram);
+       },
+       {},
+       ZipReport(
+           "[정보 / INFO] 프로그램 / program: 다른 버전의 처리기라 이 점검 "
+           "도구로는 확인할 수 없습니다 / a handler of another version, "
+           "which this doctor cannot check: quillarch-url-handler "
+           "1.2.0.0\n",
+           true),
+       0},
+  });
+}
+
+// The doctor reads no more of a program than the largest it would hash.
+TEST_F(DoctorTest, ReadsAProgramOnlyUpToItsBound) {
+  ZipCopyHolding(SmallProgram() + std::string(3 * kProgramImageMaxBytes, 'x'));
+  std::vector<std::size_t> asked;
+  static std::vector<std::size_t>* s_asked = nullptr;
+  s_asked = &asked;
+  DoctorPlatformOps counting = FakeDoctorPlatform();
+  static decltype(counting.read_file_start) s_read = nullptr;
+  s_read = counting.read_file_start;
+  counting.read_file_start = [](const std::string& path, std::size_t max) {
+    s_asked->push_back(max);
+    return s_read(path, max);
+  };
+  UseDoctorPlatform(counting);
+  const char* argv[] = {"C:\\Tools\\quillarch-doctor.exe"};
+  EXPECT_EQ(RunDoctor(1, argv), 1);
+  UseDoctorPlatform(FakeDoctorPlatform());
+  EXPECT_EQ(asked, std::vector<std::size_t>{1048577});
 }
 
 // --- The command line -------------------------------------------------------

@@ -1,0 +1,130 @@
+#include "doctor/program_image.h"
+
+#include <cstdint>
+
+namespace {
+
+// The DOS header's "MZ" and where it keeps the PE header's offset.
+constexpr std::size_t kDosHeaderBytes = 64;
+constexpr std::size_t kPeOffsetAt = 0x3C;
+// "PE\0\0", then the file header, whose SizeOfOptionalHeader lies at 16.
+constexpr std::size_t kPeSignatureBytes = 4;
+constexpr std::size_t kFileHeaderBytes = 20;
+constexpr std::size_t kOptionalSizeAt = 16;
+// The optional header: its magic, the CheckSum field, and, by kind, where
+// NumberOfRvaAndSizes and the data directories lie.
+constexpr std::uint16_t kPe32Magic = 0x10B;
+constexpr std::uint16_t kPe32PlusMagic = 0x20B;
+constexpr std::size_t kChecksumAt = 64;
+constexpr std::size_t kPe32DirectoriesAt = 96;
+constexpr std::size_t kPe32PlusDirectoriesAt = 112;
+constexpr std::size_t kDirectoryCountBytes = 4;
+// The certificate table's entry is the fifth data directory
+// (IMAGE_DIRECTORY_ENTRY_SECURITY); unlike the others it holds a file
+// offset, not an address in memory.
+constexpr std::size_t kCertificateEntryIndex = 4;
+constexpr std::size_t kCertificateAlignment = 8;
+
+// A little-endian number of `width` bytes at `at`; the caller has checked
+// that they lie in `file`.
+std::uint32_t Number(std::string_view file, std::size_t at, std::size_t width) {
+  std::uint32_t value = 0;
+  for (std::size_t i = width; i > 0; --i) {
+    value = (value << 8) | static_cast<unsigned char>(file[at + i - 1]);
+  }
+  return value;
+}
+
+// Whether `width` bytes at `at` lie in a file of `size` bytes, without an
+// overflow for any offset a file can hold.
+bool Within(std::uint64_t at, std::uint64_t width, std::size_t size) {
+  return at <= size && width <= size - at;
+}
+
+ImageLayout Faulty(ImageFault fault) {
+  ImageLayout layout;
+  layout.fault = fault;
+  return layout;
+}
+
+}  // namespace
+
+ImageLayout FindImageLayout(std::string_view file) {
+  const std::size_t size = file.size();
+  if (size > kProgramImageMaxBytes) return Faulty(ImageFault::kTooLarge);
+  if (size < kDosHeaderBytes || file.substr(0, 2) != "MZ") {
+    return Faulty(ImageFault::kNoDosHeader);
+  }
+  const std::uint64_t pe = Number(file, kPeOffsetAt, 4);
+  if (!Within(pe, kPeSignatureBytes + kFileHeaderBytes, size) ||
+      file.substr(pe, kPeSignatureBytes) != std::string_view("PE\0\0", 4)) {
+    return Faulty(ImageFault::kNoPeHeader);
+  }
+  const std::uint64_t file_header = pe + kPeSignatureBytes;
+  const std::uint64_t optional = file_header + kFileHeaderBytes;
+  const std::uint64_t optional_size =
+      Number(file, file_header + kOptionalSizeAt, 2);
+  if (!Within(optional, 2, size)) {
+    return Faulty(ImageFault::kUnknownOptionalHeader);
+  }
+  const std::uint32_t magic = Number(file, optional, 2);
+  std::uint64_t directories = 0;
+  if (magic == kPe32Magic) {
+    directories = optional + kPe32DirectoriesAt;
+  } else if (magic == kPe32PlusMagic) {
+    directories = optional + kPe32PlusDirectoriesAt;
+  } else {
+    return Faulty(ImageFault::kUnknownOptionalHeader);
+  }
+  const std::uint64_t count_at = directories - kDirectoryCountBytes;
+  if (!Within(optional, optional_size, size) ||
+      count_at + kDirectoryCountBytes > optional + optional_size) {
+    return Faulty(ImageFault::kUnknownOptionalHeader);
+  }
+  const std::uint64_t entry =
+      directories + kCertificateEntryIndex * kCertificateEntryBytes;
+  if (Number(file, count_at, kDirectoryCountBytes) <= kCertificateEntryIndex ||
+      entry + kCertificateEntryBytes > optional + optional_size) {
+    return Faulty(ImageFault::kNoCertificateEntry);
+  }
+  ImageLayout layout;
+  layout.checksum_at = optional + kChecksumAt;
+  layout.certificate_entry_at = entry;
+  layout.image_end = size;
+  const std::uint64_t table = Number(file, entry, 4);
+  const std::uint64_t table_size = Number(file, entry + 4, 4);
+  if (table_size == 0) return layout;
+  if (table < entry + kCertificateEntryBytes ||
+      !Within(table, table_size, size)) {
+    return Faulty(ImageFault::kCertificateTableOutside);
+  }
+  if (table + table_size != size) {
+    return Faulty(ImageFault::kCertificateTableNotLast);
+  }
+  if (table % kCertificateAlignment != 0) {
+    return Faulty(ImageFault::kCertificateTableNotAligned);
+  }
+  layout.image_end = table;
+  layout.has_certificate_table = true;
+  return layout;
+}
+
+std::string DigestedBytes(std::string_view file, const ImageLayout& layout) {
+  std::string bytes;
+  if (layout.fault != ImageFault::kNone) return bytes;
+  bytes.reserve(layout.image_end + kCertificateAlignment);
+  bytes.append(file.substr(0, layout.checksum_at));
+  const std::size_t after_checksum = layout.checksum_at + kChecksumBytes;
+  bytes.append(file.substr(after_checksum,
+                           layout.certificate_entry_at - after_checksum));
+  const std::size_t after_entry =
+      layout.certificate_entry_at + kCertificateEntryBytes;
+  bytes.append(file.substr(after_entry, layout.image_end - after_entry));
+  if (!layout.has_certificate_table) {
+    bytes.append(
+        (kCertificateAlignment - layout.image_end % kCertificateAlignment) %
+            kCertificateAlignment,
+        '\0');
+  }
+  return bytes;
+}
