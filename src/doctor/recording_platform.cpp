@@ -126,7 +126,9 @@ bool RecordedMove(const std::string& from, const std::string& to) {
   return false;
 }
 
-bool RecordedAppend(const std::string& path, const std::string& bytes) {
+bool RecordedAppend(const std::string& path, const std::string& bytes,
+                    std::uint64_t /*limit_bytes*/,
+                    std::uint64_t /*deadline_ms*/) {
   Record(PlatformEventKind::kWrite, path, false).second = bytes;
   return false;
 }
@@ -135,12 +137,13 @@ std::optional<LocalTime> RecordedTime() { return g_real->local_time(); }
 
 // Nothing is written, so nothing needs the lock.
 std::uintptr_t RecordedAcquireLock(const std::string& /*name*/,
-                                   unsigned /*timeout_ms*/) {
+                                   std::uint64_t /*deadline_ms*/) {
   return 1;
 }
 
 void RecordedReleaseLock(std::uintptr_t /*token*/) {}
 
+std::uint64_t RecordedClock() { return g_real->clock_ms(); }
 bool RecordedRemoteDrive(const std::string& drive) {
   return g_real->is_remote_drive(drive);
 }
@@ -154,7 +157,7 @@ constexpr PlatformOps kRecordingPlatform = {
     RecordedLeadByte,    RecordedValidText,    RecordedEnvironment,
     RecordedSetting,     RecordedMakeFolder,   RecordedFileSize,
     RecordedMove,        RecordedAppend,       RecordedTime,
-    RecordedAcquireLock, RecordedReleaseLock,  RecordedRemoteDrive,
+    RecordedAcquireLock, RecordedReleaseLock,  RecordedClock, RecordedRemoteDrive,
 };
 
 }  // namespace

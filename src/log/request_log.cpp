@@ -144,19 +144,24 @@ void WriteRequestLog(const RunAccount& account) {
   const std::optional<std::string> folder = LogFolder();
   if (!folder || !MakeFolder(*folder)) return;
   const std::string path = LogPath(*folder);
+  const std::uint64_t deadline = ClockMs() + kLogWaitBudgetMs;
   // Handlers started together take turns at the bound: the second would
   // otherwise move the first one's fresh log over the older one. One that
-  // waits too long appends without looking, since a record is still written
-  // whole.
-  const std::uintptr_t turn = AcquireLock(kLogLockName, kLogLockWaitMs);
+  // waits too long only appends, never renames.
+  const std::uintptr_t turn = AcquireLock(kLogLockName, deadline);
   if (turn != 0) {
     const std::optional<std::uint64_t> size = FileSize(path);
     if (size && *size > kLogBoundBytes) {
       MoveFileOver(path, OldLogPath(*folder));
     }
   }
-  AppendToFile(path, FormatLogRecord(account, setting == kLogWholeValue
-                                                  ? LogValues::kWhole
-                                                  : LogValues::kRedacted));
+  // The file's own turn, which every writer takes, looks at the size each
+  // record is written after: however many append without the lock, none
+  // takes the file past the margin.
+  AppendToFile(path,
+               FormatLogRecord(account, setting == kLogWholeValue
+                                            ? LogValues::kWhole
+                                            : LogValues::kRedacted),
+               kLogBoundBytes + kLogMarginBytes, deadline);
   ReleaseLock(turn);
 }

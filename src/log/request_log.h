@@ -34,11 +34,22 @@ inline constexpr char kOldLogFileName[] = "requests.1.log";
 // A log past this many bytes is renamed to requests.1.log (replacing the
 // old one) before the next record is written.
 inline constexpr std::uint64_t kLogBoundBytes = 262144;  // 256 KB
-// Writers take turns at the bound under this lock, waiting at most this
-// long for it.
+// No record is longer than this, its newline included, so that a flood of
+// long links pushes no more than a small share of the log out.
+inline constexpr std::size_t kLogRecordBytes = 4096;
+// No log file grows past the bound by more than this: a record that would
+// take it further is dropped. A record of the longest kind fits, so the
+// writer whose turn it is at the bound always writes its own.
+inline constexpr std::uint64_t kLogMarginBytes = kLogRecordBytes;
+// Writers take turns at the bound under this lock.
 inline constexpr char kLogLockName[] = "Local\\quillarch-url-handler-log";
-inline constexpr unsigned kLogLockWaitMs = 500;
-// A DWORD "Log" of 0 under HKEY_CURRENT_USER\<this key> turns the log off.
+// All the waits of one run's record together (the lock, the file's turn, a
+// file that another program holds) end this long after the first began:
+// past it the record is dropped and the run goes on.
+inline constexpr unsigned kLogWaitBudgetMs = 1000;
+// A DWORD "Log" of 0 under HKEY_CURRENT_USER\<this key> turns the log off:
+// only a proper one, four bytes of the type REG_DWORD; any other value, or
+// none, leaves it on.
 inline constexpr char kSettingsKey[] = "Software\\quillarch-url-handler";
 inline constexpr char kLogSettingName[] = "Log";
 // The values of "Log": 0 turns the log off, 2 writes whole values for a
@@ -46,9 +57,6 @@ inline constexpr char kLogSettingName[] = "Log";
 // redacted.
 inline constexpr std::uint32_t kLogOffValue = 0;
 inline constexpr std::uint32_t kLogWholeValue = 2;
-// No record is longer than this, its newline included, so that a flood of
-// long links pushes no more than a small share of the log out.
-inline constexpr std::size_t kLogRecordBytes = 4096;
 // A value's escaped text is kept up to this many bytes.
 inline constexpr std::size_t kLogValueBytes = 400;
 
@@ -105,7 +113,8 @@ inline std::string OldLogPath(const std::string& folder) {
 }
 
 // Appends the record of `account` to the log unless it is turned off. A log
-// that cannot be written changes nothing and says nothing.
+// that cannot be written, or not within the budget, changes nothing and
+// says nothing.
 void WriteRequestLog(const RunAccount& account);
 
 // `bytes` escaped as the log writes every value, and back.

@@ -128,7 +128,8 @@ struct PlatformOps {
   std::optional<std::string> (*environment_value)(const std::string& name);
 
   // The DWORD value `name` of the key `key` under HKEY_CURRENT_USER, or
-  // nothing when it is missing or of another type.
+  // nothing when it is missing, of another type, or not exactly four bytes
+  // long (an empty or cut value says no number).
   std::optional<std::uint32_t> (*user_setting)(const std::string& key,
                                                const std::string& name);
 
@@ -144,16 +145,28 @@ struct PlatformOps {
 
   // Appends `bytes` to the file at `path` (made when missing) with a single
   // write at its end, so that writers at the same time never mix their
-  // bytes. False when it could not be written whole.
-  bool (*append_to_file)(const std::string& path, const std::string& bytes);
+  // bytes, unless the file would then be longer than `limit_bytes`: writers
+  // take turns, each looking at the size it writes after. A file that
+  // another program holds, or another writer's turn, is waited for until
+  // the clock reads `deadline_ms` at the latest (one try when it already
+  // does). False when nothing was written: the limit, the wait running out,
+  // or a write that failed.
+  bool (*append_to_file)(const std::string& path, const std::string& bytes,
+                         std::uint64_t limit_bytes, std::uint64_t deadline_ms);
 
   std::optional<LocalTime> (*local_time)();
 
   // Takes the lock `name`, which every process of the user's session
-  // shares, waiting at most `timeout_ms`: a token for release_lock, or 0
-  // when it could not be taken in time.
-  std::uintptr_t (*acquire_lock)(const std::string& name, unsigned timeout_ms);
+  // shares, waiting until the clock reads `deadline_ms` at the latest (one
+  // try when it already does): a token for release_lock, or 0 when it could
+  // not be taken in time.
+  std::uintptr_t (*acquire_lock)(const std::string& name,
+                                 std::uint64_t deadline_ms);
   void (*release_lock)(std::uintptr_t token);
+
+  // Milliseconds on a clock that never goes back (from some fixed moment):
+  // the one the deadlines above are read on.
+  std::uint64_t (*clock_ms)();
 
   // --- Where a folder lies -----------------------------------------------
 
@@ -245,19 +258,21 @@ inline std::optional<std::uint64_t> FileSize(const std::string& path) {
 inline bool MoveFileOver(const std::string& from, const std::string& to) {
   return Platform().move_file_over(from, to);
 }
-inline bool AppendToFile(const std::string& path, const std::string& bytes) {
-  return Platform().append_to_file(path, bytes);
+inline bool AppendToFile(const std::string& path, const std::string& bytes,
+                         std::uint64_t limit_bytes, std::uint64_t deadline_ms) {
+  return Platform().append_to_file(path, bytes, limit_bytes, deadline_ms);
 }
 inline std::optional<LocalTime> CurrentLocalTime() {
   return Platform().local_time();
 }
 inline std::uintptr_t AcquireLock(const std::string& name,
-                                  unsigned timeout_ms) {
-  return Platform().acquire_lock(name, timeout_ms);
+                                  std::uint64_t deadline_ms) {
+  return Platform().acquire_lock(name, deadline_ms);
 }
 inline void ReleaseLock(std::uintptr_t token) {
   Platform().release_lock(token);
 }
+inline std::uint64_t ClockMs() { return Platform().clock_ms(); }
 inline bool IsRemoteDrive(const std::string& drive) {
   return Platform().is_remote_drive(drive);
 }

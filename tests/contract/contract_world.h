@@ -79,6 +79,18 @@ void WorldSetUserDword(const std::string& key, const std::string& name,
                        std::uint32_t value);
 void WorldSetUserString(const std::string& key, const std::string& name,
                         const std::string& value);
+// Writes a value of the type REG_DWORD that holds exactly `bytes`, fewer
+// than four of them too (as a hand-made .reg file can); the fake, which
+// keeps only whole DWORDs, holds such a value as no value at all.
+void WorldSetUserDwordBytes(const std::string& key, const std::string& name,
+                            const std::string& bytes);
+
+// Another holder of the file at an absolute path until WorldLetGo (or
+// WorldEnd): with `sharing_nothing` it has the file open sharing nothing,
+// as a backup program or a virus scanner does; otherwise it keeps the turn
+// that the file's writers take.
+void WorldHoldFile(const std::string& path, bool sharing_nothing);
+void WorldLetGo();
 
 // Makes the world's ANSI code page 949 (Korean). On Windows the code page
 // belongs to the system: this only confirms it and fails the case otherwise.

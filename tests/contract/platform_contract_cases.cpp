@@ -784,6 +784,9 @@ void UserSettingsAreDwordsOnly() {
   WorldSetUserDword(key, "Largest", 0xFFFFFFFFu);
   WorldSetUserString(key, "Text", "0");
   WorldSetUserDword(key + "\\Sub", "Deep", 7);
+  WorldSetUserDwordBytes(key, "Bytes", std::string("\x02\x01\0\0", 4));
+  WorldSetUserDwordBytes(key, "Empty", "");
+  WorldSetUserDwordBytes(key, "Short", std::string(2, '\0'));
   const struct {
     std::string key;
     const char* name;
@@ -798,7 +801,10 @@ void UserSettingsAreDwordsOnly() {
       {key, "Missing", std::nullopt},
       {key, "Deep", std::nullopt},  // a value of the key below
       {key + "\\Missing", "One", std::nullopt},
-      {key, "Text", std::nullopt},  // a string "0" is no DWORD
+      {key, "Text", std::nullopt},   // a string "0" is no DWORD
+      {key, "Bytes", 258u},          // four bytes, lowest first
+      {key, "Empty", std::nullopt},  // a DWORD holding nothing is no number
+      {key, "Short", std::nullopt},  // nor one holding two bytes
   };
   for (const auto& c : cases) {
     CONTRACT_EXPECT_EQ(UserSetting(c.key, c.name), c.value,
@@ -921,6 +927,8 @@ void MoveFileOverRenamesAndReplaces() {
 
 // --- AppendToFile ----------------------------------------------------------
 
+constexpr std::uint64_t kNoLimit = UINT64_MAX;
+
 void AppendToFileAtItsEnd() {
   WorldAddFolder(Under("log"));
   WorldAddFile(Under("log\\laid.log"), "abc");
@@ -937,19 +945,71 @@ void AppendToFileAtItsEnd() {
       {"log\\laid.log", "def", "abcdef"},
   };
   for (const auto& c : cases) {
-    CONTRACT_EXPECT_EQ(AppendToFile(Under(c.name), c.bytes), true, c.name);
+    CONTRACT_EXPECT_EQ(
+        AppendToFile(Under(c.name), c.bytes, kNoLimit, ClockMs()), true,
+        c.name);
     CONTRACT_EXPECT_EQ(WorldFileBytes(Under(c.name)),
                        std::optional<std::string>(c.after), c.name);
   }
   WorldAddFolder(Under("log\\folder.log"));
-  CONTRACT_EXPECT_EQ(AppendToFile(Under("log\\folder.log"), "x"), false,
-                     "a folder in the file's place");
+  CONTRACT_EXPECT_EQ(
+      AppendToFile(Under("log\\folder.log"), "x", kNoLimit, ClockMs()), false,
+      "a folder in the file's place");
   CONTRACT_EXPECT_TRUE(WorldIsFolder(Under("log\\folder.log")),
                        "the folder stays");
-  CONTRACT_EXPECT_EQ(AppendToFile(Under("none\\requests.log"), "x"), false,
-                     "a missing folder");
+  CONTRACT_EXPECT_EQ(
+      AppendToFile(Under("none\\requests.log"), "x", kNoLimit, ClockMs()),
+      false, "a missing folder");
   CONTRACT_EXPECT_EQ(WorldIsFolder(Under("none")), false,
                      "the missing folder is not made");
+}
+
+// Nothing is written that would take the file past its limit.
+void AppendToFileWithinItsLimit() {
+  const std::string log = Under("requests.log");
+  WorldAddFile(log, "abc");
+  CONTRACT_EXPECT_EQ(AppendToFile(log, "de", 4, ClockMs()), false,
+                     "one byte past the limit");
+  CONTRACT_EXPECT_EQ(WorldFileBytes(log), std::optional<std::string>("abc"),
+                     "nothing written");
+  CONTRACT_EXPECT_EQ(AppendToFile(log, "de", 5, ClockMs()), true,
+                     "up to the limit");
+  CONTRACT_EXPECT_EQ(WorldFileBytes(log), std::optional<std::string>("abcde"),
+                     "written whole");
+}
+
+// A file held by another is waited for until the deadline and no longer;
+// let go, it is written at once.
+void AppendToAHeldFileWaitsUntilTheDeadline() {
+  constexpr std::uint64_t kWaitMs = 200;
+  // Far more than the wait: a bound, not a measure of speed.
+  constexpr std::uint64_t kSlackMs = 2000;
+  const std::string log = Under("requests.log");
+  for (const bool sharing_nothing : {true, false}) {
+    const std::string how =
+        sharing_nothing ? "opened sharing nothing" : "its turn kept";
+    WorldAddFile(log, "laid\n");
+    WorldHoldFile(log, sharing_nothing);
+    const std::uint64_t began = ClockMs();
+    CONTRACT_EXPECT_EQ(AppendToFile(log, "x\n", kNoLimit, began + kWaitMs),
+                       false, how + ": held past the deadline");
+    const std::uint64_t ended = ClockMs();
+    CONTRACT_EXPECT_TRUE(ended >= began + kWaitMs,
+                         how + ": waited " + std::to_string(ended - began) +
+                             " ms, not until the deadline");
+    CONTRACT_EXPECT_TRUE(ended <= began + kWaitMs + kSlackMs,
+                         how + ": waited " + std::to_string(ended - began) +
+                             " ms, far past the deadline");
+    WorldLetGo();
+    CONTRACT_EXPECT_EQ(WorldFileBytes(log),
+                       std::optional<std::string>("laid\n"),
+                       how + ": nothing written while held");
+    CONTRACT_EXPECT_EQ(AppendToFile(log, "x\n", kNoLimit, ClockMs()), true,
+                       how + ": let go, written with no time left");
+    CONTRACT_EXPECT_EQ(WorldFileBytes(log),
+                       std::optional<std::string>("laid\nx\n"),
+                       how + ": the record after the laid one");
+  }
 }
 
 void LogOperationsInADoubleByteFolder() {
@@ -963,7 +1023,8 @@ void LogOperationsInADoubleByteFolder() {
   CONTRACT_EXPECT_EQ(MakeFolder(folder), true, "MakeFolder");
   CONTRACT_EXPECT_TRUE(WorldIsFolder(folder), "the folder");
   const std::string log = folder + "\\requests.log";
-  CONTRACT_EXPECT_EQ(AppendToFile(log, "one\n"), true, "AppendToFile");
+  CONTRACT_EXPECT_EQ(AppendToFile(log, "one\n", kNoLimit, ClockMs()), true,
+                     "AppendToFile");
   CONTRACT_EXPECT_EQ(FileSize(log), std::optional<std::uint64_t>(4u),
                      "FileSize");
   const std::string old_log = folder + "\\requests.1.log";
@@ -1094,10 +1155,11 @@ void LaunchProgramNotAFolder() {
 
 void LockTakenAndGivenBack() {
   const std::string name = "Local\\quillarch-contract-lock";
-  const std::uintptr_t first = AcquireLock(name, 500);
+  const std::uintptr_t first = AcquireLock(name, ClockMs() + 500);
   CONTRACT_EXPECT_TRUE(first != 0, "a free lock is taken");
   ReleaseLock(first);
-  const std::uintptr_t again = AcquireLock(name, 500);
+  // A deadline already passed still gives one try.
+  const std::uintptr_t again = AcquireLock(name, ClockMs());
   CONTRACT_EXPECT_TRUE(again != 0, "a lock given back is taken again");
   ReleaseLock(again);
   // A lock not taken is nothing to give back.
@@ -1397,6 +1459,9 @@ const std::vector<ContractCase>& PlatformContractCases() {
       {"FileSizeOfFilesOnly", FileSizeOfFilesOnly},
       {"MoveFileOverRenamesAndReplaces", MoveFileOverRenamesAndReplaces},
       {"AppendToFileAtItsEnd", AppendToFileAtItsEnd},
+      {"AppendToFileWithinItsLimit", AppendToFileWithinItsLimit},
+      {"AppendToAHeldFileWaitsUntilTheDeadline",
+       AppendToAHeldFileWaitsUntilTheDeadline},
       {"LocalTimeFieldsInRange", LocalTimeFieldsInRange},
       {"LockTakenAndGivenBack", LockTakenAndGivenBack},
       {"DesktopFolderFromTheRegistry", DesktopFolderFromTheRegistry},

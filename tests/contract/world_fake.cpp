@@ -1,6 +1,8 @@
 // The contract world on the host: the fake platform's world.
 
 #include <cctype>
+#include <cstddef>
+#include <cstdint>
 
 #include "contract_world.h"
 #include "fake/fake_platform.h"
@@ -135,6 +137,26 @@ void WorldSetUserString(const std::string& key, const std::string& name,
                         const std::string& value) {
   Fake().user_registry_strings[key + "\\" + name] = value;
 }
+
+void WorldSetUserDwordBytes(const std::string& key, const std::string& name,
+                            const std::string& bytes) {
+  if (bytes.size() != 4) {
+    Fake().user_settings.erase(key + "\\" + name);
+    return;
+  }
+  std::uint32_t value = 0;
+  for (std::size_t i = 4; i-- > 0;) {
+    value = value << 8 | static_cast<unsigned char>(bytes[i]);
+  }
+  Fake().user_settings[key + "\\" + name] = value;
+}
+
+// The fake holds every file it appends to, whichever way.
+void WorldHoldFile(const std::string& /*path*/, bool /*sharing_nothing*/) {
+  Fake().files_held_until_ms = UINT64_MAX;
+}
+
+void WorldLetGo() { Fake().files_held_until_ms.reset(); }
 
 void WorldUseKoreanCodePage() { Fake().code_page = FakeCodePage::k949; }
 

@@ -30,6 +30,7 @@ std::string g_start_dir;
 int g_case_number = 0;
 bool g_desktop_touched = false;
 bool g_key_existed = false;
+HANDLE g_held_file = INVALID_HANDLE_VALUE;
 std::vector<SavedValue> g_saved_values;
 // The links the case made, removed before the tree so that no removal
 // reaches through one.
@@ -363,6 +364,7 @@ void WorldBegin() {
 }
 
 void WorldEnd() {
+  WorldLetGo();
   SetCurrentDirectoryA(g_start_dir.c_str());
   if (g_desktop_touched) RestoreShellFolders();
   RestoreVariables();
@@ -542,6 +544,42 @@ void WorldSetUserString(const std::string& key, const std::string& name,
   // The stored value includes its terminator, as the system writes it.
   SetUserValue(key, name, REG_SZ, value.c_str(),
                static_cast<DWORD>(value.size() + 1));
+}
+
+void WorldSetUserDwordBytes(const std::string& key, const std::string& name,
+                            const std::string& bytes) {
+  SetUserValue(key, name, REG_DWORD, bytes.data(),
+               static_cast<DWORD>(bytes.size()));
+}
+
+void WorldHoldFile(const std::string& path, bool sharing_nothing) {
+  WorldLetGo();
+  if (sharing_nothing) {
+    g_held_file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  } else {
+    // The writers' turn: the byte at 2^62, taken as a writer takes it.
+    g_held_file =
+        CreateFileA(path.c_str(), FILE_APPEND_DATA | FILE_READ_DATA,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    OVERLAPPED turn = {};
+    turn.OffsetHigh = 0x40000000;
+    if (g_held_file != INVALID_HANDLE_VALUE &&
+        LockFileEx(g_held_file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &turn) ==
+            FALSE) {
+      Fail("cannot take the turn of " + ContractShow(path));
+    }
+  }
+  if (g_held_file == INVALID_HANDLE_VALUE) {
+    Fail("cannot hold " + ContractShow(path));
+  }
+}
+
+void WorldLetGo() {
+  // Closing the handle gives back its lock too.
+  if (g_held_file != INVALID_HANDLE_VALUE) CloseHandle(g_held_file);
+  g_held_file = INVALID_HANDLE_VALUE;
 }
 
 void WorldUseKoreanCodePage() {

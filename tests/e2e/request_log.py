@@ -17,8 +17,14 @@ end-to-end Session's making.
 - a log that cannot be written changes nothing the handler does: scenario
   groups with the log made unwritable in four ways, compared with their own
   expectations;
-- the DWORD Log under HKCU\\Software\\quillarch-url-handler: 0 writes nothing,
-  2 whole values;
+- what another process holds (the writers' mutex, the file's turn, the
+  file itself sharing nothing, through log-holder.exe): the handler ends
+  within the log's one-second budget, its helper started, its record
+  dropped, or written once let go in time; 240 handlers at once into a log
+  near its bound keep every record, and with the mutex held the log fills
+  to the bound's margin and no further;
+- the DWORD Log under HKCU\\Software\\quillarch-url-handler: only a proper
+  0 (four bytes) writes nothing, 2 whole values;
 - no secret on disk: after game starts with a ticket-like argument and a
   shortcut with an address, and refused requests carrying them, no byte of
   either is in the log, while the command, the names, the reasons and what
@@ -47,6 +53,7 @@ sys.path.insert(0, str(HERE))
 import quillarch_e2e as e2e  # noqa: E402
 import run as scenario_runner  # noqa: E402
 from quillarch_e2e import (COMMON_HELPER, DEFAULT_DESKTOP,  # noqa: E402
+                           DEFAULT_START_DIR,
                            LAUNCH_FAILED, LAUNCHER_MISSING,
                            PREFIX, PROFILE, REFUSED_URL, WRONG_ARGUMENT_COUNT,
                            Folder, Scenario, Shortcut, Start, TextFile,
@@ -429,19 +436,44 @@ def at_once_link(number: int) -> bytes:
                                             filler, filler, b"y" * 200)
 
 
-def check_at_once(session: e2e.Session) -> list[str]:
+def kept_link(number: int) -> bytes:
+    """What the log keeps of `at_once_link(number)`: its first 400 bytes, which
+    the redaction (of the reserved field, later) has not reached."""
+    return at_once_link(number)[:400]
+
+
+def check_at_once(session: e2e.Session, count: int = AT_ONCE,
+                  laid: int | None = None, lock_held: bool = False
+                  ) -> list[str]:
+    """`count` handlers started at once, each leaving one whole record; with
+    `laid`, into a log of that many bytes laid out first, so that the burst
+    takes it past the bound: it is renamed once, and no file grows past the
+    margin. With `lock_held`, the log holder keeps the writers' mutex all
+    the while: no one renames, and the log fills up to the margin's end with
+    whole records, the rest dropped."""
     remove_log(session)
-    scenario = Scenario("sixty at once")
+    scenario = Scenario("%d at once" % count)
     session.prepare(scenario)
+    laid_data = b""
+    if laid is not None:
+        laid_data = old_records(laid)
+        log_place(session).mkdir(parents=True, exist_ok=True)
+        e2e.windows_to_unix(session.prefix, LOG).write_bytes(laid_data)
+    holder = None
+    if lock_held:
+        holder, holder_records = start_holder(session, "lock",
+                                              LOCK_HELD_BURST_MS)
+    began = time.monotonic()
     offset = session.log.stat().st_size
     # Each starter writes its records into a file of its own, so that each
     # run is known by its number: under a heavy load Wine now and then does
     # not run a starter at all (its wine ends with 1, as the handler would),
-    # and such a run started no handler, so it can leave no record.
+    # or its CreateProcessA fails (it says so and ends with 122), and such a
+    # run started no handler, so it can leave no record.
     run_logs = {}
     starters = []
-    for number in range(1, AT_ONCE + 1):
-        name = "at-once-%02d.log" % number
+    for number in range(1, count + 1):
+        name = "at-once-%03d.log" % number
         run_logs[number] = session.log.with_name(name)
         run_logs[number].unlink(missing_ok=True)
         env = dict(session.env, QUILLARCH_E2E_LOG="C:\\%s\\%s" %
@@ -452,11 +484,10 @@ def check_at_once(session: e2e.Session) -> list[str]:
             command, env=env, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
     problems = []
-    for starter in starters:
+    statuses = {}
+    for number, starter in enumerate(starters, 1):
         try:
-            if starter.wait(timeout=120) != 1:
-                problems.append("a request starter ended with %d, not the "
-                                "handler's 1" % starter.returncode)
+            statuses[number] = starter.wait(timeout=120 + count)
         except subprocess.TimeoutExpired:
             starter.kill()
             starter.wait()
@@ -470,17 +501,29 @@ def check_at_once(session: e2e.Session) -> list[str]:
         lines = path.read_bytes().splitlines() if path.exists() else []
         if any(line.startswith(b"handler ") for line in lines):
             started[number] = lines
+            if statuses.get(number) != 1:
+                problems.append("run %d: the request starter ended with %s, "
+                                "not the handler's 1" %
+                                (number, statuses.get(number)))
+        elif statuses.get(number) == 122 and lines and all(
+                line.startswith(b"error ") and
+                bytes.fromhex(line.split()[1].decode()).startswith(
+                    b"CreateProcessA failed")
+                for line in lines):
+            print("      run %d: Wine did not start its handler: %s" % (
+                number, bytes.fromhex(lines[0].split()[1].decode()).decode(
+                    "ascii", "replace")))
         elif lines:
             problems.append("run %d: records but no handler start: %r" %
                             (number, lines))
     not_run = sorted(set(run_logs) - set(started))
     if not_run:
-        print("      Wine ran no request starter for run(s) %s" %
+        print("      Wine started no handler for run(s) %s" %
               ", ".join(map(str, not_run)))
     # A few, not a pattern: more would say the starts fail, not the load.
-    if len(not_run) > 3:
+    if len(not_run) > 3 * count // AT_ONCE:
         problems.append("%d of %d runs started no handler" %
-                        (len(not_run), AT_ONCE))
+                        (len(not_run), count))
     exits = [line for lines in started.values() for line in lines
              if line.startswith(b"exit ")]
     if len(exits) != len(started) or \
@@ -502,19 +545,64 @@ def check_at_once(session: e2e.Session) -> list[str]:
     boxes = [line for line in seen if line.startswith(b"box ")]
     if boxes:
         problems.append("boxes were shown: %r" % boxes)
+    print("      %d handlers started in %.1f s" %
+          (len(started), time.monotonic() - began))
+    if holder is not None:
+        found, _, released = holder_times(holder, holder_records)
+        problems += found
+        if any(float(line.split()[2]) > released for line in exits):
+            problems.append("the mutex was let go before the last handler "
+                            "ended")
     data = read_log(session)
     if data is None:
         return problems + ["no log was written"]
+    old = read_log(session, OLD_LOG)
+    if lock_held:
+        print("      requests.log %d bytes, %d records kept" %
+              (len(data), len(data[len(laid_data):].splitlines())))
+        if old is not None:
+            problems.append("the log was renamed without the mutex")
+        if not data.startswith(laid_data):
+            return problems + ["the laid log is not kept at its start"]
+        data = data[len(laid_data):]
+        record_size = len(data.splitlines(keepends=True)[0]) if data else 0
+        total = len(laid_data) + len(data)
+        if total > BOUND + MARGIN:
+            problems.append("requests.log is %d bytes, past the bound and its "
+                            "margin (%d)" % (total, BOUND + MARGIN))
+        elif total <= BOUND + MARGIN - record_size:
+            problems.append("requests.log is %d bytes: room for another "
+                            "record was left" % total)
+        records, unreadable = records_of(data)
+        problems += unreadable
+        links = [r.link for r in records]
+        for number in range(1, count + 1):
+            if links.count(kept_link(number)) > (number in started):
+                problems.append("the link of run %d is in %d records" %
+                                (number, links.count(kept_link(number))))
+        return problems
+    if laid is not None:
+        sizes = {LOG: len(data), OLD_LOG: len(old or b"")}
+        print("      requests.log %d bytes, requests.1.log %d bytes" %
+              (sizes[LOG], sizes[OLD_LOG]))
+        for path, size in sizes.items():
+            if size > BOUND + MARGIN:
+                problems.append("%s is %d bytes, past the bound and its "
+                                "margin (%d)" % (path.rsplit("\\", 1)[-1],
+                                                 size, BOUND + MARGIN))
+        # Renamed once, when the burst took it past the bound.
+        if old is None or not old.startswith(laid_data):
+            return problems + ["requests.1.log does not begin with the log "
+                               "laid out"]
+        data = old[len(laid_data):] + data
     records, unreadable = records_of(data)
     problems += unreadable
     if len(data.splitlines()) != len(started):
-        problems.append("%d lines in the log, not %d" %
+        problems.append("%d new lines in the log, not %d" %
                         (len(data.splitlines()), len(started)))
     links = [r.link for r in records]
-    for number in range(1, AT_ONCE + 1):
-        # Its first 400 bytes, which the redaction (of the reserved field,
-        # later) has not reached.
-        link = at_once_link(number)[:400]
+    for number in range(1, count + 1):
+        link = kept_link(number)
         expected = 1 if number in started else 0
         if links.count(link) != expected:
             problems.append("the link of run %d is in %d records, not %d" %
@@ -527,6 +615,223 @@ def check_at_once(session: e2e.Session) -> list[str]:
             ("reason", "request-incomplete"), ("detail", "argument"),
             ("exit", "1")])
     return problems
+
+
+# The log's bound, and how far past it a file may grow: one record of the
+# longest kind.
+BOUND = 262144
+MARGIN = 4096
+# A burst of handlers at once into a log near its bound: about a kilobyte
+# each, so that the log is renamed once, about halfway.
+BURST = 240
+BURST_LAID = 140000
+# The writers' mutex held all through sixty handlers at once, into a log
+# with room for about a dozen of their records before the margin's end.
+LOCK_HELD_BURST_MS = 15000
+LOCK_HELD_LAID = BOUND - 10000
+
+
+# ---------------------------------------------------------------------------
+# What another process holds: the handler's wait for the log has a bound
+
+
+# All the log's waits of one run end within this; past it the record is
+# dropped.
+BUDGET_MS = 1000
+# Wine's starts and clocks vary from run to run: this checks a bound, it
+# measures nothing.
+SLACK_MS = 1500
+HOLD_MS = 10000
+
+HELD_SCENARIO = Scenario("a game start while the log is held", url=MISSING_URL,
+                         files=[launcher()],
+                         starts=[Start(HELPER, "100 level,7",
+                                       DEFAULT_START_DIR)])
+HELD_FIELDS = [("link", MISSING_URL), ("reason", "pause"), ("ms", "500"),
+               ("reason", "helper-start"), ("code", "100"),
+               ("program", r"C:\Games\Sample\bin\patch.exe"),
+               ("line", "100 level,7"), ("dir", DEFAULT_START_DIR),
+               ("started", "yes"), ("exit", "1")]
+
+
+@dataclasses.dataclass(frozen=True)
+class Hold:
+    name: str
+    what: str           # the log holder's --hold
+    # The record is still written while it is held for long: the lock
+    # only decides who renames, the file's turn and the file itself are
+    # needed to write.
+    written_while_held: bool
+
+
+HOLDS = [
+    Hold("the writers' lock", "lock", written_while_held=True),
+    Hold("the log file's turn (a byte-range lock)", "turn",
+         written_while_held=False),
+    Hold("the log file, open sharing nothing", "file",
+         written_while_held=False),
+]
+
+
+def lay_log(session: e2e.Session, data: bytes) -> None:
+    """A log of `data`, laid out by hand: a scenario's own files are laid
+    out by its run, when the holder may already hold the log."""
+    remove_log(session)
+    log_place(session).mkdir(parents=True)
+    e2e.windows_to_unix(session.prefix, LOG).write_bytes(data)
+
+
+def start_holder(session: e2e.Session, what: str, ms: int):
+    """The log holder, holding `what` for `ms` from the moment it says so;
+    returns it and the file of its records, once it holds."""
+    records = session.log.with_name("log-holder.log")
+    records.unlink(missing_ok=True)
+    env = dict(session.env, QUILLARCH_E2E_LOG="C:\\%s\\%s" %
+               (session.log.parent.name, records.name))
+    command = ["wine", str(session.tools / "log-holder.exe"), "--hold", what,
+               "--ms", str(ms), "--path", to_bytes(LOG).hex()]
+    holder = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        if b"held " in (records.read_bytes() if records.exists() else b""):
+            return holder, records
+        if holder.poll() is not None:
+            break
+        time.sleep(0.02)
+    holder.kill()
+    holder.wait()
+    raise e2e.SessionError("the log holder did not hold %s: %r" % (
+        what, records.read_bytes() if records.exists() else b""))
+
+
+def holder_times(holder, records: Path) -> tuple[list, float, float]:
+    """Once the holder has ended: its problems, and when it held and let go
+    (monotonic ms)."""
+    try:
+        status = holder.wait(timeout=HOLD_MS / 1000 + 60)
+    except subprocess.TimeoutExpired:
+        holder.kill()
+        holder.wait()
+        return ["the log holder did not end"], 0.0, 0.0
+    times = {}
+    for line in records.read_bytes().decode("ascii", "replace").splitlines():
+        fields = line.split()
+        if len(fields) == 3 and fields[0] in ("held", "released"):
+            times[fields[0]] = float(fields[2])
+    if status != 0 or set(times) != {"held", "released"}:
+        return ["the log holder ended with %d: %r" %
+                (status, records.read_bytes())], 0.0, 0.0
+    return [], times["held"], times["released"]
+
+
+def new_records(session: e2e.Session, laid: bytes) -> tuple[list, list]:
+    """The records written after the laid log, and problems."""
+    log = read_log(session) or b""
+    if not log.startswith(laid):
+        return [], ["the laid log is not kept at the log's start"]
+    records, problems = records_of(log[len(laid):])
+    return records, problems
+
+
+def held_run(session: e2e.Session, what: str, hold_ms: int,
+             laid: bytes) -> tuple[list, e2e.Outcome, float, float]:
+    """One run of the scenario while the holder holds `what`: the problems
+    of the run and of the holder, the run's outcome and when the holder held
+    and let go."""
+    lay_log(session, laid)
+    holder, records = start_holder(session, what, hold_ms)
+    try:
+        outcome = session.run(HELD_SCENARIO)
+    finally:
+        found, held, released = holder_times(holder, records)
+    return e2e.check(HELD_SCENARIO, outcome) + found, outcome, held, released
+
+
+def twin_run_ms(session: e2e.Session, laid: bytes) -> tuple[list, float]:
+    """The honest twin: the same run with nothing held, its record written;
+    how long the handler ran."""
+    lay_log(session, laid)
+    outcome = session.run(HELD_SCENARIO)
+    problems = e2e.check(HELD_SCENARIO, outcome)
+    records, found = new_records(session, laid)
+    problems += found
+    if len(records) != 1:
+        problems.append("nothing held: %d new records, not one" % len(records))
+    else:
+        problems += field_problems(records[0], HELD_FIELDS)
+    return problems, outcome.exit_ms or 0.0
+
+
+def check_held(session: e2e.Session, case: Hold) -> list[str]:
+    """Held for far longer than the budget: the handler starts its helper
+    and ends within the budget of its twin's time; its record is dropped, or
+    written where what is held is not needed for writing."""
+    laid = OLDER
+    problems, twin_ms = twin_run_ms(session, laid)
+    found, outcome, held, released = held_run(session, case.what, HOLD_MS,
+                                              laid)
+    problems += found
+    if outcome.exit_ms is None or outcome.handler_ms is None:
+        return problems + ["the held run did not end"]
+    print("      the handler ran %.0f ms with nothing held, %.0f ms with %s "
+          "held" % (twin_ms, outcome.exit_ms, case.what))
+    if outcome.exit_ms > twin_ms + BUDGET_MS + SLACK_MS:
+        problems.append("held, the handler ran %.0f ms, more than %.0f ms "
+                        "past its twin's %.0f ms" % (
+                            outcome.exit_ms, BUDGET_MS + SLACK_MS, twin_ms))
+    if released < outcome.handler_ms + outcome.exit_ms or \
+            held > outcome.handler_ms:
+        problems.append("the hold (%.0f to %.0f ms) did not cover the run "
+                        "(%.0f to %.0f ms)" % (
+                            held, released, outcome.handler_ms,
+                            outcome.handler_ms + outcome.exit_ms))
+    records, found = new_records(session, laid)
+    problems += found
+    if not case.written_while_held:
+        if records:
+            problems.append("%d records written while held" % len(records))
+        return problems
+    if len(records) != 1:
+        return problems + ["%d new records, not one" % len(records)]
+    return problems + field_problems(records[0], HELD_FIELDS)
+
+
+def check_let_go_in_time(session: e2e.Session, case: Hold) -> list[str]:
+    """Let go while the handler waits, within the budget: the record is
+    written. The handler reaches the log about when its twin ended; the hold
+    is timed to end within the budget after that, and tried again when
+    Wine's start times put the release outside it."""
+    laid = OLDER
+    problems, twin_ms = twin_run_ms(session, laid)
+    # From the holder's hold to the handler's start, learned on the way.
+    start_delay_ms = 100.0
+    for attempt in range(4):
+        target_ms = twin_ms + BUDGET_MS / 2
+        hold_ms = max(1, int(target_ms + start_delay_ms))
+        found, outcome, held, released = held_run(session, case.what, hold_ms,
+                                                  laid)
+        if found or outcome.exit_ms is None or outcome.handler_ms is None:
+            return problems + found + ["the run did not end"]
+        start_delay_ms = outcome.handler_ms - held
+        release_ms = released - outcome.handler_ms
+        print("      let go %.0f ms into the run (twin: %.0f ms); the handler "
+              "ran %.0f ms" % (release_ms, twin_ms, outcome.exit_ms))
+        # Let go after the twin ended, so that the handler waited, and before
+        # its budget ran out.
+        if twin_ms + 100 < release_ms < twin_ms + BUDGET_MS - 200:
+            break
+    else:
+        return problems + ["the release could not be timed within the "
+                           "handler's wait"]
+    if outcome.exit_ms < release_ms:
+        problems.append("the handler ended before the hold did")
+    records, found = new_records(session, laid)
+    problems += found
+    if len(records) != 1:
+        return problems + ["%d new records, not one" % len(records)]
+    return problems + field_problems(records[0], HELD_FIELDS)
 
 
 # ---------------------------------------------------------------------------
@@ -789,14 +1094,37 @@ SETTINGS = [
     Setting("Log = 3: written redacted", ("REG_DWORD", "3"), writes=True),
     Setting("Log = \"0\" as a string: written (no DWORD)", ("REG_SZ", "0"),
             writes=True),
+    # A REG_DWORD holding fewer than four bytes says no number.
+    Setting("an empty REG_DWORD Log: written", ("hex(4)", ""), writes=True),
+    Setting("a two-byte REG_DWORD Log of zeros: written", ("hex(4)", "00,00"),
+            writes=True),
+    Setting("Log = 0 as four bytes of a .reg file: nothing written",
+            ("hex(4)", "00,00,00,00"), writes=False),
 ]
+
+
+def import_value(session: e2e.Session, data: str) -> None:
+    """The value Log of the type REG_DWORD holding exactly the bytes `data`
+    ("00,00"), which reg.exe cannot write, imported from a .reg file."""
+    reg_file = session.log.with_name("log-setting.reg")
+    key = SETTINGS_KEY.replace("HKCU", "HKEY_CURRENT_USER")
+    reg_file.write_bytes(("Windows Registry Editor Version 5.00\r\n\r\n"
+                          "[%s]\r\n\"Log\"=hex(4):%s\r\n" % (key, data)
+                          ).encode("ascii"))
+    done = subprocess.run(["wine", "regedit", "/s", "C:\\%s\\%s" % (
+        session.log.parent.name, reg_file.name)], env=session.env,
+        stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+    if done.returncode != 0:
+        raise e2e.SessionError("regedit failed (%d)" % done.returncode)
 
 
 def check_setting(session: e2e.Session, case: Setting) -> list[str]:
     remove_log(session)
     remove_settings(session)
     try:
-        if case.value is not None:
+        if case.value is not None and case.value[0] == "hex(4)":
+            import_value(session, case.value[1])
+        elif case.value is not None:
             reg(session, "add", SETTINGS_KEY, "/v", "Log", "/t", case.value[0],
                 "/d", case.value[1], "/f")
         problems = run_checked(session, SINGLE_RUNS[1].scenario)
@@ -933,6 +1261,18 @@ def all_cases(verbose: bool) -> list:
              for c in SINGLE_RUNS]
     cases.append(("sixty handlers started at once leave sixty whole records",
                   check_at_once))
+    cases.append(("%d handlers at once, the log near its bound: every record "
+                  "kept, no file past the margin" % BURST,
+                  lambda s: check_at_once(s, BURST, BURST_LAID)))
+    cases.append(("sixty at once while the mutex is held: the log filled to "
+                  "its margin, not past it",
+                  lambda s: check_at_once(s, AT_ONCE, LOCK_HELD_LAID,
+                                          lock_held=True)))
+    cases += [("held for %d s: %s" % (HOLD_MS // 1000, c.name),
+               lambda s, c=c: check_held(s, c)) for c in HOLDS]
+    cases += [("let go within the wait: %s" % c.name,
+               lambda s, c=c: check_let_go_in_time(s, c))
+              for c in HOLDS if not c.written_while_held]
     cases += [("rotation: " + c.name, lambda s, c=c: check_rotation(s, c))
               for c in ROTATIONS]
     cases.append(("the records of the dispatch and gate scenarios tell what "

@@ -952,12 +952,32 @@ bool FakeMoveFileOver(const std::string& from, const std::string& to) {
   return true;
 }
 
-bool FakeAppendToFile(const std::string& path, const std::string& bytes) {
+namespace {
+
+// Waits, on the fake clock, for what is held until `held_until` (nothing:
+// nothing is held) and at most until `deadline`: true when it was let go
+// in time.
+bool FakeWaitUntil(std::optional<std::uint64_t> held_until,
+                   std::uint64_t deadline) {
+  if (!held_until || g_world.clock_ms >= *held_until) return true;
+  const bool in_time = deadline >= *held_until;
+  g_world.clock_ms =
+      std::max(g_world.clock_ms, in_time ? *held_until : deadline);
+  return in_time;
+}
+
+}  // namespace
+
+bool FakeAppendToFile(const std::string& path, const std::string& bytes,
+                      std::uint64_t limit_bytes, std::uint64_t deadline_ms) {
   const std::string full = FullPath(path);
   // A folder in the file's place is not written to.
   if (!IsWritable(full) || IsFolder(full)) return false;
+  if (!FakeWaitUntil(g_world.files_held_until_ms, deadline_ms)) return false;
   std::string* text = WritableFile(full, true);
-  if (text == nullptr) return false;
+  if (text == nullptr || text->size() + bytes.size() > limit_bytes) {
+    return false;
+  }
   *text += bytes;
   return true;
 }
@@ -965,16 +985,25 @@ bool FakeAppendToFile(const std::string& path, const std::string& bytes) {
 std::optional<LocalTime> FakeLocalTime() { return g_world.local_time; }
 
 // One process: a lock is always free, unless the world says it is held.
+
 std::uintptr_t FakeAcquireLock(const std::string& name,
-                               unsigned /*timeout_ms*/) {
-  g_world.queries.push_back("lock " + name);
-  return g_world.lock_held_elsewhere ? 0 : 1;
+                               std::uint64_t deadline_ms) {
+  g_world.queries.push_back("lock " + name + " by " +
+                            std::to_string(deadline_ms));
+  if (g_world.lock_held_elsewhere) {
+    g_world.clock_ms = std::max(g_world.clock_ms, deadline_ms);
+    return 0;
+  }
+  g_world.locks_taken.push_back(name);
+  return g_world.locks_taken.size();
 }
 
 void FakeReleaseLock(std::uintptr_t token) {
-  if (token != 0) g_world.queries.push_back("unlock");
+  if (token == 0 || token > g_world.locks_taken.size()) return;
+  g_world.queries.push_back("unlock " + g_world.locks_taken[token - 1]);
 }
 
+std::uint64_t FakeClockMs() { return g_world.clock_ms; }
 bool FakeIsRemoteDrive(const std::string& drive) {
   g_world.queries.push_back("remote " + drive);
   if (drive.size() != 2 || drive[1] != ':') return false;
@@ -1058,7 +1087,7 @@ constexpr PlatformOps kFakePlatform = {
     FakeIsLeadByte,        FakeIsValidAnsiText,     FakeEnvironmentValue,
     FakeUserSetting,       FakeMakeFolder,          FakeFileSize,
     FakeMoveFileOver,      FakeAppendToFile,        FakeLocalTime,
-    FakeAcquireLock,       FakeReleaseLock,         FakeIsRemoteDrive,
+    FakeAcquireLock,       FakeReleaseLock,         FakeClockMs, FakeIsRemoteDrive,
 };
 
 constexpr DoctorPlatformOps kFakeDoctorPlatform = {

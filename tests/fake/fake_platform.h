@@ -95,8 +95,17 @@ struct FakeWorld {
   // renamed; with `writes_fail`, nowhere (a full disk).
   std::vector<std::string> read_only_folders;
   bool writes_fail = false;
-  // Another process holds every lock (AcquireLock gives 0).
+  // Another process holds every lock: AcquireLock waits until its deadline
+  // and gives 0.
   bool lock_held_elsewhere = false;
+  // Another program holds every file appended to (sharing nothing, or
+  // keeping the writers' turn) until the clock reads this: an append waits
+  // for it until its deadline.
+  std::optional<std::uint64_t> files_held_until_ms;
+  // The clock the deadlines are read on; it moves only while a wait does.
+  std::uint64_t clock_ms = 50000;
+  // Every lock taken, in order: a token is its place here, counted from 1.
+  std::vector<std::string> locks_taken;
   std::optional<LocalTime> local_time = LocalTime{2026, 12, 19, 9, 30, 5, 250};
 
   // What the doctor reads of the installation.
@@ -123,7 +132,8 @@ struct FakeWorld {
   std::vector<Outcome> outcomes;
   // Every query that leaves no event: "desktop", "find <path>",
   // "ini <section>/<key> <path>", "long <path>", "final <path>",
-  // "profiles", "downloads", "documents", "remote <drive>".
+  // "profiles", "downloads", "documents", "remote <drive>", "lock <name> by
+  // <deadline>" and "unlock <name>" for a lock taken and given back.
   std::vector<std::string> queries;
 };
 

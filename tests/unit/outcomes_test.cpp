@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -413,6 +416,86 @@ TEST(OutcomesTest, NamesAreStableAndReadBack) {
   EXPECT_EQ(ReasonNamed("Link-Refused"), std::nullopt);
   EXPECT_EQ(ReasonNamed(""), std::nullopt);
   EXPECT_EQ(RuleNamed("no-such-rule"), std::nullopt);
+}
+
+// Every name the request log writes, written out: a log already written and
+// the doctor that reads it keep these names, so none ever changes, and no
+// two may be the same.
+TEST(OutcomesTest, EveryNameIsPinnedAndUnique) {
+  const struct {
+    Reason reason;
+    const char* name;
+  } reasons[] = {
+      {Reason::kWrongArgumentCount, "wrong-argument-count"},
+      {Reason::kRequestRefused, "request-refused"},
+      {Reason::kRequestIncomplete, "request-incomplete"},
+      {Reason::kLauncherMissing, "launcher-missing"},
+      {Reason::kKeyMissing, "key-missing"},
+      {Reason::kLauncherOutdated, "launcher-outdated"},
+      {Reason::kSetupUrlUnusable, "setup-url-unusable"},
+      {Reason::kLinkRefused, "link-refused"},
+      {Reason::kDesktopUnusable, "desktop-unusable"},
+      {Reason::kLinkCurrent, "link-current"},
+      {Reason::kUnknownCommand, "unknown-command"},
+      {Reason::kHelperStart, "helper-start"},
+      {Reason::kPause, "pause"},
+  };
+  const struct {
+    Rule rule;
+    const char* name;
+  } rules[] = {
+      {Rule::kWrongPrefix, "wrong-prefix"},
+      {Rule::kUrlTooLong, "url-too-long"},
+      {Rule::kCutEscape, "cut-escape"},
+      {Rule::kDecodedTooLong, "decoded-too-long"},
+      {Rule::kRefusedByte, "refused-byte"},
+      {Rule::kNotCodePageText, "not-code-page-text"},
+      {Rule::kFieldTooLong, "field-too-long"},
+      {Rule::kNoSystemDrive, "no-system-drive"},
+      {Rule::kLauncherDirNotPlain, "launcher-dir-not-plain"},
+      {Rule::kInfoFileNotPlain, "info-file-not-plain"},
+      {Rule::kInfoPathTooLong, "info-path-too-long"},
+      {Rule::kWhereDownloadsGo, "where-downloads-go"},
+      {Rule::kNoInfoFile, "no-info-file"},
+      {Rule::kNoVersion, "no-version"},
+      {Rule::kNoPatchExec, "no-patch-exec"},
+      {Rule::kPatchExecNotProgram, "patch-exec-not-program"},
+      {Rule::kNoSetupUrl, "no-setup-url"},
+      {Rule::kSetupUrlNotWebAddress, "setup-url-not-web-address"},
+      {Rule::kLinkTokenTooLong, "link-token-too-long"},
+      {Rule::kSemicolonInToken, "semicolon-in-token"},
+      {Rule::kLinkNameNotPlain, "link-name-not-plain"},
+      {Rule::kLinkNameNotUrl, "link-name-not-url"},
+      {Rule::kShortcutPathTooLong, "shortcut-path-too-long"},
+      {Rule::kAnotherEntrysName, "another-entrys-name"},
+      {Rule::kDeleteNameTooLong, "delete-name-too-long"},
+      {Rule::kBlankInDeleteName, "blank-in-delete-name"},
+      {Rule::kNoDesktopValue, "no-desktop-value"},
+      {Rule::kDesktopNotFullPath, "desktop-not-full-path"},
+      {Rule::kDesktopNotEnterable, "desktop-not-enterable"},
+      {Rule::kLineTooLong, "line-too-long"},
+      {Rule::kNoHelperProgram, "no-helper-program"},
+      {Rule::kStartFailed, "start-failed"},
+  };
+  // Each enum's values run from 0 to its last one, all in the tables.
+  ASSERT_EQ(std::size(reasons), static_cast<std::size_t>(Reason::kPause) + 1);
+  ASSERT_EQ(std::size(rules), static_cast<std::size_t>(Rule::kStartFailed));
+  std::set<std::string> reason_names;
+  for (const auto& c : reasons) {
+    EXPECT_STREQ(ReasonName(c.reason), c.name);
+    EXPECT_NE(std::string(ReasonName(c.reason)), "") << c.name;
+    EXPECT_TRUE(reason_names.insert(ReasonName(c.reason)).second) << c.name;
+    EXPECT_EQ(ReasonNamed(c.name), c.reason) << c.name;
+  }
+  std::set<std::string> rule_names;
+  for (const auto& c : rules) {
+    EXPECT_STREQ(RuleName(c.rule), c.name);
+    EXPECT_NE(std::string(RuleName(c.rule)), "") << c.name;
+    EXPECT_TRUE(rule_names.insert(RuleName(c.rule)).second) << c.name;
+    EXPECT_EQ(RuleNamed(c.name), c.rule) << c.name;
+  }
+  // No rule at all has no name.
+  EXPECT_STREQ(RuleName(Rule::kNone), "");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,7 +128,8 @@ TEST_F(RequestLogTest, RecordsFollowOneAnother) {
             "\xb4\xcf\xb4\xd9.\texit=9\n");
 }
 
-// Past 256 KB the log becomes the older one, which it replaces.
+// Past 256 KB the log becomes the older one, which it replaces; no log
+// grows more than 4 KB past that.
 TEST_F(RequestLogTest, TheLogIsBounded) {
   const std::string record =
       "time=2026-12-19 09:30:05.250\tredacted=yes\tlink=quillarch:/?a\t"
@@ -136,12 +139,20 @@ TEST_F(RequestLogTest, TheLogIsBounded) {
     std::size_t size;
     bool turn_taken_elsewhere;
     bool renamed;
+    bool written = true;
   } cases[] = {
       {"at the bound", 262144, false, false},
       {"one byte past it", 262145, false, true},
       // Only the writer whose turn it is renames; one that waited too long
-      // appends its record whole.
+      // appends its record whole, while the log stays within 4 KB past the
+      // bound (266,240 bytes), and drops it beyond.
       {"past it while another writer keeps the turn", 262145, true, false},
+      {"up to the margin's end while another keeps the turn",
+       266240 - record.size(), true, false},
+      {"a byte more while another keeps the turn", 266241 - record.size(), true,
+       false, false},
+      // The writer whose turn it is always has room for its record.
+      {"at the margin's end", 266240, false, true},
   };
   for (const auto& c : cases) {
     ResetFake();
@@ -155,8 +166,79 @@ TEST_F(RequestLogTest, TheLogIsBounded) {
       EXPECT_EQ(*LogText(kLog), record) << c.name;
     } else {
       EXPECT_EQ(*LogText(kOldLog), "older\n") << c.name;
-      EXPECT_EQ(*LogText(kLog), std::string(c.size, 'x') + record) << c.name;
+      EXPECT_EQ(*LogText(kLog),
+                std::string(c.size, 'x') + (c.written ? record : ""))
+          << c.name;
     }
+  }
+}
+
+// Every wait of the log (its lock, a file another program holds) ends by
+// one deadline, a second after the first wait began: past it the record is
+// dropped and the run ends as it would have. The fake's clock moves only
+// while a wait does.
+TEST_F(RequestLogTest, WaitsEndWithinOneBudget) {
+  const char* link =
+      "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,,";
+  const std::string lock = "lock Local\\quillarch-url-handler-log by 51000";
+  const std::string unlock = "unlock Local\\quillarch-url-handler-log";
+  const struct {
+    const char* name;
+    bool lock_held;
+    std::optional<std::uint64_t> file_held_until;
+    bool written;
+    std::uint64_t clock_after;
+    std::vector<std::string> lock_queries;
+  } cases[] = {
+      {"nothing held", false, std::nullopt, true, 50000, {lock, unlock}},
+      {"the lock held: appended without it",
+       true,
+       std::nullopt,
+       true,
+       51000,
+       {lock}},
+      {"the file let go within the budget",
+       false,
+       50999,
+       true,
+       50999,
+       {lock, unlock}},
+      {"the file let go at the deadline",
+       false,
+       51000,
+       true,
+       51000,
+       {lock, unlock}},
+      {"the file held past the deadline: dropped",
+       false,
+       51001,
+       false,
+       51000,
+       {lock, unlock}},
+      // The lock's wait spends the budget the file would have had.
+      {"the lock held, then the file: dropped",
+       true,
+       51500,
+       false,
+       51000,
+       {lock}},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    LauncherWorld();
+    Fake().lock_held_elsewhere = c.lock_held;
+    Fake().files_held_until_ms = c.file_held_until;
+    EXPECT_EQ(RunHandler({link}), 1) << c.name;
+    EXPECT_EQ(EventsOf(EventKind::kLaunch).size(), 1u) << c.name;
+    EXPECT_EQ(LogText(kLog) != nullptr, c.written) << c.name;
+    EXPECT_EQ(Fake().clock_ms, c.clock_after) << c.name;
+    std::vector<std::string> lock_queries;
+    for (const std::string& query : Fake().queries) {
+      if (query.starts_with("lock ") || query.starts_with("unlock ")) {
+        lock_queries.push_back(query);
+      }
+    }
+    EXPECT_EQ(lock_queries, c.lock_queries) << c.name;
   }
 }
 
