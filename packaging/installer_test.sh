@@ -104,8 +104,8 @@ run_installer() {
 }
 
 # The same through cmd, which passes the line on as it stands: wine would
-# quote a /D= with a blank in it, and NSIS takes /D= only unquoted (a quoted
-# one does not start the installer at all).
+# quote a /D= with a blank in it, and NSIS takes /D= only unquoted (with a
+# quoted one the installer ends before it does anything, log included).
 run_installer_line() {  # the installer's command line after its name
   status=0
   wine cmd /c "$(winepath -w "$installer") $1" </dev/null >"$work/run-output.txt" 2>&1 ||
@@ -759,6 +759,12 @@ C:\Program Files (x86)\cases\qh|installs|C:\Program Files (x86)\cases\qh
 C:\Program Files\cases\..\cases\dots|installs|C:\Program Files\cases\dots
 C:\cases\in-link\qh|installs|C:\Program Files\cases\real\qh
 EOF
+# The refusal as a Korean user reads it.
+LC_ALL=ko_KR.UTF-8 run_installer_line '/AllUsers /S /LOG=C:\cases\machine-ko.log /D=C:\users\Public\qh'
+[ "$status" = 4 ] || fail "Korean /AllUsers outside Program Files: exit code $status, expected 4"
+log_says "Korean /AllUsers outside Program Files" "$cases/machine-ko.log" \
+  '설치하지 않았습니다. 모든 사용자용 설치(/AllUsers)는 관리자만 바꿀 수 있는 Program Files 폴더 안에만 할 수 있는데, 이 폴더는 그 밖에 있습니다: C:\users\Public\qh (실제 위치: C:\users\Public\qh)'
+[ ! -e "$drive_c/users/Public/qh" ] || fail "Korean /AllUsers outside Program Files: it made the folder"
 
 # --- Upgrades of an installation as 1.0.0 left it. The user's goes in
 # place and removes the request logs 1.0.0 wrote, which hold links in clear;
@@ -801,6 +807,12 @@ log_says "upgrade of 1.0.0 for all users outside Program Files" "$cases/machine-
   'Nothing was installed: the earlier installation for all users lies outside Program Files, where other users may change its files: C:\users\Public\qh'
 log_says "upgrade of 1.0.0 for all users outside Program Files" "$cases/machine-upgrade.log" \
   'Uninstall it first (from the list of apps, or with uninstall.exe in that folder), then install again.'
+LC_ALL=ko_KR.UTF-8 run_installer "$installer" /AllUsers /S '/LOG=C:\cases\machine-upgrade-ko.log'
+[ "$status" = 5 ] || fail "Korean upgrade of 1.0.0 for all users outside Program Files: exit code $status, expected 5"
+log_says "Korean upgrade of 1.0.0 for all users outside Program Files" "$cases/machine-upgrade-ko.log" \
+  '설치하지 않았습니다. 이전의 모든 사용자용 설치가 Program Files 밖에 있어 다른 사용자도 그 파일을 바꿀 수 있습니다: C:\users\Public\qh'
+snapshot "$drive_c/users/Public/qh" | cmp -s - "$work/earlier-before.txt" ||
+  fail "Korean upgrade of 1.0.0 for all users outside Program Files: its files changed"
 reset
 put_earlier_installation "$machine_folder" all
 run_installer "$installer" /AllUsers /S
