@@ -246,7 +246,7 @@ put_earlier_installation() {  # install folder, users (current|all)
 
 # Every file below a folder with its contents' hash, and every folder.
 snapshot() {  # Unix path
-  (cd "$1" && find . | sort && find . -type f -exec sha256sum {} + | sort) 2>&1
+  (cd "$1" && find . | sort && find . -type f -exec sha256sum {} + | sort)
 }
 
 # The installers and uninstallers write what they report, with "/LOG=", as
@@ -450,6 +450,18 @@ tools|readme.txt|another program\r\n
 other|uninstall.ini|[uninstall]\r\nname=Other\r\nfolders_made=1\r\n
 lookalike|uninstall.ini|[uninstall]\r\nfolders_made=1\r\nusers=current\r\n
 EOF
+# The lookalike's twin: that record beside our handler is 1.0.0's, an
+# installation whose entry was lost, updated in place.
+put_earlier_installation 'C:\cases\lost' current
+wine reg delete "$uninstall_key" /f </dev/null >/dev/null 2>&1 || true
+run_installer "$installer" /S '/LOG=C:\cases\lost.log' '/D=C:\cases\lost'
+check_installed "install over 1.0.0 without its entry" 'C:\cases\lost' "$english_name" \
+  "${installer_links[@]}"
+expect_folders_made "install over 1.0.0 without its entry" 'C:\cases\lost' 1
+log_says "install over 1.0.0 without its entry" "$cases/lost.log" \
+  'Updating the earlier installation in its folder: C:\cases\lost'
+run_uninstaller 'C:\cases\lost\uninstall.exe' /S
+[ ! -e "$cases/lost" ] || fail "uninstall after 1.0.0 without its entry: the folder is still there"
 tools="$cases/tools"
 
 # When that folder of its own holds files too, nothing is installed.
