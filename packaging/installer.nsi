@@ -13,6 +13,11 @@
 ; chooses the folder of a first installation, and "/LOG=<file>" appends
 ; what the installer or the uninstaller reports to a UTF-16 text file.
 ; "/CurrentUser" (the default) and "/AllUsers" choose for whom it installs.
+; An installation for all users lies only inside a Program Files folder,
+; where no user but an administrator may change the programs that every
+; user then runs.
+; Exit codes: 0 installed, 1 cancelled by the user, and for each refusal,
+; before anything is changed, a code of its own (the EXIT_ defines below).
 ; NSIS's MultiUser.nsh is not used: its all-users mode comes with
 ; "RequestExecutionLevel highest", which would have an administrator
 ; confirm elevation for a per-user installation too, its refusal box waits
@@ -31,6 +36,7 @@ SetDateSave off
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
+!include "WordFunc.nsh"
 !include "LogicLib.nsh"
 
 !define PRODUCT "quillarch-url-handler"
@@ -39,10 +45,26 @@ SetDateSave off
 !define PROGRAM "quillarch-url-handler.exe"
 !define DOCTOR_PROGRAM "quillarch-doctor.exe"
 !define UNINSTALLER "uninstall.exe"
-; What the uninstaller needs to know of the installation: how many folders
-; the installer made, from its own folder upwards. Its presence also marks a
-; folder as an installation of ours.
+; The record of an installation: the product and its version, how many
+; folders the installer made, from its own folder upwards, and for whom.
+; A folder is an installation of ours when its record names the product,
+; or when it holds a record as 1.0.0 wrote it (folders_made and users, no
+; product) beside our handler; any other uninstall.ini is another program's.
 !define RECORD "uninstall.ini"
+; The handler's request log and settings, for the current user, by the
+; names the handler gives them.
+!define LOG_FOLDER "quillarch-url-handler"
+!define LOG_FILE "requests.log"
+!define OLD_LOG_FILE "requests.1.log"
+!define SETTINGS_KEY "Software\quillarch-url-handler"
+; The installer's refusals.
+!define EXIT_NO_RIGHTS 2         ; /AllUsers without administrator rights
+!define EXIT_FOLDER_BUSY 3       ; the /D= folder and its subfolder are full
+!define EXIT_OUTSIDE_PROGRAMS 4  ; /AllUsers into a folder outside Program Files
+!define EXIT_MACHINE_COPY_UNSAFE 5  ; upgrade of such a folder for all users
+; The Program Files folders (shell folder ids) of a 64-bit process.
+!define CSIDL_PROGRAM_FILES 0x26
+!define CSIDL_PROGRAM_FILESX86 0x2a
 ; The keys lie below HKCU for the current user and below HKLM for all
 ; users: every registry instruction names SHCTX, which SetShellVarContext
 ; points at one or the other.
@@ -135,12 +157,30 @@ LangString UninstallRefusedText ${LANG_KOREAN} "제거하지 않았습니다. �
 LangString UninstallRefusedText ${LANG_ENGLISH} "Nothing was removed: this installation is for all users, and removing it needs administrator rights: $INSTDIR"
 LangString FolderKeptText ${LANG_KOREAN} "폴더에 다른 파일이 있어 그대로 둡니다: $0"
 LangString FolderKeptText ${LANG_ENGLISH} "The folder holds other files, so it stays: $0"
+LangString OutsideProgramsText ${LANG_KOREAN} "설치하지 않았습니다. 모든 사용자용 설치(/AllUsers)는 관리자만 바꿀 수 있는 Program Files 폴더 안에만 할 수 있는데, 이 폴더는 그 밖에 있습니다: $INSTDIR (실제 위치: $1)$\r$\nProgram Files 안의 폴더를 /D= 로 고르거나 /D= 없이 실행하십시오."
+LangString OutsideProgramsText ${LANG_ENGLISH} "Nothing was installed: an installation for all users (/AllUsers) goes only inside a Program Files folder, which only administrators may change, and this folder lies outside: $INSTDIR (resolved: $1)$\r$\nChoose a folder inside Program Files with /D=, or leave /D= out."
+LangString UnresolvedText ${LANG_KOREAN} "알 수 없음"
+LangString UnresolvedText ${LANG_ENGLISH} "unknown"
+LangString MachineCopyUnsafeText ${LANG_KOREAN} "설치하지 않았습니다. 이전의 모든 사용자용 설치가 Program Files 밖에 있어 다른 사용자도 그 파일을 바꿀 수 있습니다: $INSTDIR$\r$\n먼저 그 설치를 제거한 다음(앱 목록에서, 또는 그 폴더의 uninstall.exe로) 다시 설치하십시오."
+LangString MachineCopyUnsafeText ${LANG_ENGLISH} "Nothing was installed: the earlier installation for all users lies outside Program Files, where other users may change its files: $INSTDIR$\r$\nUninstall it first (from the list of apps, or with uninstall.exe in that folder), then install again."
+LangString EntryNotOursText ${LANG_KOREAN} "앱 목록의 항목이 가리키는 폴더에 이 프로그램의 설치가 없어 처음처럼 설치합니다: $0"
+LangString EntryNotOursText ${LANG_ENGLISH} "The entry in the list of apps names a folder that holds no installation of ours, so this installs as a first installation: $0"
+LangString OldLogRemovedText ${LANG_KOREAN} "이전 버전의 요청 기록은 링크를 그대로 담고 있어 지웠습니다: $0"
+LangString OldLogRemovedText ${LANG_ENGLISH} "The request log of the earlier version holds links in clear, so it was removed: $0"
+LangString UserDataRemovedText ${LANG_KOREAN} "이 사용자의 요청 기록과 설정을 지웠습니다: $0, HKCU\${SETTINGS_KEY}"
+LangString UserDataRemovedText ${LANG_ENGLISH} "This user's request log and settings were removed: $0, HKCU\${SETTINGS_KEY}"
+LangString UserDataKeptText ${LANG_KOREAN} "quillarch: 링크는 계속 다른 곳의 처리기로 열리므로 이 사용자의 요청 기록과 설정을 그대로 둡니다: $0"
+LangString UserDataKeptText ${LANG_ENGLISH} "quillarch: links still open a handler elsewhere, which goes on using this user's request log and settings, so they stay: $0"
+LangString RecordKeptText ${LANG_KOREAN} "이 프로그램의 파일을 모두 지우지 못해 설치 기록(${RECORD})과 폴더를 남깁니다: $INSTDIR"
+LangString RecordKeptText ${LANG_ENGLISH} "Not every file of ours could be removed, so the installation's record (${RECORD}) and its folder stay: $INSTDIR"
 
 Var LogFile      ; the /LOG= file's handle, or empty
-Var Placement    ; why the installation goes where it goes, when it is news
+Var Placement    ; "upgrade" or "subfolder" when where it goes is news
 Var FoldersMade  ; folders the installation made, from its own upwards
 Var Users        ; for whom: "current" or "all", as the record says
 Var Scope        ; the welcome page's line on for whom it installs
+Var Upgrading    ; "1" when the folder holds an earlier installation of ours
+Var EntryNote    ; why the uninstall entry's folder was not followed, or empty
 
 ; The report: each line goes to the details list and, when "/LOG=<file>"
 ; was given, to that file, which a silent run has in place of the list.
@@ -181,23 +221,213 @@ Var Scope        ; the welcome page's line on for whom it installs
 !define Report `!insertmacro REPORT ""`
 !define un.Report `!insertmacro REPORT "un."`
 
-; Whether the folder holds a record of ours of this kind of installation
-; (an older record, which names none, is one for the current user): "1" or
-; "0" on the stack.
+; Removes the current user's request log, the older one beside it and their
+; folder when it is then empty; the folder in $0, and on the stack "1" when
+; there was a log to remove. LOCALAPPDATA is where the handler finds it.
+!macro REQUEST_LOG_FUNCTIONS un
+  Function ${un}RemoveRequestLog
+    StrCpy $1 0
+    ReadEnvStr $0 LOCALAPPDATA
+    ${If} $0 != ""
+      StrCpy $0 "$0\${LOG_FOLDER}"
+      ${If} ${FileExists} "$0\${LOG_FILE}"
+      ${OrIf} ${FileExists} "$0\${OLD_LOG_FILE}"
+        StrCpy $1 1
+      ${EndIf}
+      Delete "$0\${LOG_FILE}"
+      Delete "$0\${OLD_LOG_FILE}"
+      RMDir "$0"
+    ${EndIf}
+    Push $1
+  FunctionEnd
+!macroend
+!insertmacro REQUEST_LOG_FUNCTIONS ""
+!insertmacro REQUEST_LOG_FUNCTIONS "un."
+
+; Whether the folder holds an installation of ours of this kind (see
+; RECORD); one of the other kind is another installation: "1" or "0" on the
+; stack.
 Function IsOurs
   Exch $0
-  ${If} ${FileExists} "$0\${RECORD}"
-    ReadINIStr $0 "$0\${RECORD}" "uninstall" "users"
-    ${IfThen} $0 == "" ${|} StrCpy $0 "current" ${|}
-    ${If} $0 == $Users
-      StrCpy $0 1
-    ${Else}
-      StrCpy $0 0
+  Push $1
+  Push $2
+  StrCpy $2 0
+  ClearErrors
+  ReadINIStr $1 "$0\${RECORD}" "uninstall" "product"
+  ${If} ${Errors}
+    ; No product key: ours only as 1.0.0 left it.
+    ClearErrors
+    ReadINIStr $1 "$0\${RECORD}" "uninstall" "folders_made"
+    ReadINIStr $1 "$0\${RECORD}" "uninstall" "users"
+    ${IfNot} ${Errors}
+    ${AndIf} ${FileExists} "$0\${PROGRAM}"
+      StrCpy $2 1
     ${EndIf}
-  ${Else}
-    StrCpy $0 0
+  ${ElseIf} $1 == "${PRODUCT}"
+    StrCpy $2 1
   ${EndIf}
+  ${If} $2 == 1
+    ReadINIStr $1 "$0\${RECORD}" "uninstall" "users"
+    ${IfThen} $1 != $Users ${|} StrCpy $2 0 ${|}
+  ${EndIf}
+  StrCpy $0 $2
+  Pop $2
+  Pop $1
   Exch $0
+FunctionEnd
+
+; The folder spelt out in full as the system reads it: no "." or ".."
+; parts, backslashes only, no backslash at its end (but for a drive's
+; root); empty when it cannot be.
+Function FullPath
+  Exch $0
+  Push $1
+  Push $2
+  System::Call 'kernel32::GetFullPathNameW(w r0, i ${NSIS_MAX_STRLEN}, w .r1, p 0) i .r2'
+  ${If} $2 = 0
+  ${OrIf} $2 >= ${NSIS_MAX_STRLEN}
+    StrCpy $0 ""
+  ${Else}
+    StrCpy $0 $1
+    StrLen $1 $0
+    StrCpy $2 $0 1 -1
+    ${If} $2 == "\"
+    ${AndIf} $1 > 3
+      StrCpy $0 $0 -1
+    ${EndIf}
+  ${EndIf}
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; Where a full path lies as the system resolves it: the final path of its
+; nearest existing part (long names, links and junctions followed), and
+; after it the rest, which names folders still to be made. Without the
+; "\\?\" prefix; empty when no part of it can be opened.
+Function ResolvedPath
+  Exch $0
+  Push $1
+  Push $2
+  Push $3
+  StrCpy $1 ""
+  ${Do}
+    ; FILE_READ_ATTRIBUTES, every sharing mode, OPEN_EXISTING, and
+    ; FILE_FLAG_BACKUP_SEMANTICS, which opens folders too.
+    System::Call 'kernel32::CreateFileW(w r0, i 0x80, i 7, p 0, i 3, i 0x02000000, p 0) p .r2'
+    ${IfThen} $2 != -1 ${|} ${ExitDo} ${|}
+    ; Up one part: the part goes to the front of the rest.
+    StrLen $3 $0
+    ${Do}
+      IntOp $3 $3 - 1
+      ${IfThen} $3 < 0 ${|} ${ExitDo} ${|}
+      StrCpy $2 $0 1 $3
+    ${LoopUntil} $2 == "\"
+    StrCpy $2 $0 "" $3
+    ${If} $3 < 0
+    ${OrIf} $2 == "\"
+      ; Nothing left to go up to (a drive or share that is not there).
+      StrCpy $0 ""
+      Goto resolved_done
+    ${EndIf}
+    StrCpy $1 "$2$1"
+    StrCpy $0 $0 $3
+    ; A bare "C:" would name the drive's current folder, not its root.
+    StrCpy $2 $0 1 -1
+    ${IfThen} $2 == ":" ${|} StrCpy $0 "$0\" ${|}
+  ${Loop}
+  System::Call 'kernel32::GetFinalPathNameByHandleW(p r2, w .r3, i ${NSIS_MAX_STRLEN}, i 0) i .r0'
+  System::Call 'kernel32::CloseHandle(p r2)'
+  ${If} $0 = 0
+  ${OrIf} $0 >= ${NSIS_MAX_STRLEN}
+    StrCpy $0 ""
+    Goto resolved_done
+  ${EndIf}
+  StrCpy $2 $3 4
+  ${If} $2 == "\\?\"
+    StrCpy $3 $3 "" 4
+    StrCpy $2 $3 4
+    ${If} $2 == "UNC\"
+      StrCpy $3 $3 "" 3
+      StrCpy $3 "\$3"
+    ${EndIf}
+  ${EndIf}
+  StrCpy $2 $3 1 -1
+  ${IfThen} $2 == "\" ${|} StrCpy $3 $3 -1 ${|}
+  StrCpy $0 "$3$1"
+  resolved_done:
+  Pop $3
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; Whether a resolved path lies inside the resolved Program Files folder
+; with the given shell folder id: "1" or "0" on the stack.
+Function IsInsideShellFolder
+  Exch $1  ; the folder id
+  Exch
+  Exch $0  ; the path
+  Push $2
+  Push $3
+  StrCpy $3 0
+  System::Call 'shell32::SHGetFolderPathW(p 0, i r1, p 0, i 0, w .r2) i .r1'
+  ${If} $1 = 0
+    Push $2
+    Call ResolvedPath
+    Pop $2
+    ${If} $2 != ""
+      ; Inside: the folder and a backslash begin the path, so that
+      ; "C:\Program Files Evil" is not inside "C:\Program Files".
+      StrLen $1 "$2\"
+      StrCpy $1 $0 $1
+      ${IfThen} $1 == "$2\" ${|} StrCpy $3 1 ${|}
+    ${EndIf}
+  ${EndIf}
+  StrCpy $0 $3
+  Pop $3
+  Pop $2
+  Exch
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; An installation for all users goes where only administrators write: the
+; folder, as the system resolves it, lies inside one of the Program Files
+; folders, and then it is installed by that resolved path, which no user
+; can point elsewhere later. Anything else stops here, before any change.
+Function RefuseUnsafeMachineFolder
+  Push $INSTDIR
+  Call ResolvedPath
+  Pop $1
+  StrCpy $0 0
+  ${If} $1 != ""
+    Push $1
+    Push ${CSIDL_PROGRAM_FILES}
+    Call IsInsideShellFolder
+    Pop $0
+    ${If} $0 != 1
+      Push $1
+      Push ${CSIDL_PROGRAM_FILESX86}
+      Call IsInsideShellFolder
+      Pop $0
+    ${EndIf}
+  ${EndIf}
+  ${If} $0 == 1
+    StrCpy $INSTDIR $1
+    Return
+  ${EndIf}
+  ${If} $Upgrading == 1
+    ${Report} "$(MachineCopyUnsafeText)"
+    MessageBox MB_ICONSTOP|MB_OK "$(MachineCopyUnsafeText)" /SD IDOK
+    SetErrorLevel ${EXIT_MACHINE_COPY_UNSAFE}
+  ${Else}
+    ${IfThen} $1 == "" ${|} StrCpy $1 "$(UnresolvedText)" ${|}
+    ${Report} "$(OutsideProgramsText)"
+    MessageBox MB_ICONSTOP|MB_OK "$(OutsideProgramsText)" /SD IDOK
+    SetErrorLevel ${EXIT_OUTSIDE_PROGRAMS}
+  ${EndIf}
+  Abort
 FunctionEnd
 
 Function .onInit
@@ -216,6 +446,7 @@ Function .onInit
     ${If} $1 != "Admin"
       ${Report} "$(AllUsersRefusedText)"
       MessageBox MB_ICONSTOP|MB_OK "$(AllUsersRefusedText)" /SD IDOK
+      SetErrorLevel ${EXIT_NO_RIGHTS}
       Abort
     ${EndIf}
     StrCpy $Users "all"
@@ -229,22 +460,46 @@ Function .onInit
       StrCpy $INSTDIR "$LOCALAPPDATA\Programs\${PRODUCT}"
     ${EndIf}
   ${EndIf}
+  Push $INSTDIR
+  Call FullPath
+  Pop $0
+  ${IfThen} $0 != "" ${|} StrCpy $INSTDIR $0 ${|}
+  Call ChooseFolder
+  ${If} $Users == "all"
+    Call RefuseUnsafeMachineFolder
+  ${EndIf}
+FunctionEnd
+
+; Where the installation goes, starting from the folder asked for.
+Function ChooseFolder
   ; An upgrade goes where the first installation went, whatever /D= says,
-  ; so that no second copy is left behind.
+  ; so that no second copy is left behind; but only into a folder that is
+  ; ours: the entry may name any folder.
   ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 != ""
-  ${AndIf} ${FileExists} "$0\*.*"
-    StrCpy $INSTDIR $0
-    StrCpy $Placement "$(UpgradeText)"
-    Return
+    Push $0
+    Call FullPath
+    Pop $1
+    Push $1
+    Call IsOurs
+    Pop $2
+    ${If} $1 != ""
+    ${AndIf} $2 == 1
+      StrCpy $INSTDIR $1
+      StrCpy $Upgrading 1
+      StrCpy $Placement "upgrade"
+      Return
+    ${EndIf}
+    StrCpy $EntryNote "$(EntryNotOursText)"
   ${EndIf}
-  ; A folder with our record is an installation whose entry was lost; one
-  ; of the other kind is another installation, which stays as it is.
+  ; A folder of ours is an installation whose entry was lost; one of the
+  ; other kind, or another program's record, is not ours to take over.
   Push $INSTDIR
   Call IsOurs
   Pop $0
   ${If} $0 == 1
-    StrCpy $Placement "$(UpgradeText)"
+    StrCpy $Upgrading 1
+    StrCpy $Placement "upgrade"
     Return
   ${EndIf}
   ; Into a folder that holds anything, the installation goes into a folder
@@ -256,16 +511,18 @@ Function .onInit
     Call IsOurs
     Pop $0
     ${If} $0 == 1
-      StrCpy $Placement "$(UpgradeText)"
+      StrCpy $Upgrading 1
+      StrCpy $Placement "upgrade"
       Return
     ${EndIf}
     ${DirState} "$INSTDIR" $0
     ${If} $0 == 1
       ${Report} "$(FolderBusyText)"
       MessageBox MB_ICONSTOP|MB_OK "$(FolderBusyText)" /SD IDOK
+      SetErrorLevel ${EXIT_FOLDER_BUSY}
       Abort
     ${EndIf}
-    StrCpy $Placement "$(SubfolderText)"
+    StrCpy $Placement "subfolder"
   ${EndIf}
 FunctionEnd
 
@@ -287,8 +544,30 @@ Function un.onInit
 FunctionEnd
 
 Section "Install"
-  ${If} $Placement != ""
-    ${Report} $Placement
+  ${If} $EntryNote != ""
+    ${Report} $EntryNote
+  ${EndIf}
+  ${If} $Placement == "upgrade"
+    ${Report} "$(UpgradeText)"
+  ${ElseIf} $Placement == "subfolder"
+    ${Report} "$(SubfolderText)"
+  ${EndIf}
+  ; The request log of a version before 1.1.0 holds links in clear: an
+  ; upgrade from one (a record without the product, or of an older version)
+  ; removes the current user's.
+  ${If} $Upgrading == 1
+    ClearErrors
+    ReadINIStr $0 "$INSTDIR\${RECORD}" "uninstall" "product"
+    ReadINIStr $1 "$INSTDIR\${RECORD}" "uninstall" "version"
+    StrCpy $2 2
+    ${IfNot} ${Errors}
+      ${VersionCompare} $1 "${VERSION}" $2
+    ${EndIf}
+    ${If} $2 == 2
+      Call RemoveRequestLog
+      Pop $1
+      ${IfThen} $1 == 1 ${|} ${Report} "$(OldLogRemovedText)" ${|}
+    ${EndIf}
   ${EndIf}
   ; The folders made are counted before they are made: the installation's
   ; own and each missing one above it. An upgrade keeps the first count.
@@ -309,6 +588,8 @@ Section "Install"
   ; The help desks' tool, beside the handler.
   File "/oname=${DOCTOR_PROGRAM}" "${DOCTOR}"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+  WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "product" "${PRODUCT}"
+  WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "version" "${VERSION}"
   WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "folders_made" $FoldersMade
   WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "users" $Users
 
@@ -390,26 +671,77 @@ Function un.RemoveScheme
   ${EndIf}
 FunctionEnd
 
+; The program file a command line starts (its first word, quoted or not),
+; by its name alone, on the stack.
+Function un.CommandProgramName
+  Exch $0
+  Push $1
+  Push $2
+  Push $3
+  StrCpy $1 $0 1
+  ${If} $1 == '"'
+    StrCpy $0 $0 "" 1
+    StrCpy $2 '"'
+  ${Else}
+    StrCpy $2 " "
+  ${EndIf}
+  StrCpy $1 0
+  ${Do}
+    StrCpy $3 $0 1 $1
+    ${IfThen} $3 == "" ${|} ${ExitDo} ${|}
+    ${IfThen} $3 == $2 ${|} ${ExitDo} ${|}
+    IntOp $1 $1 + 1
+  ${Loop}
+  StrCpy $0 $0 $1
+  ${un.GetFileName} $0 $0
+  Pop $3
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; The user's request log and the handler's settings go with the user's
+; installation, unless this user's links still open a copy of the handler
+; elsewhere (a ZIP copy's registration, or else the machine's), which goes
+; on writing and reading them. A name is enough here: it can only keep them.
+Function un.RemoveUserData
+  ReadRegStr $0 HKCU "${OPEN_COMMAND_KEY}" ""
+  ${IfThen} $0 == "" ${|} ReadRegStr $0 HKLM "${OPEN_COMMAND_KEY}" "" ${|}
+  ${If} $0 != ""
+    Push $0
+    Call un.CommandProgramName
+    Pop $1
+    ${If} $1 == "${PROGRAM}"
+      ${un.Report} "$(UserDataKeptText)"
+      Return
+    ${EndIf}
+  ${EndIf}
+  Call un.RemoveRequestLog
+  Pop $1
+  ClearErrors
+  EnumRegValue $2 HKCU "${SETTINGS_KEY}" 0
+  ${IfNot} ${Errors}
+    StrCpy $1 1
+  ${EndIf}
+  ClearErrors
+  EnumRegKey $2 HKCU "${SETTINGS_KEY}" 0
+  ${IfNot} ${Errors}
+  ${AndIf} $2 != ""
+    StrCpy $1 1
+  ${EndIf}
+  DeleteRegKey HKCU "${SETTINGS_KEY}"
+  ${IfThen} $1 == 1 ${|} ${un.Report} "$(UserDataRemovedText)" ${|}
+FunctionEnd
+
 Section "Uninstall"
-  ; The installer's own files, by name; the folders only as many as it
-  ; made, each only when empty.
+  ; The installer's own files, by name; the record last, and the folders
+  ; only as many as it made, each only when empty.
   ClearErrors
   ReadINIStr $FoldersMade "$INSTDIR\${RECORD}" "uninstall" "folders_made"
   ${IfThen} ${Errors} ${|} StrCpy $FoldersMade 0 ${|}
   Delete "$INSTDIR\${PROGRAM}"
   Delete "$INSTDIR\${DOCTOR_PROGRAM}"
   Delete "$INSTDIR\${UNINSTALLER}"
-  Delete "$INSTDIR\${RECORD}"
-  StrCpy $0 "$INSTDIR"
-  ${DoWhile} $FoldersMade > 0
-    RMDir "$0"
-    ${If} ${FileExists} "$0\*.*"
-      ${un.Report} "$(FolderKeptText)"
-      ${ExitDo}
-    ${EndIf}
-    IntOp $FoldersMade $FoldersMade - 1
-    ${un.GetParent} "$0" $0
-  ${Loop}
 
   Call un.RemoveScheme
 
@@ -420,5 +752,31 @@ Section "Uninstall"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   ${Else}
     ${un.Report} "$(EntryKeptText)"
+  ${EndIf}
+
+  ; The users' logs of an installation for all users lie in each user's
+  ; profile, out of an uninstaller's reach.
+  ${If} $Users != "all"
+    Call un.RemoveUserData
+  ${EndIf}
+
+  ; While a file of ours is left (one in use), the record stays, so that
+  ; the folder is still known as ours.
+  ${If} ${FileExists} "$INSTDIR\${PROGRAM}"
+  ${OrIf} ${FileExists} "$INSTDIR\${DOCTOR_PROGRAM}"
+  ${OrIf} ${FileExists} "$INSTDIR\${UNINSTALLER}"
+    ${un.Report} "$(RecordKeptText)"
+  ${Else}
+    Delete "$INSTDIR\${RECORD}"
+    StrCpy $0 "$INSTDIR"
+    ${DoWhile} $FoldersMade > 0
+      RMDir "$0"
+      ${If} ${FileExists} "$0\*.*"
+        ${un.Report} "$(FolderKeptText)"
+        ${ExitDo}
+      ${EndIf}
+      IntOp $FoldersMade $FoldersMade - 1
+      ${un.GetParent} "$0" $0
+    ${Loop}
   ${EndIf}
 SectionEnd

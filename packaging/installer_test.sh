@@ -84,13 +84,32 @@ drive_c="$WINEPREFIX/drive_c"
 cases="$drive_c/cases"
 machine_folder='C:\Program Files\quillarch-url-handler'
 unix_machine_folder=$(winepath -u "$machine_folder" 2>/dev/null)
+# The cases for all users have their folders below C:\Program Files\cases
+# and C:\Program Files (x86)\cases.
+program_files="$drive_c/Program Files"
+program_files_x86="$drive_c/Program Files (x86)"
+# The handler's request log and settings for the current user.
+log_folder="$local_app_data\\quillarch-url-handler"
+unix_log_folder=$(winepath -u "$log_folder" 2>/dev/null)
+settings_key='HKCU\Software\quillarch-url-handler'
 echo "install folder: $folder"
+
+reg_add() { wine reg add "$@" /f </dev/null >/dev/null 2>&1 || fail "reg add $*"; }
 
 # Runs an installer, which has ended when wine returns; its exit code is
 # left in $status.
 run_installer() {
   status=0
   wine "$@" </dev/null >"$work/run-output.txt" 2>&1 || status=$?
+}
+
+# The same through cmd, which passes the line on as it stands: wine would
+# quote a /D= with a blank in it, and NSIS takes /D= only unquoted (with a
+# quoted one the installer ends before it does anything, log included).
+run_installer_line() {  # the installer's command line after its name
+  status=0
+  wine cmd /c "$(winepath -w "$installer") $1" </dev/null >"$work/run-output.txt" 2>&1 ||
+    status=$?
 }
 
 # Runs an uninstaller and waits until every process has ended: it runs from
@@ -173,18 +192,61 @@ check_installed() {  # what, install folder, display name, [links...]
   fi
 }
 
-# How many folders the installation made, and for whom, as its record says.
+# The record of an installation: our product and this version, how many
+# folders it made, and for whom.
 expect_folders_made() {  # what, install folder, count, [users]
-  local dir line= users=
+  local dir record= key
   dir=$(winepath -u "$2" 2>/dev/null)
-  if [ -f "$dir/uninstall.ini" ]; then
-    line=$(tr -d '\r' <"$dir/uninstall.ini" | grep '^folders_made=' || true)
-    users=$(tr -d '\r' <"$dir/uninstall.ini" | grep '^users=' || true)
+  [ -f "$dir/uninstall.ini" ] && record=$(tr -d '\r' <"$dir/uninstall.ini")
+  for key in product=quillarch-url-handler "version=$version" "folders_made=$3" \
+    "users=${4:-current}"; do
+    grep -qxF -- "$key" <<<"$record" ||
+      fail "$1: the record of $2 does not say $key; it says [$record]"
+  done
+}
+
+# The user's request log as the handler writes it, a link in clear in it,
+# the older one beside it, and the setting that turns the log off.
+put_user_data() {
+  mkdir -p "$unix_log_folder"
+  printf 'time=2026-12-19 09:30:05.250\tlink=quillarch:/?ticket=a1b2\texit=0\r\n' \
+    >"$unix_log_folder/requests.log"
+  cp "$unix_log_folder/requests.log" "$unix_log_folder/requests.1.log"
+  reg_add "$settings_key" /v Log /t REG_DWORD /d 0
+}
+
+expect_user_data() {  # what, kept|removed
+  local found=removed
+  if [ -e "$unix_log_folder" ] || export_key "$settings_key" "$work/tree.reg"; then
+    found=partly
   fi
-  [ "$line" = "folders_made=$3" ] ||
-    fail "$1: the record of $2 says [$line], expected folders_made=$3"
-  [ "$users" = "users=${4:-current}" ] ||
-    fail "$1: the record of $2 says [$users], expected users=${4:-current}"
+  if [ -f "$unix_log_folder/requests.log" ] && [ -f "$unix_log_folder/requests.1.log" ] &&
+    export_key "$settings_key" "$work/tree.reg"; then
+    found=kept
+  fi
+  [ "$found" = "$2" ] || fail "$1: the user's request log and settings: $found, expected $2"
+}
+
+# An installation as 1.0.0 left it: the programs (stand-ins, so that an
+# upgrade shows), its record (folders_made and users, no product: the bytes
+# 1.0.0's installer writes) and the uninstall entry, the machine's for all.
+put_earlier_installation() {  # install folder, users (current|all)
+  local dir key=$uninstall_key
+  [ "$2" = all ] && key=$machine_uninstall_key
+  dir=$(winepath -u "$1" 2>/dev/null)
+  mkdir -p "$dir"
+  echo "handler 1.0.0" >"$dir/quillarch-url-handler.exe"
+  echo "doctor 1.0.0" >"$dir/quillarch-doctor.exe"
+  echo "uninstaller 1.0.0" >"$dir/uninstall.exe"
+  printf '[uninstall]\r\nfolders_made=1\r\nusers=%s\r\n' "$2" >"$dir/uninstall.ini"
+  reg_add "$key" /v DisplayVersion /d 1.0.0
+  reg_add "$key" /v InstallLocation /d "$1"
+  reg_add "$key" /v UninstallString /d "\"$1\\uninstall.exe\""
+}
+
+# Every file below a folder with its contents' hash, and every folder.
+snapshot() {  # Unix path
+  (cd "$1" && find . | sort && find . -type f -exec sha256sum {} + | sort)
 }
 
 # The installers and uninstallers write what they report, with "/LOG=", as
@@ -197,10 +259,12 @@ log_says() {  # what, Unix path of the log, text
 # Nothing of ours, neither in the default folder nor in the registry; the
 # cases' own folders are made afresh.
 reset() {
-  rm -rf "$unix_folder" "$unix_machine_folder" "$cases"
+  rm -rf "$unix_folder" "$unix_machine_folder" "$cases" "$program_files/cases" \
+    "$program_files_x86/cases" "$drive_c/Program Files Evil" "$drive_c/users/Public/qh" \
+    "$unix_log_folder"
   local key
   for key in "$scheme_key" "$uninstall_key" "$machine_scheme_key" \
-    "$machine_uninstall_key"; do
+    "$machine_uninstall_key" "$settings_key"; do
     wine reg delete "$key" /f </dev/null >/dev/null 2>&1 || true
   done
   mkdir -p "$cases"
@@ -290,8 +354,13 @@ check_installed "upgrade" "$folder" "$english_name" "${installer_links[@]}"
 expect_our_scheme "upgrade" "$folder"
 expect_folders_made "upgrade" "$folder" 1
 
-run_uninstaller "$folder\\uninstall.exe" /S
+# The uninstallation takes the user's request log and settings with it.
+put_user_data
+run_uninstaller "$folder\\uninstall.exe" /S '/LOG=C:\cases\uninstall.log'
 [ ! -e "$unix_folder" ] || fail "uninstall: the install folder is still there"
+expect_user_data "uninstall" removed
+log_says "uninstall" "$cases/uninstall.log" \
+  "This user's request log and settings were removed: $log_folder, HKCU\\Software\\quillarch-url-handler"
 [ -d "$programs" ] || fail "uninstall: the user's Programs folder went too"
 [ -f "$programs/other-program/file.txt" ] ||
   fail "uninstall: it removed something that is not ours"
@@ -325,7 +394,12 @@ mkdir -p "$zip_copy"
 cp "$handler" "$scripts/register.cmd" "$zip_copy/"
 (cd "$zip_copy" && wine cmd /c register.cmd) </dev/null >"$work/register-output.txt" 2>&1 ||
   fail "register.cmd failed: $(cat "$work/register-output.txt")"
+put_user_data
 LC_ALL=ko_KR.UTF-8 run_uninstaller "$folder\\uninstall.exe" /S '/LOG=C:\cases\uninstall.log'
+# The ZIP copy goes on writing the user's log and reading the settings.
+expect_user_data "uninstall after register.cmd" kept
+log_says "uninstall after register.cmd" "$cases/uninstall.log" \
+  'quillarch: 링크는 계속 다른 곳의 처리기로 열리므로 이 사용자의 요청 기록과 설정을 그대로 둡니다: "C:\cases\zip-copy\quillarch-url-handler.exe" "%1"'
 [ ! -e "$unix_folder" ] || fail "uninstall after register.cmd: the install folder is still there"
 [ -f "$zip_copy/quillarch-url-handler.exe" ] && [ -f "$zip_copy/register.cmd" ] ||
   fail "uninstall after register.cmd: the ZIP copy was touched"
@@ -344,37 +418,58 @@ EOF
 log_says "uninstall after register.cmd" "$cases/uninstall.log" \
   'quillarch: 링크는 다른 곳의 처리기로 열리므로 그 등록을 그대로 둡니다: "C:\cases\zip-copy\quillarch-url-handler.exe" "%1"'
 
-# --- /D= names a folder that holds another program, its uninstall.exe
-# among them: ours goes into a folder of its own inside it, and theirs stays
-# byte for byte.
+# --- /D= names a folder that holds another program: ours goes into a
+# folder of its own inside it, and theirs stays byte for byte through the
+# installation and the uninstallation: a plain file beside another
+# uninstall.exe; another program's uninstall.ini and uninstall.exe; a
+# record like 1.0.0's without our handler beside it.
 reset
-tools="$cases/tools"
-mkdir -p "$tools"
 head -c 4096 /dev/urandom >"$work/foreign-uninstall.exe"
-cp "$work/foreign-uninstall.exe" "$tools/uninstall.exe"
-echo "another program" >"$tools/readme.txt"
-run_installer "$installer" /S '/LOG=C:\cases\install.log' '/D=C:\cases\tools'
-cmp -s "$work/foreign-uninstall.exe" "$tools/uninstall.exe" ||
-  fail "install into a full folder: the other program's uninstall.exe changed"
-check_installed "install into a full folder" 'C:\cases\tools\quillarch-url-handler' \
-  "$english_name" "${installer_links[@]}"
-expect_folders_made "install into a full folder" 'C:\cases\tools\quillarch-url-handler' 1
-log_says "install into a full folder" "$cases/install.log" \
-  'The chosen folder is not empty, so this installs into a quillarch-url-handler folder inside it: C:\cases\tools\quillarch-url-handler'
-run_uninstaller 'C:\cases\tools\quillarch-url-handler\uninstall.exe' /S
-[ "$(cd "$tools" && ls -A | tr '\n' ' ')" = "readme.txt uninstall.exe " ] ||
-  fail "uninstall from a full folder: left $(cd "$tools" && ls -A | tr '\n' ' ')"
-cmp -s "$work/foreign-uninstall.exe" "$tools/uninstall.exe" ||
-  fail "uninstall from a full folder: the other program's uninstall.exe changed"
-expect_absent "uninstall from a full folder" "$uninstall_key"
-expect_absent "uninstall from a full folder" "$scheme_key"
+while IFS='|' read -r name file text; do
+  other="$cases/$name"
+  mkdir -p "$other"
+  cp "$work/foreign-uninstall.exe" "$other/uninstall.exe"
+  printf "$text" >"$other/$file"
+  snapshot "$other" >"$work/other-before.txt"
+  run_installer "$installer" /S "/LOG=C:\\cases\\$name.log" "/D=C:\\cases\\$name"
+  [ "$status" = 0 ] || fail "install into $name: exit code $status"
+  snapshot "$other" | grep -v '^\./quillarch-url-handler\|  \./quillarch-url-handler/' |
+    cmp -s - "$work/other-before.txt" || fail "install into $name: the other program's files changed"
+  check_installed "install into $name" "C:\\cases\\$name\\quillarch-url-handler" \
+    "$english_name" "${installer_links[@]}"
+  expect_folders_made "install into $name" "C:\\cases\\$name\\quillarch-url-handler" 1
+  log_says "install into $name" "$cases/$name.log" \
+    "The chosen folder is not empty, so this installs into a quillarch-url-handler folder inside it: C:\\cases\\$name\\quillarch-url-handler"
+  run_uninstaller "C:\\cases\\$name\\quillarch-url-handler\\uninstall.exe" /S
+  snapshot "$other" | cmp -s - "$work/other-before.txt" ||
+    fail "uninstall from $name: the other program's files are not as they were"
+  expect_absent "uninstall from $name" "$uninstall_key"
+  expect_absent "uninstall from $name" "$scheme_key"
+done <<'EOF'
+tools|readme.txt|another program\r\n
+other|uninstall.ini|[uninstall]\r\nname=Other\r\nfolders_made=1\r\n
+lookalike|uninstall.ini|[uninstall]\r\nfolders_made=1\r\nusers=current\r\n
+EOF
+# The lookalike's twin: that record beside our handler is 1.0.0's, an
+# installation whose entry was lost, updated in place.
+put_earlier_installation 'C:\cases\lost' current
+wine reg delete "$uninstall_key" /f </dev/null >/dev/null 2>&1 || true
+run_installer "$installer" /S '/LOG=C:\cases\lost.log' '/D=C:\cases\lost'
+check_installed "install over 1.0.0 without its entry" 'C:\cases\lost' "$english_name" \
+  "${installer_links[@]}"
+expect_folders_made "install over 1.0.0 without its entry" 'C:\cases\lost' 1
+log_says "install over 1.0.0 without its entry" "$cases/lost.log" \
+  'Updating the earlier installation in its folder: C:\cases\lost'
+run_uninstaller 'C:\cases\lost\uninstall.exe' /S
+[ ! -e "$cases/lost" ] || fail "uninstall after 1.0.0 without its entry: the folder is still there"
+tools="$cases/tools"
 
 # When that folder of its own holds files too, nothing is installed.
 mkdir -p "$tools/quillarch-url-handler"
 echo "notes" >"$tools/quillarch-url-handler/notes.txt"
 run_installer "$installer" /S '/LOG=C:\cases\busy.log' '/D=C:\cases\tools'
-# NSIS's exit code for an installation the script refused.
-[ "$status" = 2 ] || fail "install into a full folder of ours: exit code $status, expected 2"
+# The exit code of this refusal.
+[ "$status" = 3 ] || fail "install into a full folder of ours: exit code $status, expected 3"
 [ "$(cd "$tools/quillarch-url-handler" && ls -A)" = "notes.txt" ] ||
   fail "install into a full folder of ours: it wrote into it"
 expect_absent "install into a full folder of ours" "$uninstall_key"
@@ -416,7 +511,6 @@ expect_absent "uninstall from a new folder with a file of the user's" "$uninstal
 # icon, flags and verb: the installer writes only its three values, and the
 # uninstaller takes away only those.
 reset
-reg_add() { wine reg add "$@" /f </dev/null >/dev/null 2>&1 || fail "reg add $*"; }
 reg_add "$scheme_key" /ve /d 'URL:quillarch'
 reg_add "$scheme_key" /v 'URL Protocol' /d ''
 reg_add "$scheme_key" /v EditFlags /t REG_DWORD /d 2
@@ -551,8 +645,11 @@ check_installed "the user's upgrade beside all users'" "$folder" "$english_name"
 entry_at=machine check_installed "all users', after the user's upgrade" "$machine_folder" \
   "$english_name" "${installer_links[@]}"
 
-# Each uninstaller removes its own installation and nothing of the other.
+# Each uninstaller removes its own installation and nothing of the other;
+# the machine's leaves the users' request logs and settings.
+put_user_data
 run_uninstaller "$machine_folder\\uninstall.exe" /S '/LOG=C:\cases\machine-uninstall.log'
+expect_user_data "uninstall for all users" kept
 [ ! -e "$unix_machine_folder" ] || fail "uninstall for all users: the install folder is still there"
 [ -d "$(dirname "$unix_machine_folder")" ] || fail "uninstall for all users: Program Files went too"
 expect_absent "uninstall for all users" "$machine_scheme_key"
@@ -561,8 +658,12 @@ check_installed "the user's, after all users' uninstall" "$folder" "$english_nam
   "${installer_links[@]}"
 expect_our_scheme "the user's, after all users' uninstall" "$folder"
 run_installer "$installer" /AllUsers /S
-run_uninstaller "$folder\\uninstall.exe" /S
+run_uninstaller "$folder\\uninstall.exe" /S '/LOG=C:\cases\uninstall.log'
 [ ! -e "$unix_folder" ] || fail "the user's uninstall beside all users': the install folder is still there"
+# The user's links now open the machine's copy, which goes on with them.
+expect_user_data "the user's uninstall beside all users'" kept
+log_says "the user's uninstall beside all users'" "$cases/uninstall.log" \
+  "quillarch: links still open a handler elsewhere, which goes on using this user's request log and settings, so they stay: \"$machine_folder\\quillarch-url-handler.exe\" \"%1\""
 expect_absent "the user's uninstall beside all users'" "$scheme_key"
 expect_absent "the user's uninstall beside all users'" "$uninstall_key"
 entry_at=machine check_installed "all users', after the user's uninstall" "$machine_folder" \
@@ -578,21 +679,21 @@ expect_absent "uninstall for all users, again" "$machine_uninstall_key"
 # values, and a registration that the machine's uninstaller finds pointing
 # at another copy stays, as for the user's.
 reset
-run_installer "$installer" /S '/D=C:\cases\shared'
+run_installer_line '/S /D=C:\Program Files\cases\shared'
 reg_add "$machine_scheme_key" /v EditFlags /t REG_DWORD /d 2
 reg_add "$machine_scheme_key\\DefaultIcon" /ve /d '"C:\cases\launcher\launcher.exe",1'
-run_installer "$installer" /AllUsers /S '/LOG=C:\cases\machine.log' '/D=C:\cases\shared'
+run_installer_line '/AllUsers /S /LOG=C:\cases\machine.log /D=C:\Program Files\cases\shared'
 entry_at=machine check_installed "install for all users over the user's folder" \
-  'C:\cases\shared\quillarch-url-handler' "$english_name" "${installer_links[@]}"
+  'C:\Program Files\cases\shared\quillarch-url-handler' "$english_name" "${installer_links[@]}"
 expect_folders_made "install for all users over the user's folder" \
-  'C:\cases\shared\quillarch-url-handler' 1 all
+  'C:\Program Files\cases\shared\quillarch-url-handler' 1 all
 log_says "install for all users over the user's folder" "$cases/machine.log" \
-  'The chosen folder is not empty, so this installs into a quillarch-url-handler folder inside it: C:\cases\shared\quillarch-url-handler'
-cmp -s "$handler" "$cases/shared/quillarch-url-handler.exe" &&
-  [ -f "$cases/shared/uninstall.exe" ] && [ -f "$cases/shared/uninstall.ini" ] ||
+  'The chosen folder is not empty, so this installs into a quillarch-url-handler folder inside it: C:\Program Files\cases\shared\quillarch-url-handler'
+cmp -s "$handler" "$program_files/cases/shared/quillarch-url-handler.exe" &&
+  [ -f "$program_files/cases/shared/uninstall.exe" ] && [ -f "$program_files/cases/shared/uninstall.ini" ] ||
   fail "install for all users over the user's folder: the user's files changed"
-expect_folders_made "the user's, under all users' folder" 'C:\cases\shared' 1
-expect_our_scheme "the user's, under all users' folder" 'C:\cases\shared'
+expect_folders_made "the user's, under all users' folder" 'C:\Program Files\cases\shared' 2
+expect_our_scheme "the user's, under all users' folder" 'C:\Program Files\cases\shared'
 expect_tree "install for all users over another key" "$machine_scheme_key" <<'EOF2'
 []
 @=URL:quillarch
@@ -603,11 +704,11 @@ EditFlags=dword:2
 [shell]
 [shell\open]
 [shell\open\command]
-@="C:\cases\shared\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+@="C:\Program Files\cases\shared\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 EOF2
 reg_add "$machine_scheme_key\\shell\\open\\command" /ve /d '"C:\cases\launcher\launcher.exe" "%1"'
-run_uninstaller 'C:\cases\shared\quillarch-url-handler\uninstall.exe' /S '/LOG=C:\cases\machine-uninstall.log'
-[ ! -e "$cases/shared/quillarch-url-handler" ] ||
+run_uninstaller 'C:\Program Files\cases\shared\quillarch-url-handler\uninstall.exe' /S '/LOG=C:\cases\machine-uninstall.log'
+[ ! -e "$program_files/cases/shared/quillarch-url-handler" ] ||
   fail "uninstall for all users from the user's folder: its folder is still there"
 expect_absent "uninstall for all users from the user's folder" "$machine_uninstall_key"
 expect_tree "uninstall for all users from another key" "$machine_scheme_key" <<'EOF2'
@@ -624,10 +725,152 @@ EditFlags=dword:2
 EOF2
 log_says "uninstall for all users from another key" "$cases/machine-uninstall.log" \
   'quillarch: links open a handler elsewhere, so that registration is left as it is: "C:\cases\launcher\launcher.exe" "%1"'
-check_installed "the user's, after all users' uninstall in its folder" 'C:\cases\shared' \
+check_installed "the user's, after all users' uninstall in its folder" 'C:\Program Files\cases\shared' \
   "$english_name" "${installer_links[@]}"
-expect_our_scheme "the user's, after all users' uninstall in its folder" 'C:\cases\shared'
-run_uninstaller 'C:\cases\shared\uninstall.exe' /S
+expect_our_scheme "the user's, after all users' uninstall in its folder" 'C:\Program Files\cases\shared'
+run_uninstaller 'C:\Program Files\cases\shared\uninstall.exe' /S
+
+# --- For all users only inside a Program Files folder, as the system
+# resolves the folder: any other /D= exits with 4 and changes nothing, its
+# honest twins install, each by the folder it resolves to. Wine maps a Unix
+# symbolic link in the prefix as a link that the system follows, in both
+# directions: out of Program Files, and into it from a folder any user
+# could point elsewhere.
+reset
+mkdir -p "$cases/outside" "$program_files/cases/real" "$drive_c/Program Files Evil"
+ln -s "$cases/outside" "$program_files/cases/out-link"
+ln -s "$program_files/cases/real" "$cases/in-link"
+while IFS='|' read -r asked verdict where; do
+  what="/AllUsers /D=$asked"
+  run_installer_line "/AllUsers /S /LOG=C:\\cases\\machine.log /D=$asked"
+  if [ "$verdict" = refused ]; then
+    [ "$status" = 4 ] || fail "$what: exit code $status, expected 4"
+    log_says "$what" "$cases/machine.log" \
+      "Nothing was installed: an installation for all users (/AllUsers) goes only inside a Program Files folder, which only administrators may change, and this folder lies outside: $where"
+    [ -z "$(ls -A "$cases/outside")" ] || fail "$what: it wrote into $cases/outside"
+    [ ! -e "$drive_c/users/Public/qh" ] && [ -z "$(ls -A "$drive_c/Program Files Evil")" ] &&
+      [ ! -e "$cases/escape" ] || fail "$what: it made a folder"
+    expect_absent "$what" "$machine_scheme_key"
+    expect_absent "$what" "$machine_uninstall_key"
+  else
+    [ "$status" = 0 ] || fail "$what: exit code $status"
+    entry_at=machine check_installed "$what" "$where" "$english_name" "${installer_links[@]}"
+    scheme_at=$machine_scheme_key expect_our_scheme "$what" "$where"
+    run_uninstaller "$where\\uninstall.exe" /S
+    [ ! -e "$(winepath -u "$where" 2>/dev/null)" ] || fail "$what: uninstall left the folder"
+    expect_absent "$what, uninstalled" "$machine_uninstall_key"
+  fi
+  rm -f "$cases/machine.log"
+done <<'EOF'
+C:\users\Public\qh|refused|C:\users\Public\qh (resolved: C:\users\Public\qh)
+C:\Program Files Evil\x|refused|C:\Program Files Evil\x (resolved: C:\Program Files Evil\x)
+C:\Program Files\..\cases\escape|refused|C:\cases\escape (resolved: C:\cases\escape)
+C:\Program Files\cases\out-link\qh|refused|C:\Program Files\cases\out-link\qh (resolved: C:\cases\outside\qh)
+C:\Program Files\cases\new\deep|installs|C:\Program Files\cases\new\deep
+C:\Program Files (x86)\cases\qh|installs|C:\Program Files (x86)\cases\qh
+C:\Program Files\cases\..\cases\dots|installs|C:\Program Files\cases\dots
+C:\cases\in-link\qh|installs|C:\Program Files\cases\real\qh
+EOF
+# The refusal as a Korean user reads it.
+LC_ALL=ko_KR.UTF-8 run_installer_line '/AllUsers /S /LOG=C:\cases\machine-ko.log /D=C:\users\Public\qh'
+[ "$status" = 4 ] || fail "Korean /AllUsers outside Program Files: exit code $status, expected 4"
+log_says "Korean /AllUsers outside Program Files" "$cases/machine-ko.log" \
+  '설치하지 않았습니다. 모든 사용자용 설치(/AllUsers)는 관리자만 바꿀 수 있는 Program Files 폴더 안에만 할 수 있는데, 이 폴더는 그 밖에 있습니다: C:\users\Public\qh (실제 위치: C:\users\Public\qh)'
+[ ! -e "$drive_c/users/Public/qh" ] || fail "Korean /AllUsers outside Program Files: it made the folder"
+
+# --- Upgrades of an installation as 1.0.0 left it. The user's goes in
+# place and removes the request logs 1.0.0 wrote, which hold links in clear;
+# an upgrade from this version keeps the logs it finds.
+reset
+put_earlier_installation "$folder" current
+put_user_data
+run_installer "$installer" /S '/LOG=C:\cases\upgrade.log'
+[ "$status" = 0 ] || fail "upgrade of 1.0.0: exit code $status"
+check_installed "upgrade of 1.0.0" "$folder" "$english_name" "${installer_links[@]}"
+expect_folders_made "upgrade of 1.0.0" "$folder" 1
+log_says "upgrade of 1.0.0" "$cases/upgrade.log" \
+  "Updating the earlier installation in its folder: $folder"
+log_says "upgrade of 1.0.0" "$cases/upgrade.log" \
+  "The request log of the earlier version holds links in clear, so it was removed: $log_folder"
+[ ! -e "$unix_log_folder" ] || fail "upgrade of 1.0.0: the request log folder is still there"
+export_key "$settings_key" "$work/tree.reg" || fail "upgrade of 1.0.0: the settings went too"
+put_user_data
+run_installer "$installer" /S '/LOG=C:\cases\upgrade-again.log'
+check_installed "upgrade of this version" "$folder" "$english_name" "${installer_links[@]}"
+expect_user_data "upgrade of this version" kept
+run_uninstaller "$folder\\uninstall.exe" /S
+
+# The machine's, where 1.0.0 let it go outside Program Files, is not
+# upgraded: the installer exits with 5, names the fix and changes nothing.
+# Its twin in Program Files is upgraded in place.
+reset
+put_earlier_installation 'C:\users\Public\qh' all
+snapshot "$drive_c/users/Public/qh" >"$work/earlier-before.txt"
+run_installer "$installer" /AllUsers /S '/LOG=C:\cases\machine-upgrade.log'
+[ "$status" = 5 ] || fail "upgrade of 1.0.0 for all users outside Program Files: exit code $status, expected 5"
+snapshot "$drive_c/users/Public/qh" | cmp -s - "$work/earlier-before.txt" ||
+  fail "upgrade of 1.0.0 for all users outside Program Files: its files changed"
+wine reg query "$machine_uninstall_key" /v DisplayVersion </dev/null 2>/dev/null | grep -q '1\.0\.0' ||
+  fail "upgrade of 1.0.0 for all users outside Program Files: its entry changed"
+expect_absent "upgrade of 1.0.0 for all users outside Program Files" "$machine_scheme_key"
+[ ! -e "$unix_machine_folder" ] ||
+  fail "upgrade of 1.0.0 for all users outside Program Files: it installed into Program Files"
+log_says "upgrade of 1.0.0 for all users outside Program Files" "$cases/machine-upgrade.log" \
+  'Nothing was installed: the earlier installation for all users lies outside Program Files, where other users may change its files: C:\users\Public\qh'
+log_says "upgrade of 1.0.0 for all users outside Program Files" "$cases/machine-upgrade.log" \
+  'Uninstall it first (from the list of apps, or with uninstall.exe in that folder), then install again.'
+LC_ALL=ko_KR.UTF-8 run_installer "$installer" /AllUsers /S '/LOG=C:\cases\machine-upgrade-ko.log'
+[ "$status" = 5 ] || fail "Korean upgrade of 1.0.0 for all users outside Program Files: exit code $status, expected 5"
+log_says "Korean upgrade of 1.0.0 for all users outside Program Files" "$cases/machine-upgrade-ko.log" \
+  '설치하지 않았습니다. 이전의 모든 사용자용 설치가 Program Files 밖에 있어 다른 사용자도 그 파일을 바꿀 수 있습니다: C:\users\Public\qh'
+snapshot "$drive_c/users/Public/qh" | cmp -s - "$work/earlier-before.txt" ||
+  fail "Korean upgrade of 1.0.0 for all users outside Program Files: its files changed"
+reset
+put_earlier_installation "$machine_folder" all
+run_installer "$installer" /AllUsers /S
+[ "$status" = 0 ] || fail "upgrade of 1.0.0 for all users: exit code $status"
+entry_at=machine check_installed "upgrade of 1.0.0 for all users" "$machine_folder" \
+  "$english_name" "${installer_links[@]}"
+expect_folders_made "upgrade of 1.0.0 for all users" "$machine_folder" 1 all
+run_uninstaller "$machine_folder\\uninstall.exe" /S
+[ ! -e "$unix_machine_folder" ] || fail "uninstall after the upgrade of 1.0.0 for all users: its folder is still there"
+
+# --- The user's entry names a folder of another program's (its own
+# uninstall.ini among the files): the upgrade does not follow it but
+# installs as a first installation, says so, and the other program's
+# files stay byte for byte through the installation and the uninstallation.
+reset
+foreign="$cases/foreign"
+mkdir -p "$foreign"
+cp "$work/foreign-uninstall.exe" "$foreign/uninstall.exe"
+printf '[uninstall]\r\nfolders_made=0\r\n' >"$foreign/uninstall.ini"
+echo "another program" >"$foreign/quillarch-doctor.exe"
+snapshot "$foreign" >"$work/foreign-before.txt"
+reg_add "$uninstall_key" /v InstallLocation /d 'C:\cases\foreign'
+run_installer "$installer" /S '/LOG=C:\cases\install.log'
+[ "$status" = 0 ] || fail "install beside a foreign entry: exit code $status"
+check_installed "install beside a foreign entry" "$folder" "$english_name" "${installer_links[@]}"
+log_says "install beside a foreign entry" "$cases/install.log" \
+  'The entry in the list of apps names a folder that holds no installation of ours, so this installs as a first installation: C:\cases\foreign'
+snapshot "$foreign" | cmp -s - "$work/foreign-before.txt" ||
+  fail "install beside a foreign entry: the other program's files changed"
+run_uninstaller "$folder\\uninstall.exe" /S
+snapshot "$foreign" | cmp -s - "$work/foreign-before.txt" ||
+  fail "uninstall beside a foreign entry: the other program's files changed"
+expect_absent "uninstall beside a foreign entry" "$uninstall_key"
+
+# --- A file of ours that cannot be removed (here a folder by the doctor's
+# name): the record stays, so that the folder is still known as ours.
+reset
+run_installer "$installer" /S
+rm "$unix_folder/quillarch-doctor.exe"
+mkdir -p "$unix_folder/quillarch-doctor.exe"
+echo busy >"$unix_folder/quillarch-doctor.exe/in-use"
+run_uninstaller "$folder\\uninstall.exe" /S '/LOG=C:\cases\uninstall.log'
+[ "$(cd "$unix_folder" 2>/dev/null && ls -A | tr '\n' ' ')" = "quillarch-doctor.exe uninstall.ini " ] ||
+  fail "uninstall with a file in use: left [$(cd "$unix_folder" 2>/dev/null && ls -A | tr '\n' ' ')]"
+log_says "uninstall with a file in use" "$cases/uninstall.log" \
+  "Not every file of ours could be removed, so the installation's record (uninstall.ini) and its folder stay: $folder"
 
 # --- Installers built here: with both links and a stand-in for the
 # signing command, which marks the file it is given; with the about link
