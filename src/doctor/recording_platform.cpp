@@ -157,7 +157,8 @@ constexpr PlatformOps kRecordingPlatform = {
     RecordedLeadByte,    RecordedValidText,    RecordedEnvironment,
     RecordedSetting,     RecordedMakeFolder,   RecordedFileSize,
     RecordedMove,        RecordedAppend,       RecordedTime,
-    RecordedAcquireLock, RecordedReleaseLock,  RecordedClock, RecordedRemoteDrive,
+    RecordedAcquireLock, RecordedReleaseLock,  RecordedClock,
+    RecordedRemoteDrive,
 };
 
 }  // namespace

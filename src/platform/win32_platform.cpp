@@ -418,7 +418,8 @@ constexpr PlatformOps kSystemPlatform = {
     Win32IsLeadByte,        Win32IsValidAnsiText,     Win32EnvironmentValue,
     Win32UserSetting,       Win32MakeFolder,          Win32FileSize,
     Win32MoveFileOver,      Win32AppendToFile,        Win32LocalTime,
-    Win32AcquireLock,       Win32ReleaseLock,         Win32ClockMs, Win32IsRemoteDrive,
+    Win32AcquireLock,       Win32ReleaseLock,         Win32ClockMs,
+    Win32IsRemoteDrive,
 };
 
 }  // namespace

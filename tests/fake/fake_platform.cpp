@@ -1087,7 +1087,8 @@ constexpr PlatformOps kFakePlatform = {
     FakeIsLeadByte,        FakeIsValidAnsiText,     FakeEnvironmentValue,
     FakeUserSetting,       FakeMakeFolder,          FakeFileSize,
     FakeMoveFileOver,      FakeAppendToFile,        FakeLocalTime,
-    FakeAcquireLock,       FakeReleaseLock,         FakeClockMs, FakeIsRemoteDrive,
+    FakeAcquireLock,       FakeReleaseLock,         FakeClockMs,
+    FakeIsRemoteDrive,
 };
 
 constexpr DoctorPlatformOps kFakeDoctorPlatform = {
