@@ -607,11 +607,16 @@ def check_at_once(session: e2e.Session, count: int = AT_ONCE,
         if links.count(link) != expected:
             problems.append("the link of run %d is in %d records, not %d" %
                             (number, links.count(link), expected))
+    # The length of the whole redacted link, which its cut names: the
+    # reserved field (the third filler) is written as "<250 bytes>".
+    whole_length = {kept_link(n): len(at_once_link(n)) - 250 + 11
+                    for n in range(1, count + 1)}
     for record in records:
         if record.link is None or not record.link.startswith(b"quillarch:"):
             continue
         problems += field_problems(record, [
-            ("redacted", "yes"), ("link", record.link), ("cut", "737"),
+            ("redacted", "yes"), ("link", record.link),
+            ("cut", str(whole_length.get(record.link, 0))),
             ("reason", "request-incomplete"), ("detail", "argument"),
             ("exit", "1")])
     return problems
@@ -621,10 +626,10 @@ def check_at_once(session: e2e.Session, count: int = AT_ONCE,
 # longest kind.
 BOUND = 262144
 MARGIN = 4096
-# A burst of handlers at once into a log near its bound: about a kilobyte
+# A burst of handlers at once into a log near its bound: about 500 bytes
 # each, so that the log is renamed once, about halfway.
 BURST = 240
-BURST_LAID = 140000
+BURST_LAID = 200000
 # The writers' mutex held all through sixty handlers at once, into a log
 # with room for about a dozen of their records before the margin's end.
 LOCK_HELD_BURST_MS = 15000
@@ -647,10 +652,13 @@ HELD_SCENARIO = Scenario("a game start while the log is held", url=MISSING_URL,
                          files=[launcher()],
                          starts=[Start(HELPER, "100 level,7",
                                        DEFAULT_START_DIR)])
-HELD_FIELDS = [("link", MISSING_URL), ("reason", "pause"), ("ms", "500"),
+HELD_FIELDS = [("redacted", "yes"),
+               ("link", b"quillarch:/?%5CGames%5CSample,205,info.ini,,"
+                        b"startgame,<7 bytes>,,"),
+               ("reason", "pause"), ("ms", "500"),
                ("reason", "helper-start"), ("code", "100"),
                ("program", r"C:\Games\Sample\bin\patch.exe"),
-               ("line", "100 level,7"), ("dir", DEFAULT_START_DIR),
+               ("line", "100 <7 bytes>"), ("dir", DEFAULT_START_DIR),
                ("started", "yes"), ("exit", "1")]
 
 
