@@ -121,6 +121,10 @@ std::optional<std::uint64_t> RecordedFileSize(const std::string& path) {
   return g_real->file_size(path);
 }
 
+std::optional<char> RecordedLastByte(const std::string& path) {
+  return g_real->last_file_byte(path);
+}
+
 bool RecordedMove(const std::string& from, const std::string& to) {
   Record(PlatformEventKind::kWrite, from, false).second = to;
   return false;
@@ -153,8 +157,9 @@ constexpr PlatformOps kRecordingPlatform = {
     RecordedLaunch,      RecordedMessage,      RecordedPause,
     RecordedLeadByte,    RecordedValidText,    RecordedEnvironment,
     RecordedSetting,     RecordedMakeFolder,   RecordedFileSize,
-    RecordedMove,        RecordedAppend,       RecordedTime,
-    RecordedAcquireLock, RecordedReleaseLock,  RecordedRemoteDrive,
+    RecordedLastByte,    RecordedMove,         RecordedAppend,
+    RecordedTime,        RecordedAcquireLock,  RecordedReleaseLock,
+    RecordedRemoteDrive,
 };
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -227,19 +229,29 @@ std::optional<std::string> Win32UserProfileFolder() {
   return Win32KnownFolderPath(FOLDERID_Profile);
 }
 
-std::optional<std::string> Win32ReadWholeFile(const std::string& path) {
+std::optional<std::string> Win32ReadFileEnd(const std::string& path,
+                                            std::size_t max_bytes) {
   const HANDLE file =
       CreateFileA(path.c_str(), GENERIC_READ,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  LARGE_INTEGER size = {};
+  LARGE_INTEGER from = {};
+  bool ok = GetFileSizeEx(file, &size) != FALSE;
+  if (ok && static_cast<std::uint64_t>(size.QuadPart) > max_bytes) {
+    from.QuadPart = size.QuadPart - static_cast<LONGLONG>(max_bytes);
+    ok = SetFilePointerEx(file, from, nullptr, FILE_BEGIN) != FALSE;
+  }
   std::string content;
   char buffer[65536];
   DWORD got = 0;
-  bool ok = true;
-  while (
-      (ok = (ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE)) &&
-      got > 0) {
+  while (ok && content.size() < max_bytes) {
+    const std::size_t wanted =
+        std::min(sizeof buffer, max_bytes - content.size());
+    ok = ReadFile(file, buffer, static_cast<DWORD>(wanted), &got, nullptr) !=
+         FALSE;
+    if (!ok || got == 0) break;
     content.append(buffer, got);
   }
   CloseHandle(file);
@@ -253,7 +265,7 @@ constexpr DoctorPlatformOps kSystemDoctorPlatform = {
     Win32RegistryString,
     Win32ReadProgramIdentity,
     Win32UserProfileFolder,
-    Win32ReadWholeFile,
+    Win32ReadFileEnd,
     Win32ToUtf8,
     Win32WriteOutput,
 };

@@ -25,6 +25,7 @@ void ContractFailure(const char* file, int line, const std::string& message) {
 
 int main(int argc, char** argv) {
   UsePlatform(SystemPlatform());
+  UseDoctorPlatform(SystemDoctorPlatform());
   int passed = 0;
   int failed = 0;
   const unsigned code_page = GetACP();

@@ -933,6 +933,12 @@ std::optional<std::uint64_t> FakeFileSize(const std::string& path) {
   return text->size();
 }
 
+std::optional<char> FakeLastFileByte(const std::string& path) {
+  const std::string* text = FindFile(FullPath(path));
+  if (text == nullptr || text->empty()) return std::nullopt;
+  return text->back();
+}
+
 bool FakeMoveFileOver(const std::string& from, const std::string& to) {
   const std::string source = FullPath(from);
   const std::string target = FullPath(to);
@@ -1000,10 +1006,12 @@ std::optional<std::string> FakeUserProfileFolder() {
   return g_world.user_profile_folder;
 }
 
-std::optional<std::string> FakeReadWholeFile(const std::string& path) {
+std::optional<std::string> FakeReadFileEnd(const std::string& path,
+                                           std::size_t max_bytes) {
   const std::string* text = FindFile(FullPath(path));
   if (text == nullptr) return std::nullopt;
-  return *text;
+  return text->size() > max_bytes ? text->substr(text->size() - max_bytes)
+                                  : *text;
 }
 
 namespace {
@@ -1016,8 +1024,9 @@ constexpr PlatformOps kFakePlatform = {
     FakeLaunchProgram,     FakeShowMessage,         FakePauseMs,
     FakeIsLeadByte,        FakeIsValidAnsiText,     FakeEnvironmentValue,
     FakeUserSetting,       FakeMakeFolder,          FakeFileSize,
-    FakeMoveFileOver,      FakeAppendToFile,        FakeLocalTime,
-    FakeAcquireLock,       FakeReleaseLock,         FakeIsRemoteDrive,
+    FakeLastFileByte,      FakeMoveFileOver,        FakeAppendToFile,
+    FakeLocalTime,         FakeAcquireLock,         FakeReleaseLock,
+    FakeIsRemoteDrive,
 };
 
 constexpr DoctorPlatformOps kFakeDoctorPlatform = {
@@ -1026,7 +1035,7 @@ constexpr DoctorPlatformOps kFakeDoctorPlatform = {
     FakeRegistryString,
     FakeReadProgramIdentity,
     FakeUserProfileFolder,
-    FakeReadWholeFile,
+    FakeReadFileEnd,
     FakeToUtf8,
     FakeWriteOutput,
 };
