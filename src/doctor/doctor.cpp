@@ -588,7 +588,7 @@ std::string Echo(const View& view, const std::string& text) {
          shown + CharLength(text, shown) <= kDoctorEchoBytes) {
     shown += CharLength(text, shown);
   }
-  const std::string quoted = Quoted(view, text.substr(0, shown));
+  std::string quoted = Quoted(view, text.substr(0, shown));
   if (shown == text.size()) return quoted;
   const auto bytes = static_cast<int>(
       std::min<std::size_t>(text.size(), std::numeric_limits<int>::max()));

@@ -217,8 +217,10 @@ bool ReadField(std::string_view key, const std::string& value,
     entry.account.link = value;
   } else if (key == "cut") {
     return ReadCut(previous_key, value, entry);
-  } else if (entry.outcomes_left_out != 0) {
-    return false;  // only the exit code follows
+  } else if (entry.outcomes_left_out != 0 || key == "time" || key == "check") {
+    // Only the exit code follows the count of outcomes left out; the time
+    // and the check stand only at their places.
+    return false;
   } else if (key == "more") {
     const std::optional<std::size_t> count = Count(value);
     if (!count || *count < 1) return false;
@@ -231,10 +233,18 @@ bool ReadField(std::string_view key, const std::string& value,
     entry.box_texts.emplace_back();
     entry.cuts.emplace_back();
     reading.keys_seen.push_back(0);
-  } else if (key == "time" || key == "check") {
-    return false;  // only at their places
   } else {
     return !outcomes.empty() && ReadOutcomeField(key, value, reading);
+  }
+  return true;
+}
+
+// Whether every outcome holds the fields it is never written without.
+bool HasRequiredKeys(const Reading& reading) {
+  const std::vector<Outcome>& outcomes = reading.entry.account.outcomes;
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    const unsigned required = RequiredKeys(outcomes[i].reason);
+    if ((reading.keys_seen[i] & required) != required) return false;
   }
   return true;
 }
@@ -278,13 +288,10 @@ std::optional<LogEntry> ParseLogRecord(const std::string& line) {
       entry.time = *value;
     } else if (key == "exit") {
       const std::optional<int> code = Number(*value);
-      if (!code || i + 1 != fields.size()) return std::nullopt;
-      entry.account.exit_code = *code;
-      for (std::size_t o = 0; o < entry.account.outcomes.size(); ++o) {
-        const unsigned required =
-            RequiredKeys(entry.account.outcomes[o].reason);
-        if ((reading.keys_seen[o] & required) != required) return std::nullopt;
+      if (!code || i + 1 != fields.size() || !HasRequiredKeys(reading)) {
+        return std::nullopt;
       }
+      entry.account.exit_code = *code;
       return entry;
     } else if (!ReadField(key, *value, previous_key, reading)) {
       return std::nullopt;
