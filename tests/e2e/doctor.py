@@ -1301,13 +1301,14 @@ def fill(volume: Path) -> Path:
 
 def cut_by_a_full_disk(session: e2e.Session, volume: Path) -> tuple:
     """Runs the handler into the full volume until a record is cut; then
-    frees it and runs the handler once more. The problems, and the log."""
+    frees it and runs the handler once more. The problems, the log, and how
+    many records must be whole in it: every run's but the cut one's."""
     log = volume / "requests.log"
     problems = handler_run(session)
     if not log.is_file():
-        return problems + ["the first run wrote no log"], b""
+        return problems + ["the first run wrote no log"], b"", 0
     filler = fill(volume)
-    for _ in range(20):
+    for runs in range(2, 22):
         before = log.read_bytes()
         problems += handler_run(session)
         after = log.read_bytes()
@@ -1316,20 +1317,20 @@ def cut_by_a_full_disk(session: e2e.Session, volume: Path) -> tuple:
         if after == before:
             return problems + ["the full volume took no byte of a record "
                                "(%d bytes in the log): nothing was cut" %
-                               len(after)], after
+                               len(after)], after, runs - 1
     else:
-        return problems + ["20 runs and no record cut"], log.read_bytes()
+        return problems + ["20 runs and no record cut"], log.read_bytes(), 0
     print("      a record cut by the full volume: %d bytes written of it" %
           (len(after) - len(before)))
     filler.unlink()
     problems += handler_run(session)
-    return problems, log.read_bytes()
+    return problems, log.read_bytes(), runs
 
 
-def full_disk_problems(run: DoctorRun, log: bytes) -> list:
-    """The doctor's --log report of `log`: each whole record with its own
-    time, each other line named as damaged, and nothing of a damaged line
-    shown as a run."""
+def full_disk_problems(run: DoctorRun, log: bytes, records: int) -> list:
+    """The doctor's --log report of `log`, which must hold `records` whole
+    records: each whole record with its own time, each other line named as
+    damaged, and nothing of a damaged line shown as a run."""
     problems = list(run.problems)
     if run.exit_code != 0:
         problems.append("doctor's exit code: expected 0, got %s" %
@@ -1338,6 +1339,9 @@ def full_disk_problems(run: DoctorRun, log: bytes) -> list:
     if lines and lines[-1] == b"":
         lines.pop()
     whole = whole_records(log)
+    if len(whole) != records:
+        problems.append("%d whole records in the log, not %d: a record was "
+                        "lost to the line before it" % (len(whole), records))
     damaged = [n for n in range(1, len(lines) + 1)
                if n not in {number for number, _ in whole}]
     if not damaged:
@@ -1380,6 +1384,7 @@ def check_full_disk(session: e2e.Session, case: FullDisk, options) -> tuple:
         (folder / "requests.log").write_bytes(FIXTURE_LOG)
         problems += handler_run(session)
         log = (folder / "requests.log").read_bytes()
+        records = 1
     else:
         volume = (options.work / "full-disk-volume").resolve()
         volume.mkdir(parents=True, exist_ok=True)
@@ -1394,16 +1399,16 @@ def check_full_disk(session: e2e.Session, case: FullDisk, options) -> tuple:
         try:
             folder.parent.mkdir(parents=True, exist_ok=True)
             folder.symlink_to(volume, target_is_directory=True)
-            found, log = cut_by_a_full_disk(session, volume)
+            found, log, records = cut_by_a_full_disk(session, volume)
             problems += found
             run = run_doctor(session, DEFAULT_START_DIR, ["--log", "50"])
         finally:
             if folder.is_symlink():
                 folder.unlink()
             subprocess.run(["umount", str(volume)], capture_output=True)
-        return run, None, problems + full_disk_problems(run, log)
+        return run, None, problems + full_disk_problems(run, log, records)
     run = run_doctor(session, DEFAULT_START_DIR, ["--log", "50"])
-    return run, None, problems + full_disk_problems(run, log)
+    return run, None, problems + full_disk_problems(run, log, records)
 
 
 def check_command(session: e2e.Session, case: Command, options) -> tuple:
