@@ -524,9 +524,9 @@ std::size_t RecordCount(const std::vector<LogLine>& lines) {
   return count;
 }
 
-// The lines of the last kDoctorLogTailBytes of the log file at `path`; the
-// first one is left out when the file began before them (only its end was
-// read). Nothing when the file cannot be read.
+// The lines of the last kDoctorLogTailBytes of the log file at `path`, but
+// empty ones; the first one is left out when the file began before them
+// (only its end was read). Nothing when the file cannot be read.
 std::optional<std::vector<LogLine>> ReadLogFile(const std::string& path,
                                                 const char* name,
                                                 LogLines& read) {
@@ -546,9 +546,12 @@ std::optional<std::vector<LogLine>> ReadLogFile(const std::string& path,
     const std::size_t end = content->find('\n', from);
     const std::size_t stop = end == std::string::npos ? content->size() : end;
     std::string text = content->substr(from, stop - from);
+    from = stop + 1;
+    // An empty line holds nothing of a run: a writer that found the file
+    // mid-write of another began a fresh line needlessly.
+    if (text.empty()) continue;
     std::optional<LogEntry> entry = ParseLogRecord(text);
     lines.push_back({name, number, std::move(text), std::move(entry)});
-    from = stop + 1;
   }
   read.files_read.insert(read.files_read.begin(), LogFile{path, unread});
   return lines;

@@ -2041,6 +2041,24 @@ TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
     종료 코드 / exit code: 1
 )--",
        0},
+      // A writer that found the file in the middle of another's write.
+      {"an empty line between records",
+       [] {
+         AddFile(kLogFile,
+                 "time=2026-12-19 09:30:05.250\texit=9\tcheck=35\n\n"
+                 "time=2026-12-19 09:30:06.250\texit=1\tcheck=35\n");
+       },
+       {"--log"},
+       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 / record: 2026-12-19 09:30:05.250
+    링크 / link: 없음 (인수가 하나가 아님) / none (not exactly one argument)
+    종료 코드 / exit code: 9
+기록 / record: 2026-12-19 09:30:06.250
+    링크 / link: 없음 (인수가 하나가 아님) / none (not exactly one argument)
+    종료 코드 / exit code: 1
+)--",
+       0},
       {"a long damaged line, shown in part",
        [] {
          LauncherWorld();
