@@ -1,8 +1,10 @@
 #include "doctor/doctor.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -497,64 +499,117 @@ void ShowOutcome(const View& view, const Outcome& outcome, const char* indent) {
 
 // --- The request log -------------------------------------------------------
 
+// One line of a log file, and the record it holds: nothing for a damaged
+// line (cut short, glued to another, or no record at all), which is never
+// shown as a run.
 struct LogLine {
   const char* file;
-  std::size_t number;  // from 1
+  std::size_t number;  // from 1, in the part of the file read
   std::string text;
-  bool whole;  // it ended with its line end
+  std::optional<LogEntry> entry;
+};
+
+// A log file read from its end.
+struct LogFile {
+  std::string path;
+  std::uint64_t unread = 0;  // bytes before the part read
 };
 
 struct LogLines {
-  std::vector<std::string> files_read;  // oldest first; none: there is no log
-  std::vector<LogLine> lines;           // oldest first
+  std::vector<LogFile> files_read;  // oldest first; none: there is no log
+  std::vector<LogLine> lines;       // oldest first
 };
 
-// How many lines `content` holds, a last one without its line end too.
-std::size_t LineCount(const std::string& content) {
+std::size_t RecordCount(const std::vector<LogLine>& lines) {
   std::size_t count = 0;
-  for (std::size_t i = 0; i < content.size(); ++i) {
-    if (content[i] == '\n' || i + 1 == content.size()) ++count;
-  }
+  for (const LogLine& line : lines) count += line.entry ? 1 : 0;
   return count;
 }
 
-// Adds the file at `path`, when it was read, and the last `keep` of its
-// lines to `read`.
-void AddFile(const std::string& path, const char* name,
-             const std::optional<std::string>& content, std::size_t keep,
-             LogLines& read) {
-  if (!content) return;
-  read.files_read.push_back(path);
-  const std::size_t total = LineCount(*content);
-  std::size_t number = 1;
-  for (std::size_t from = 0; from < content->size(); ++number) {
-    const std::size_t end = content->find('\n', from);
-    const bool whole = end != std::string::npos;
-    if (number + keep > total) {
-      read.lines.push_back({name, number,
-                            content->substr(from, whole ? end - from : end),
-                            whole});
-    }
-    if (!whole) break;
-    from = end + 1;
+// The lines of the last kDoctorLogTailBytes of the log file at `path`, but
+// empty ones; the first one is left out when the file began before them
+// (only its end was read). Nothing when the file cannot be read.
+std::optional<std::vector<LogLine>> ReadLogFile(const std::string& path,
+                                                const char* name,
+                                                LogLines& read) {
+  const std::optional<std::string> content =
+      ReadFileEnd(path, kDoctorLogTailBytes);
+  if (!content) return std::nullopt;
+  const std::uint64_t size = FileSize(path).value_or(content->size());
+  const std::uint64_t unread =
+      size > content->size() ? size - content->size() : 0;
+  std::vector<LogLine> lines;
+  std::size_t from = 0;
+  if (unread > 0) {
+    const std::size_t end = content->find('\n');
+    from = end == std::string::npos ? content->size() : end + 1;
   }
+  for (std::size_t number = 1; from < content->size(); ++number) {
+    const std::size_t end = content->find('\n', from);
+    const std::size_t stop = end == std::string::npos ? content->size() : end;
+    std::string text = content->substr(from, stop - from);
+    from = stop + 1;
+    // An empty line holds nothing of a run: a writer that found the file
+    // mid-write of another began a fresh line needlessly.
+    if (text.empty()) continue;
+    std::optional<LogEntry> entry = ParseLogRecord(text);
+    lines.push_back({name, number, std::move(text), std::move(entry)});
+  }
+  read.files_read.insert(read.files_read.begin(), LogFile{path, unread});
+  return lines;
 }
 
-// The last `count` lines of the log, from requests.1.log before
-// requests.log when requests.log alone holds fewer.
+// The lines of the log from its last `count` records on (damaged lines
+// among them too), from requests.1.log before requests.log when
+// requests.log alone holds fewer records.
 LogLines LastLogLines(const std::string& folder, std::size_t count) {
-  const std::string path = LogPath(folder);
-  const std::optional<std::string> newer = ReadWholeFile(path);
-  const std::size_t newer_lines = newer ? LineCount(*newer) : 0;
-  const std::string old_path = OldLogPath(folder);
-  const std::size_t wanted_older =
-      newer_lines < count ? count - newer_lines : 0;
-  const std::optional<std::string> older =
-      wanted_older > 0 ? ReadWholeFile(old_path) : std::nullopt;
   LogLines read;
-  AddFile(old_path, kOldLogFileName, older, wanted_older, read);
-  AddFile(path, kLogFileName, newer, count, read);
+  read.lines = ReadLogFile(LogPath(folder), kLogFileName, read)
+                   .value_or(std::vector<LogLine>());
+  if (RecordCount(read.lines) < count) {
+    std::optional<std::vector<LogLine>> older =
+        ReadLogFile(OldLogPath(folder), kOldLogFileName, read);
+    if (older) {
+      older->insert(older->end(), read.lines.begin(), read.lines.end());
+      read.lines = std::move(*older);
+    }
+  }
+  // From the count-th record from the end (all lines when there are fewer).
+  std::size_t first = read.lines.size();
+  for (std::size_t records = 0; first > 0 && records < count;) {
+    --first;
+    if (read.lines[first].entry) ++records;
+  }
+  read.lines.erase(read.lines.begin(),
+                   read.lines.begin() + static_cast<std::ptrdiff_t>(first));
   return read;
+}
+
+// A damaged line as the doctor shows it: at most its first kDoctorEchoBytes
+// (never half a character), quoted, and its length when there is more.
+std::string Echo(const View& view, const std::string& text) {
+  std::size_t shown = 0;
+  while (shown < text.size() &&
+         shown + CharLength(text, shown) <= kDoctorEchoBytes) {
+    shown += CharLength(text, shown);
+  }
+  std::string quoted = Quoted(view, text.substr(0, shown));
+  if (shown == text.size()) return quoted;
+  const auto bytes = static_cast<int>(
+      std::min<std::size_t>(text.size(), std::numeric_limits<int>::max()));
+  return Joined({quoted, " (", Korean(MessageWithNumber(kDoctorEchoCut, bytes)),
+                 " / only its beginning is shown, ", DecimalText(bytes),
+                 " bytes in all)"});
+}
+
+// "N damaged lines skipped", when there are any.
+void ShowDamagedCount(const char* indent, std::size_t damaged) {
+  if (damaged == 0) return;
+  const auto count = static_cast<int>(damaged);
+  Say({indent, Korean(MessageWithNumber(kDoctorDamagedSkipped, count)), " / ",
+       DecimalText(count),
+       damaged == 1 ? " damaged line skipped (no run)"
+                    : " damaged lines skipped (no runs)"});
 }
 
 // "cut: <key>: only its beginning is logged, N bytes in all".
@@ -568,18 +623,18 @@ void ShowCut(const char* indent, const std::string& key, std::size_t bytes) {
 }
 
 // One record, each line after `indent`: its time, link, outcomes and exit
-// code; a line that is no whole record is named with its place and shown as
-// it is.
+// code; a damaged line is named with its place and shown in part, as no
+// run.
 void ShowRecord(const View& view, const LogLine& line, const char* indent) {
-  const std::optional<LogEntry> entry =
-      line.whole ? ParseLogRecord(line.text) : std::nullopt;
+  const std::optional<LogEntry>& entry = line.entry;
   constexpr Piece kRecord = Both(kDoctorRecord, "record");
   if (!entry) {
-    Say({indent, kRecord, ": ",
-         Both(kDoctorCutRecord, "a line that is no whole record (cut short)"),
+    Say({indent,
+         Both(kDoctorDamagedLine,
+              "a damaged line (cut short or unreadable), no run"),
          ": ", line.file, ":",
          DecimalText(static_cast<std::int64_t>(line.number)), " ",
-         Quoted(view, line.text)});
+         Echo(view, line.text)});
     return;
   }
   SayField(indent, kRecord, Plain(view, entry->time));
@@ -651,11 +706,22 @@ int ShowLog(const View& view, std::size_t count) {
              Quoted(view, LogPath(*folder)));
     return kDoctorLogMissing;
   }
-  for (const std::string& file : read.files_read) {
-    SayField("", Both(kDoctorLogFile, "log file"), Quoted(view, file));
+  for (const LogFile& file : read.files_read) {
+    SayField("", Both(kDoctorLogFile, "log file"), Quoted(view, file.path));
+    if (file.unread > 0) {
+      Say({"    ",
+           Both(kDoctorLogEndOnly,
+                "only the file's end is read: its first line there and the "
+                "bytes before it are left out"),
+           ": ", DecimalText(static_cast<std::int64_t>(file.unread)),
+           " bytes"});
+    }
   }
-  if (read.lines.empty()) Say({Both(kDoctorNoRecords, "no records")});
+  if (RecordCount(read.lines) == 0) {
+    Say({Both(kDoctorNoRecords, "no records")});
+  }
   for (const LogLine& line : read.lines) ShowRecord(view, line, "");
+  ShowDamagedCount("", read.lines.size() - RecordCount(read.lines));
   return kDoctorLogShown;
 }
 
@@ -1068,12 +1134,25 @@ void ShowLastRun(const View& view) {
   Say({Both(kDoctorLastRun, "last run"), ":"});
   const std::optional<std::string> folder = FolderOfLog("    ");
   if (!folder) return;
+  // The last record, and how many damaged lines came after it; no line of
+  // the log is shown but a record, which is bounded.
   const LogLines read = LastLogLines(*folder, 1);
-  if (read.lines.empty()) {
+  std::size_t damaged = 0;
+  const LogLine* last = nullptr;
+  for (const LogLine& line : read.lines) {
+    if (line.entry) {
+      last = &line;
+      damaged = 0;
+    } else {
+      ++damaged;
+    }
+  }
+  ShowDamagedCount("    ", damaged);
+  if (last == nullptr) {
     Say({"    ", Both(kDoctorNoRun, "none in the request log")});
     return;
   }
-  ShowRecord(view, read.lines.back(), "    ");
+  ShowRecord(view, *last, "    ");
 }
 
 int CheckInstallation(const View& view) {

@@ -31,6 +31,12 @@ inline constexpr int kDoctorUsageError = 2;
 // this many digits (a longer one is a usage error).
 inline constexpr std::size_t kDoctorDefaultLogRecords = 10;
 inline constexpr std::size_t kDoctorLogCountDigits = 5;
+// Of each log file, only its last this many bytes are read: twice the
+// bound a log is renamed at, so that every honest log is read whole, and no
+// file put in its place (a line of 10 MB) is read into memory.
+inline constexpr std::size_t kDoctorLogTailBytes = 524288;  // 512 KB
+// A damaged line of the log is shown up to this many bytes.
+inline constexpr std::size_t kDoctorEchoBytes = 200;
 
 // The internal name in the version resource of the handler's program.
 inline constexpr char kHandlerInternalName[] = "quillarch-url-handler";

@@ -121,6 +121,10 @@ std::optional<std::uint64_t> RecordedFileSize(const std::string& path) {
   return g_real->file_size(path);
 }
 
+std::optional<char> RecordedLastByte(const std::string& path) {
+  return g_real->last_file_byte(path);
+}
+
 bool RecordedMove(const std::string& from, const std::string& to) {
   Record(PlatformEventKind::kWrite, from, false).second = to;
   return false;
@@ -149,16 +153,16 @@ bool RecordedRemoteDrive(const std::string& drive) {
 }
 
 constexpr PlatformOps kRecordingPlatform = {
-    RecordedInitialise,  RecordedSystemDrive,  RecordedDesktop,
-    RecordedIni,         RecordedExists,       RecordedEntryName,
-    RecordedLongPath,    RecordedFinalPath,    RecordedProfiles,
-    RecordedUserFolder,  RecordedSetDirectory, RecordedWorkingDirectory,
-    RecordedLaunch,      RecordedMessage,      RecordedPause,
-    RecordedLeadByte,    RecordedValidText,    RecordedEnvironment,
-    RecordedSetting,     RecordedMakeFolder,   RecordedFileSize,
-    RecordedMove,        RecordedAppend,       RecordedTime,
-    RecordedAcquireLock, RecordedReleaseLock,  RecordedClock,
-    RecordedRemoteDrive,
+    RecordedInitialise, RecordedSystemDrive,  RecordedDesktop,
+    RecordedIni,        RecordedExists,       RecordedEntryName,
+    RecordedLongPath,   RecordedFinalPath,    RecordedProfiles,
+    RecordedUserFolder, RecordedSetDirectory, RecordedWorkingDirectory,
+    RecordedLaunch,     RecordedMessage,      RecordedPause,
+    RecordedLeadByte,   RecordedValidText,    RecordedEnvironment,
+    RecordedSetting,    RecordedMakeFolder,   RecordedFileSize,
+    RecordedLastByte,   RecordedMove,         RecordedAppend,
+    RecordedTime,       RecordedAcquireLock,  RecordedReleaseLock,
+    RecordedClock,      RecordedRemoteDrive,
 };
 
 }  // namespace

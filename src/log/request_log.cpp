@@ -98,9 +98,9 @@ std::string OutcomeFields(const Outcome& outcome) {
   return "\t" + fields;
 }
 
-// Room kept at the end of every record for "<tab>more=N<tab>exit=N" and the
-// newline, each number at its longest.
-constexpr std::size_t kRecordTailBytes = 48;
+// Room kept at the end of every record for "<tab>more=N<tab>exit=N<tab>
+// check=N" and the newline, each number at its longest.
+constexpr std::size_t kRecordTailBytes = 60;
 
 }  // namespace
 
@@ -134,8 +134,24 @@ std::string FormatLogRecord(const RunAccount& account, LogValues values) {
         DecimalText(static_cast<std::int64_t>(kept.outcomes.size() - written)));
   }
   AddField(record, "exit", DecimalText(kept.exit_code));
+  // Last, how many bytes came before it: a record cut short, or with the
+  // start of another glued before it, never adds up.
+  AddField(record, "check",
+           DecimalText(static_cast<std::int64_t>(record.size())));
   return record + "\n";
 }
+
+namespace {
+
+// `record` as it is appended to the file at `path`: after a line end when
+// the file ends without one (the rest of a record cut short), so that the
+// record begins a line of its own. One write still carries both.
+std::string OnAFreshLine(const std::string& path, const std::string& record) {
+  const std::optional<char> last = LastFileByte(path);
+  return last && *last != '\n' ? "\n" + record : record;
+}
+
+}  // namespace
 
 void WriteRequestLog(const RunAccount& account) {
   const std::optional<std::uint32_t> setting =
@@ -155,13 +171,13 @@ void WriteRequestLog(const RunAccount& account) {
       MoveFileOver(path, OldLogPath(*folder));
     }
   }
+  const std::string record = FormatLogRecord(
+      account,
+      setting == kLogWholeValue ? LogValues::kWhole : LogValues::kRedacted);
   // The file's own turn, which every writer takes, looks at the size each
   // record is written after: however many append without the lock, none
   // takes the file past the margin.
-  AppendToFile(path,
-               FormatLogRecord(account, setting == kLogWholeValue
-                                            ? LogValues::kWhole
-                                            : LogValues::kRedacted),
+  AppendToFile(path, OnAFreshLine(path, record),
                kLogBoundBytes + kLogMarginBytes, deadline);
   ReleaseLock(turn);
 }

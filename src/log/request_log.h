@@ -10,19 +10,23 @@
 //   link=quillarch:/?%5CGames%5CSample,205,info.ini,,startgame,<7 bytes>,,
 //   reason=pause  ms=500
 //   reason=helper-start  code=100  program=...  line=100 <7 bytes>  ...
-//   exit=1
+//   exit=1  check=311
 //
 // "reason" begins each outcome, in order; the fields after it until the next
-// "reason" belong to it. "redacted=yes": the values hold only what
-// log/log_redaction.h keeps, every other part as "<n bytes>"; "no": whole
-// values (Log = 2). A value cut to its first kLogValueBytes is followed by
-// "cut=<its whole length>"; outcomes that no longer fit in kLogRecordBytes
-// are counted by "more=<how many>" before "exit".
+// "reason" belong to it. The last field, "check", is the number of bytes
+// before it ("<tab>check=" excluded): a record cut short (a full disk) or
+// glued to the start of another one does not add up, and is no record.
+// "redacted=yes": the values hold only what log/log_redaction.h keeps, every
+// other part as "<n bytes>"; "no": whole values (Log = 2). A value cut to its
+// first kLogValueBytes is followed by "cut=<its whole length>"; outcomes that
+// no longer fit in kLogRecordBytes are counted by "more=<how many>" before
+// "exit".
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "outcomes/outcome.h"
@@ -92,7 +96,10 @@ struct LogEntry {
   std::vector<std::vector<CutValue>> cuts;            // by outcome
   std::size_t outcomes_left_out = 0;  // outcomes that did not fit
 };
-// Nothing for a line that is no whole record.
+// Nothing for a line that is no whole record: one whose check does not add
+// up, and one that does not read whole up to its exit code (a record of
+// the earlier format, which had no check, is read when it does). Fields
+// this reader does not know are read over only in a record with a check.
 std::optional<LogEntry> ParseLogRecord(const std::string& line);
 
 // The folder the log is kept in, or nothing without LOCALAPPDATA. Inline,
@@ -117,6 +124,8 @@ inline std::string OldLogPath(const std::string& folder) {
 // says nothing.
 void WriteRequestLog(const RunAccount& account);
 
-// `bytes` escaped as the log writes every value, and back.
+// `bytes` escaped as the log writes every value, and back: nothing for a
+// text the writer never makes (a control byte, a backslash before anything
+// but "\\", "t", "n", "r" or "x" and two hex digits).
 std::string EscapeLogValue(const std::string& bytes);
-std::string UnescapeLogValue(const std::string& text);
+std::optional<std::string> UnescapeLogValue(std::string_view text);

@@ -140,6 +140,11 @@ struct PlatformOps {
   // The size in bytes of the file at `path`, or nothing when it is missing.
   std::optional<std::uint64_t> (*file_size)(const std::string& path);
 
+  // The last byte of the file at `path`, or nothing when it is missing,
+  // empty, a folder or cannot be read: a writer of lines starts on a fresh
+  // one when the file does not end with a line end.
+  std::optional<char> (*last_file_byte)(const std::string& path);
+
   // Renames the file `from` to `to`, replacing a file already at `to`.
   bool (*move_file_over)(const std::string& from, const std::string& to);
 
@@ -255,6 +260,9 @@ inline bool MakeFolder(const std::string& path) {
 inline std::optional<std::uint64_t> FileSize(const std::string& path) {
   return Platform().file_size(path);
 }
+inline std::optional<char> LastFileByte(const std::string& path) {
+  return Platform().last_file_byte(path);
+}
 inline bool MoveFileOver(const std::string& from, const std::string& to) {
   return Platform().move_file_over(from, to);
 }
@@ -335,8 +343,11 @@ struct DoctorPlatformOps {
   // The current user's profile folder, as the system reports it.
   std::optional<std::string> (*user_profile_folder)();
 
-  // The whole file at `path`, or nothing when it cannot be read.
-  std::optional<std::string> (*read_whole_file)(const std::string& path);
+  // The last `max_bytes` bytes of the file at `path` (all of it when it is
+  // shorter), or nothing when it cannot be read (missing, a folder). No
+  // more than `max_bytes` bytes are read, however long the file.
+  std::optional<std::string> (*read_file_end)(const std::string& path,
+                                              std::size_t max_bytes);
 
   // `text` in code page `code_page` (0: the ANSI code page) as UTF-8; a byte
   // the code page does not map comes out as U+FFFD.
@@ -384,8 +395,9 @@ inline std::optional<std::string> ProgramSigner(const std::string& path) {
 inline std::optional<std::string> UserProfileFolder() {
   return DoctorPlatform().user_profile_folder();
 }
-inline std::optional<std::string> ReadWholeFile(const std::string& path) {
-  return DoctorPlatform().read_whole_file(path);
+inline std::optional<std::string> ReadFileEnd(const std::string& path,
+                                              std::size_t max_bytes) {
+  return DoctorPlatform().read_file_end(path, max_bytes);
 }
 inline std::string ToUtf8(const std::string& text, unsigned code_page) {
   return DoctorPlatform().to_utf8(text, code_page);

@@ -297,6 +297,28 @@ std::optional<std::uint64_t> Win32FileSize(const std::string& path) {
          data.nFileSizeLow;
 }
 
+std::optional<char> Win32LastFileByte(const std::string& path) {
+  const HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<char> last;
+  LARGE_INTEGER size = {};
+  LARGE_INTEGER at = {};
+  char byte = 0;
+  DWORD got = 0;
+  if (GetFileSizeEx(file, &size) != FALSE && size.QuadPart > 0) {
+    at.QuadPart = size.QuadPart - 1;
+    if (SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != FALSE &&
+        ReadFile(file, &byte, 1, &got, nullptr) != FALSE && got == 1) {
+      last = byte;
+    }
+  }
+  CloseHandle(file);
+  return last;
+}
+
 bool Win32MoveFileOver(const std::string& from, const std::string& to) {
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) !=
          FALSE;
@@ -417,9 +439,9 @@ constexpr PlatformOps kSystemPlatform = {
     Win32LaunchProgram,     Win32ShowMessage,         Win32PauseMs,
     Win32IsLeadByte,        Win32IsValidAnsiText,     Win32EnvironmentValue,
     Win32UserSetting,       Win32MakeFolder,          Win32FileSize,
-    Win32MoveFileOver,      Win32AppendToFile,        Win32LocalTime,
-    Win32AcquireLock,       Win32ReleaseLock,         Win32ClockMs,
-    Win32IsRemoteDrive,
+    Win32LastFileByte,      Win32MoveFileOver,        Win32AppendToFile,
+    Win32LocalTime,         Win32AcquireLock,         Win32ReleaseLock,
+    Win32ClockMs,           Win32IsRemoteDrive,
 };
 
 }  // namespace

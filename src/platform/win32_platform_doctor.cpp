@@ -14,6 +14,7 @@
 #include <shlwapi.h>
 #include <wincrypt.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -256,8 +257,34 @@ std::optional<std::string> Win32ReadFileStart(const std::string& path,
   return content;
 }
 
-std::optional<std::string> Win32ReadWholeFile(const std::string& path) {
-  return Win32ReadFileStart(path, SIZE_MAX);
+std::optional<std::string> Win32ReadFileEnd(const std::string& path,
+                                            std::size_t max_bytes) {
+  const HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  LARGE_INTEGER size = {};
+  LARGE_INTEGER from = {};
+  bool ok = GetFileSizeEx(file, &size) != FALSE;
+  if (ok && static_cast<std::uint64_t>(size.QuadPart) > max_bytes) {
+    from.QuadPart = size.QuadPart - static_cast<LONGLONG>(max_bytes);
+    ok = SetFilePointerEx(file, from, nullptr, FILE_BEGIN) != FALSE;
+  }
+  std::string content;
+  char buffer[65536];
+  DWORD got = 0;
+  while (ok && content.size() < max_bytes) {
+    const std::size_t wanted =
+        std::min(sizeof buffer, max_bytes - content.size());
+    ok = ReadFile(file, buffer, static_cast<DWORD>(wanted), &got, nullptr) !=
+         FALSE;
+    if (!ok || got == 0) break;
+    content.append(buffer, got);
+  }
+  CloseHandle(file);
+  if (!ok) return std::nullopt;
+  return content;
 }
 
 // A function of a library loaded from the system folder, by its name.
@@ -410,7 +437,7 @@ constexpr DoctorPlatformOps kSystemDoctorPlatform = {
     Win32Sha256,
     Win32ProgramSigner,
     Win32UserProfileFolder,
-    Win32ReadWholeFile,
+    Win32ReadFileEnd,
     Win32ToUtf8,
     Win32WriteOutput,
 };

@@ -1012,6 +1012,72 @@ void AppendToAHeldFileWaitsUntilTheDeadline() {
   }
 }
 
+// --- LastFileByte and ReadFileEnd ------------------------------------------
+
+void LastFileByteOfFilesOnly() {
+  WorldAddFile(Under("log\\ends.log"), "one\n");
+  WorldAddFile(Under("log\\cut.log"), "one\ntwo");
+  WorldAddFile(Under("log\\empty.log"), "");
+  WorldAddFile(Under("log\\big.log"), std::string(70000, 'x') + "\xff");
+  WorldAddFolder(Under("log\\folder.log"));
+  const struct {
+    const char* name;
+    std::optional<char> last;
+  } cases[] = {
+      {"log\\ends.log", '\n'},
+      {"log\\CUT.LOG", 'o'},
+      {"log\\big.log", '\xff'},
+      {"log\\empty.log", std::nullopt},
+      {"log\\missing.log", std::nullopt},
+      {"log\\folder.log", std::nullopt},
+      {"none\\ends.log", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    CONTRACT_EXPECT_EQ(LastFileByte(Under(c.name)), c.last, c.name);
+  }
+}
+
+void ReadFileEndUpToItsBound() {
+  std::string big(200003, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) {
+    big[i] = static_cast<char>(i * 31 % 251);
+  }
+  WorldAddFile(Under("big.log"), big);
+  WorldAddFile(Under("five.log"), std::string("12\0"
+                                              "45",
+                                              5));
+  WorldAddFile(Under("empty.log"), "");
+  WorldAddFolder(Under("folder.log"));
+  const struct {
+    const char* name;
+    std::size_t max_bytes;
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {"five.log", 5,
+       std::string("12\0"
+                   "45",
+                   5)},
+      {"FIVE.LOG", 100,
+       std::string("12\0"
+                   "45",
+                   5)},
+      {"five.log", 2, std::string("45")},
+      {"five.log", 0, std::string()},
+      {"empty.log", 10, std::string()},
+      // Across the reads of a buffer's size.
+      {"big.log", 65537, big.substr(200003 - 65537)},
+      {"big.log", 200002, big.substr(1)},
+      {"big.log", 1048576, big},
+      {"missing.log", 10, std::nullopt},
+      {"folder.log", 10, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    CONTRACT_EXPECT_EQ(
+        ReadFileEnd(Under(c.name), c.max_bytes), c.bytes,
+        std::string(c.name) + " up to " + std::to_string(c.max_bytes));
+  }
+}
+
 void LogOperationsInADoubleByteFolder() {
   // Under 932 "\x83\x5C" is one character whose second byte is the
   // backslash byte: a user's name can hold it, and so the log's folder.
@@ -1462,6 +1528,8 @@ const std::vector<ContractCase>& PlatformContractCases() {
       {"AppendToFileWithinItsLimit", AppendToFileWithinItsLimit},
       {"AppendToAHeldFileWaitsUntilTheDeadline",
        AppendToAHeldFileWaitsUntilTheDeadline},
+      {"LastFileByteOfFilesOnly", LastFileByteOfFilesOnly},
+      {"ReadFileEndUpToItsBound", ReadFileEndUpToItsBound},
       {"LocalTimeFieldsInRange", LocalTimeFieldsInRange},
       {"LockTakenAndGivenBack", LockTakenAndGivenBack},
       {"DesktopFolderFromTheRegistry", DesktopFolderFromTheRegistry},

@@ -1296,6 +1296,192 @@ def check_log(session: e2e.Session, case: LogRun, options) -> tuple:
     return run, outcome, problems + doctor_problems(run, case.report, 0)
 
 
+# -- the request log on a volume that fills ----------------------------------
+#
+# A full disk cuts a record: the handler's write stops where the space ran
+# out, and once there is space again the next record follows. The doctor
+# must show every whole record with its own time, name the cut line as a
+# damaged one, and show no run, box or failed start of it.
+
+FULL_DISK_URL = request(command="startgame", argument="level 7",
+                        link_spec_1="alpha bravo charlie delta Example.url")
+# The volume: small enough to fill with a few records (tmpfs counts whole
+# pages of 4 KB).
+FULL_DISK_SIZE = "16k"
+DAMAGED_LINE = re.compile(
+    r'^손상된 줄 \(잘렸거나 읽을 수 없음\), 실행 기록이 아님 / a damaged line '
+    r'\(cut short or unreadable\), no run: requests\.log:(\d+) "')
+RECORD_TIME_OF = re.compile(r"^기록 / record: (.*)$")
+
+
+@dataclasses.dataclass(frozen=True)
+class FullDisk:
+    name: str
+    # "volume": a real volume that fills; "fixture": a log file laid out
+    # here with the cut lines in it, then one run of the handler.
+    kind: str
+
+
+FULL_DISKS = [
+    FullDisk("a log on a volume that fills and frees", "volume"),
+    FullDisk("a log laid out with a cut record, one glued to an earlier "
+             "handler's, then a run", "fixture"),
+]
+
+# What earlier handlers left after a full disk: a helper start cut short and
+# the next run's record glued to it; then a record cut short with nothing
+# after it yet.
+CUT_START = (b"time=2026-12-19 09:30:06.000\tredacted=yes\tlink=quillarch:/?"
+             b"%5CGames%5CSample,205,info.ini,,startgame,<1 byte>,\treason="
+             b"pause\tms=500\treason=helper-start\tcode=100\tprogram=C:\\\\"
+             b"Games\\\\Sample\\\\bin\\\\patch.exe\tline=100 <1")
+FIXTURE_LOG = (CUT_START + b"time=2026-12-19 09:30:07.000\treason=wrong-"
+               b"argument-count\tbox=Error1\ttext=x\texit=9\n" + CUT_START)
+
+
+def whole_records(data: bytes) -> list:
+    """The (line number, time) of every line of the log that is a whole
+    record: it ends with check=<the number of bytes before that field>."""
+    found = []
+    for number, line in enumerate(data.split(b"\n"), 1):
+        body, tab, last = line.rpartition(b"\t")
+        if tab and re.fullmatch(rb"check=\d+", last) and \
+                int(last[6:]) == len(body) and body.startswith(b"time="):
+            found.append((number, body[5:].split(b"\t", 1)[0].decode()))
+    return found
+
+
+def handler_run(session: e2e.Session) -> list:
+    outcome = session.run(Scenario("full disk", url=FULL_DISK_URL,
+                                   files=[launcher(), common_helper()]))
+    return ["a handler's run did not end in time"] if outcome.timed_out \
+        else []
+
+
+def fill(volume: Path) -> Path:
+    """Fills the volume with a file of its own, up to its last byte."""
+    filler = volume / "filler"
+    with open(filler, "wb", buffering=0) as out:
+        try:
+            while True:
+                out.write(b"f" * 4096)
+        except OSError:
+            pass
+    return filler
+
+
+def cut_by_a_full_disk(session: e2e.Session, volume: Path) -> tuple:
+    """Runs the handler into the full volume until a record is cut; then
+    frees it and runs the handler once more. The problems, the log, and how
+    many records must be whole in it: every run's but the cut one's."""
+    log = volume / "requests.log"
+    problems = handler_run(session)
+    if not log.is_file():
+        return problems + ["the first run wrote no log"], b"", 0
+    filler = fill(volume)
+    for runs in range(2, 22):
+        before = log.read_bytes()
+        problems += handler_run(session)
+        after = log.read_bytes()
+        if not after.endswith(b"\n"):
+            break
+        if after == before:
+            return problems + ["the full volume took no byte of a record "
+                               "(%d bytes in the log): nothing was cut" %
+                               len(after)], after, runs - 1
+    else:
+        return problems + ["20 runs and no record cut"], log.read_bytes(), 0
+    print("      a record cut by the full volume: %d bytes written of it" %
+          (len(after) - len(before)))
+    filler.unlink()
+    problems += handler_run(session)
+    return problems, log.read_bytes(), runs
+
+
+def full_disk_problems(run: DoctorRun, log: bytes, records: int) -> list:
+    """The doctor's --log report of `log`, which must hold `records` whole
+    records: each whole record with its own time, each other line named as
+    damaged, and nothing of a damaged line shown as a run."""
+    problems = list(run.problems)
+    if run.exit_code != 0:
+        problems.append("doctor's exit code: expected 0, got %s" %
+                        run.exit_code)
+    lines = log.split(b"\n")
+    if lines and lines[-1] == b"":
+        lines.pop()
+    whole = whole_records(log)
+    if len(whole) != records:
+        problems.append("%d whole records in the log, not %d: a record was "
+                        "lost to the line before it" % (len(whole), records))
+    damaged = [n for n in range(1, len(lines) + 1)
+               if n not in {number for number, _ in whole}]
+    if not damaged:
+        problems.append("the log holds no damaged line to report")
+    if log.count(b"\n" + CUT_START[:5]) + log.startswith(CUT_START[:5]) != \
+            len(lines):
+        problems.append("a record does not begin a line of its own")
+    times = [m.group(1) for m in map(RECORD_TIME_OF.match, run.lines) if m]
+    if times != [time for _, time in whole]:
+        problems.append("the records shown, by their times: %s; the log's "
+                        "whole records: %s" % (times, [t for _, t in whole]))
+    named = [int(m.group(1)) for m in map(DAMAGED_LINE.match, run.lines) if m]
+    if named != damaged:
+        problems.append("damaged lines named: %s; the log's: %s" %
+                        (named, damaged))
+    count = ("손상된 줄 %d개를 건너뜀 (실행 기록이 아님) / %d damaged line%s "
+             "skipped (no run%s)" % (len(damaged), len(damaged),
+                                     "" if len(damaged) == 1 else "s",
+                                     "" if len(damaged) == 1 else "s"))
+    if not run.lines or run.lines[-1] != count:
+        problems.append("the last line is not %r" % count)
+    # Every run of these started its helpers: no failed start, no box.
+    for line in run.lines:
+        if "not started" in line or "message box" in line:
+            problems.append("shown though no run had it: " + line)
+    starts = sum("helper start" in line for line in run.lines)
+    if starts != 2 * len(whole):
+        problems.append("%d helper starts shown for %d records of two each" %
+                        (starts, len(whole)))
+    return problems
+
+
+def check_full_disk(session: e2e.Session, case: FullDisk, options) -> tuple:
+    import_registry(session, world_registry(DEFAULT_DESKTOP))
+    remove_log(session)
+    folder = e2e.windows_to_unix(session.prefix, LOG_FOLDER)
+    problems = []
+    if case.kind == "fixture":
+        folder.mkdir(parents=True)
+        (folder / "requests.log").write_bytes(FIXTURE_LOG)
+        problems += handler_run(session)
+        log = (folder / "requests.log").read_bytes()
+        records = 1
+    else:
+        volume = (options.work / "full-disk-volume").resolve()
+        volume.mkdir(parents=True, exist_ok=True)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o",
+                                  "size=" + FULL_DISK_SIZE, "tmpfs",
+                                  str(volume)], capture_output=True, text=True)
+        if mounted.returncode != 0:
+            print("      SKIPPED: no tmpfs volume can be mounted here (%s); "
+                  "the fixture case covers the cut lines" %
+                  (mounted.stderr.strip() or "mount failed"), flush=True)
+            return DoctorRun(0, b""), None, []
+        try:
+            folder.parent.mkdir(parents=True, exist_ok=True)
+            folder.symlink_to(volume, target_is_directory=True)
+            found, log, records = cut_by_a_full_disk(session, volume)
+            problems += found
+            run = run_doctor(session, DEFAULT_START_DIR, ["--log", "50"])
+        finally:
+            if folder.is_symlink():
+                folder.unlink()
+            subprocess.run(["umount", str(volume)], capture_output=True)
+        return run, None, problems + full_disk_problems(run, log, records)
+    run = run_doctor(session, DEFAULT_START_DIR, ["--log", "50"])
+    return run, None, problems + full_disk_problems(run, log, records)
+
+
 def check_command(session: e2e.Session, case: Command, options) -> tuple:
     session.prepare(Scenario(case.name))
     run = run_doctor(session, DEFAULT_START_DIR, case.args)
@@ -1322,6 +1508,7 @@ def main() -> int:
              for c in INSTALLATIONS] + \
         [("dry run: " + c.name, check_dry_run, c) for c in DRY_RUNS] + \
         [("log: " + c.name, check_log, c) for c in LOG_RUNS] + \
+        [("log: " + c.name, check_full_disk, c) for c in FULL_DISKS] + \
         [("option: " + c.name, check_command, c) for c in COMMANDS]
     cases = [c for c in cases if options.match.lower() in c[0].lower()]
     if not cases:

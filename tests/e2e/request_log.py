@@ -138,7 +138,7 @@ class Record:
 def parse_record(line: bytes) -> Record:
     """One line of the log, its line feed included: tab-separated key=value
     fields, the time first, then the link if there was one argument, then
-    each outcome from its "reason" on, and the exit code last."""
+    each outcome from its "reason" on, the exit code, and the check last."""
     if not line.endswith(b"\n"):
         raise RecordError("no line feed at the end")
     body = line[:-1]
@@ -156,6 +156,13 @@ def parse_record(line: bytes) -> Record:
     if not TIME_FORMAT.fullmatch(fields[0][1]):
         raise RecordError("a time not of the form 2026-12-19 09:30:05.250: %r"
                           % fields[0][1])
+    # Last, the number of bytes before the check field.
+    if fields[-1][0] != "check" or \
+            not re.fullmatch(rb"\d+", fields[-1][1]) or \
+            int(fields[-1][1]) != len(body.rpartition(b"\t")[0]):
+        raise RecordError("no check at the end that counts the bytes before "
+                          "it")
+    fields.pop()
     if fields[-1][0] != "exit" or \
             not re.fullmatch(rb"-?\d+", fields[-1][1]):
         raise RecordError("no exit code at the end")
@@ -358,7 +365,7 @@ SINGLE_RUNS = [
          ("box", "잘못된 접근입니다22."), ("text", ""),
          ("exit", "1")],
         raw=(b"\tbox=" + "잘못된 접근입니다22.".encode("cp949") +
-             b"\ttext=\texit=1\n",)),
+             b"\ttext=\texit=1\tcheck=",)),
     SingleRun(
         "refused: a failed helper start, with its box",
         Scenario("failed start", url=DELETE_URL,
@@ -1189,7 +1196,7 @@ SECRET_RUNS = [
         SECRETS,
         (b"redacted=yes", b",startgame,", b"%20Game.url,",
          b"line=11 <42 bytes>;<9 bytes>;<5 bytes>;<8 bytes>;Game.url\t",
-         b"line=100 <35 bytes>\t", b"started=yes", b"exit=1\n")),
+         b"line=100 <35 bytes>\t", b"started=yes", b"exit=1\tcheck=")),
     SecretRun(
         "a refused request: a tab in the ticket",
         Scenario("refused ticket", url=request(

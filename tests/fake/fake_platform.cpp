@@ -934,6 +934,12 @@ std::optional<std::uint64_t> FakeFileSize(const std::string& path) {
   return text->size();
 }
 
+std::optional<char> FakeLastFileByte(const std::string& path) {
+  const std::string* text = FindFile(FullPath(path));
+  if (text == nullptr || text->empty()) return std::nullopt;
+  return text->back();
+}
+
 bool FakeMoveFileOver(const std::string& from, const std::string& to) {
   const std::string source = FullPath(from);
   const std::string target = FullPath(to);
@@ -1040,11 +1046,13 @@ bool IsUnreadable(const std::string& full) {
 
 }  // namespace
 
-std::optional<std::string> FakeReadWholeFile(const std::string& path) {
+std::optional<std::string> FakeReadFileEnd(const std::string& path,
+                                           std::size_t max_bytes) {
   const std::string full = FullPath(path);
   const std::string* text = FindFile(full);
   if (text == nullptr || IsUnreadable(full)) return std::nullopt;
-  return *text;
+  return text->size() > max_bytes ? text->substr(text->size() - max_bytes)
+                                  : *text;
 }
 
 std::optional<std::string> FakeReadFileStart(const std::string& path,
@@ -1086,9 +1094,9 @@ constexpr PlatformOps kFakePlatform = {
     FakeLaunchProgram,     FakeShowMessage,         FakePauseMs,
     FakeIsLeadByte,        FakeIsValidAnsiText,     FakeEnvironmentValue,
     FakeUserSetting,       FakeMakeFolder,          FakeFileSize,
-    FakeMoveFileOver,      FakeAppendToFile,        FakeLocalTime,
-    FakeAcquireLock,       FakeReleaseLock,         FakeClockMs,
-    FakeIsRemoteDrive,
+    FakeLastFileByte,      FakeMoveFileOver,        FakeAppendToFile,
+    FakeLocalTime,         FakeAcquireLock,         FakeReleaseLock,
+    FakeClockMs,           FakeIsRemoteDrive,
 };
 
 constexpr DoctorPlatformOps kFakeDoctorPlatform = {
@@ -1100,7 +1108,7 @@ constexpr DoctorPlatformOps kFakeDoctorPlatform = {
     FakeSha256,
     FakeProgramSigner,
     FakeUserProfileFolder,
-    FakeReadWholeFile,
+    FakeReadFileEnd,
     FakeToUtf8,
     FakeWriteOutput,
 };

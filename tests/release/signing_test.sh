@@ -197,7 +197,7 @@ handler_rc=0
 wine 'C:\signed\quillarch-url-handler.exe' 'quillarch:/?signed-handler' \
   </dev/null >/dev/null 2>&1 || handler_rc=$?
 [ "$handler_rc" = 1 ] || fail "signed handler: exit code $handler_rc, not 1"
-grep -q $'\tlink=quillarch:/?signed-handler\treason=request-incomplete\t.*\texit=1$' \
+grep -q $'\tlink=quillarch:/?signed-handler\treason=request-incomplete\t.*\texit=1\tcheck=[0-9]*$' \
   "$log" 2>/dev/null ||
   fail "signed handler: no record of its run in the request log"
 

@@ -1861,14 +1861,15 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
        {"--log", "3"},
        R"--(quillarch-doctor: 요청 기록: 최근 3개까지, 오래된 것부터 / request log: up to the last 3 records, oldest first
 기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
-기록 / record: 온전한 기록이 아닌 줄 (잘린 기록) / a line that is no whole record (cut short): requests.log:1 "garbage"
+손상된 줄 (잘렸거나 읽을 수 없음), 실행 기록이 아님 / a damaged line (cut short or unreadable), no run: requests.log:1 "garbage"
 기록 / record: 2026-12-19 09:30:05.250
     링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<6 bytes>,,"
     도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
         명령줄 / command line: "14 <6 bytes>"
         작업 폴더 / working directory: "C:\start"
     종료 코드 / exit code: 1
-기록 / record: 온전한 기록이 아닌 줄 (잘린 기록) / a line that is no whole record (cut short): requests.log:3 "time=2026-12-19 09:31:00.000\tlink=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,\treason=pause\tms=500\treason=helper-st"
+손상된 줄 (잘렸거나 읽을 수 없음), 실행 기록이 아님 / a damaged line (cut short or unreadable), no run: requests.log:3 "time=2026-12-19 09:31:00.000\tlink=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,\treason=pause\tms=500\treason=helper-st"
+손상된 줄 2개를 건너뜀 (실행 기록이 아님) / 2 damaged lines skipped (no runs)
 )--",
        0},
       {"values that would redraw the report",
@@ -1957,6 +1958,184 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
   });
 }
 
+// What a full disk leaves: the start of a record, cut inside a helper
+// start, and the next run's record after it (on a line of its own, as the
+// handler now writes it; glued to it, as earlier handlers did).
+const std::string kCutStart =
+    "time=2026-12-19 09:30:06.000\tredacted=yes\tlink=quillarch:/?%5CGames%5C"
+    "Launcher,205,info.ini,,startgame,<1 byte>,\treason=pause\tms=500\t"
+    "reason=helper-start\tcode=100\tprogram=C:\\\\Games\\\\Launcher\\\\bin\\\\"
+    "patch.exe\tline=100 <1";
+
+TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
+  RunCases({
+      {"a record cut by a full disk, whole ones around it",
+       [] {
+         LauncherWorld();
+         HandlerRuns(kHead + "uninstgame,game%201,,");
+         Fake().files[kLogFile] += kCutStart;
+         Fake().local_time->second = 7;
+         HandlerRuns("quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,x,");
+       },
+       {"--log"},
+       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 / record: 2026-12-19 09:30:05.250
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<6 bytes>,,"
+    도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+        명령줄 / command line: "14 <6 bytes>"
+        작업 폴더 / working directory: "C:\start"
+    종료 코드 / exit code: 1
+손상된 줄 (잘렸거나 읽을 수 없음), 실행 기록이 아님 / a damaged line (cut short or unreadable), no run: requests.log:2 "time=2026-12-19 09:30:06.000\tredacted=yes\tlink=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,<1 byte>,\treason=pause\tms=500\treason=helper-start\tcode=100\tprogram=C:\\\Games\\\Launcher\\\bin\\\patc" (앞부분만 보임, 모두 217 바이트 / only its beginning is shown, 217 bytes in all)
+기록 / record: 2026-12-19 09:30:07.250
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,<1 byte>,"
+    메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
+    이유 / why: 그 경로에 런처 정보 파일이 없습니다 / no launcher info file at that path
+    종료 코드 / exit code: 1
+손상된 줄 1개를 건너뜀 (실행 기록이 아님) / 1 damaged line skipped (no run)
+)--",
+       0},
+      {"a start cut short with an earlier handler's record glued to it",
+       [] {
+         AddFile(kLogFile, kCutStart +
+                               "time=2026-12-19 09:30:07.000\t"
+                               "reason=wrong-argument-count\tbox=Error1\t"
+                               "text=x\texit=9\n");
+       },
+       {"--log"},
+       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록이 없습니다 / no records
+손상된 줄 (잘렸거나 읽을 수 없음), 실행 기록이 아님 / a damaged line (cut short or unreadable), no run: requests.log:1 "time=2026-12-19 09:30:06.000\tredacted=yes\tlink=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,<1 byte>,\treason=pause\tms=500\treason=helper-start\tcode=100\tprogram=C:\\\Games\\\Launcher\\\bin\\\patc" (앞부분만 보임, 모두 298 바이트 / only its beginning is shown, 298 bytes in all)
+손상된 줄 1개를 건너뜀 (실행 기록이 아님) / 1 damaged line skipped (no run)
+)--",
+       0},
+      // A start that failed shows the box only when the handler waited for
+      // it; an uninstall start is not waited for.
+      {"failed starts, an uninstall's and a game's",
+       [] {
+         LauncherWorld();
+         Fake().launch_results = {false};
+         HandlerRuns(kHead + "uninstgame,game%201,,");
+         Fake().launch_results = {false};
+         HandlerRuns(kHead + "startgame,x,");
+       },
+       {"--log"},
+       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 / record: 2026-12-19 09:30:05.250
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<6 bytes>,,"
+    도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+        명령줄 / command line: "14 <6 bytes>"
+        작업 폴더 / working directory: "C:\start"
+        시작되지 않음 / not started
+    이유 / why: 시스템이 프로그램을 시작하지 않습니다 (파일이 없거나 폴더입니다) / the system does not start the program (it is missing, or a folder)
+    종료 코드 / exit code: 1
+기록 / record: 2026-12-19 09:30:05.250
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,<1 byte>,"
+    대기 / pause: 500 ms
+    도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+        명령줄 / command line: "100 <1 byte>"
+        작업 폴더 / working directory: "C:\start"
+        시작되지 않음 / not started
+    메시지 상자 / message box: caption "오류", text "런처파일의 실행에 실패하였습니다.\n도우미 홈페이지에서 도움말을 확인 하여 주십시오." (뜻 / meaning: Starting the launcher file failed. Please see the help on the helper home page.)
+    이유 / why: 시스템이 프로그램을 시작하지 않습니다 (파일이 없거나 폴더입니다) / the system does not start the program (it is missing, or a folder)
+    종료 코드 / exit code: 1
+)--",
+       0},
+      // A writer that found the file in the middle of another's write.
+      {"an empty line between records",
+       [] {
+         AddFile(kLogFile,
+                 "time=2026-12-19 09:30:05.250\texit=9\tcheck=35\n\n"
+                 "time=2026-12-19 09:30:06.250\texit=1\tcheck=35\n");
+       },
+       {"--log"},
+       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 / record: 2026-12-19 09:30:05.250
+    링크 / link: 없음 (인수가 하나가 아님) / none (not exactly one argument)
+    종료 코드 / exit code: 9
+기록 / record: 2026-12-19 09:30:06.250
+    링크 / link: 없음 (인수가 하나가 아님) / none (not exactly one argument)
+    종료 코드 / exit code: 1
+)--",
+       0},
+      {"a long damaged line, shown in part",
+       [] {
+         LauncherWorld();
+         HandlerRuns(kHead + "uninstgame,game%201,,");
+         Fake().files[kLogFile] += std::string(300000, 'y');
+       },
+       {"--log", "1"},
+       R"--(quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request log: the last record
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 / record: 2026-12-19 09:30:05.250
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<6 bytes>,,"
+    도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+        명령줄 / command line: "14 <6 bytes>"
+        작업 폴더 / working directory: "C:\start"
+    종료 코드 / exit code: 1
+손상된 줄 (잘렸거나 읽을 수 없음), 실행 기록이 아님 / a damaged line (cut short or unreadable), no run: requests.log:2 "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy" (앞부분만 보임, 모두 300000 바이트 / only its beginning is shown, 300000 bytes in all)
+손상된 줄 1개를 건너뜀 (실행 기록이 아님) / 1 damaged line skipped (no run)
+)--",
+       0},
+      {"a log longer than what is read of it",
+       [] {
+         LauncherWorld();
+         AddFile(kLogFile, std::string(600000, 'y') + "\n");
+         HandlerRuns(kHead + "uninstgame,game%201,,");
+       },
+       {"--log"},
+       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.1.log"
+    파일의 끝부분만 읽음: 그 앞의 바이트와 거기서 시작하는 첫 줄은 빠짐 / only the file's end is read: its first line there and the bytes before it are left out: 75713 bytes
+기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 / record: 2026-12-19 09:30:05.250
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<6 bytes>,,"
+    도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+        명령줄 / command line: "14 <6 bytes>"
+        작업 폴더 / working directory: "C:\start"
+    종료 코드 / exit code: 1
+)--",
+       0},
+  });
+}
+
+TEST_F(DoctorTest, TheLastRunSkipsDamagedLines) {
+  RunCases({
+      {"a long line after the last record",
+       [] {
+         InstallerCopy();
+         LauncherWorld();
+         HandlerRuns(kHead + "uninstgame,game%201,,");
+         Fake().files[kLogFile] += std::string(300000, 'y') + "\n" + kCutStart;
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    손상된 줄 2개를 건너뜀 (실행 기록이 아님) / 2 damaged lines skipped (no runs)
+    기록 / record: 2026-12-19 09:30:05.250
+        링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<6 bytes>,,"
+        도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+            명령줄 / command line: "14 <6 bytes>"
+            작업 폴더 / working directory: "C:\start"
+        종료 코드 / exit code: 1
+)--",
+       0},
+  });
+}
+
 TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
   RunCases({
       {"the last of two runs",
@@ -2027,7 +2206,8 @@ TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
 [정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
-    기록 / record: 온전한 기록이 아닌 줄 (잘린 기록) / a line that is no whole record (cut short): requests.log:1 "time=2026-12-19 09:31:00.000\tlink=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,\treason=pause\tms=500\treason=helper-st"
+    손상된 줄 1개를 건너뜀 (실행 기록이 아님) / 1 damaged line skipped (no run)
+    기록된 실행이 없습니다 / none in the request log
 )--",
        0},
       {"no LOCALAPPDATA, the log turned off",

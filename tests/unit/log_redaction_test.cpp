@@ -104,7 +104,7 @@ TEST(LogRedactionTest, HonestRequestsKeepOnlyWhatAHelpDeskNeeds) {
                "reason=helper-start\tcode=100\t"
                "program=C:\\\\Games\\\\Launcher\\\\patcher.exe\t"
                "line=100 <35 bytes>\tdir=C:\\\\Users\\\\demo\\\\Desktop\t"
-               "started=yes\texit=1\n"},
+               "started=yes\texit=1\tcheck=524\n"},
       {"a shortcut made by CreateLink",
        kHead + "CreateLink," + kAddressSpec + ",,",
        {"TKT7788", "portal.example", "SESS4455", "setup.ico"},
@@ -114,7 +114,8 @@ TEST(LogRedactionTest, HonestRequestsKeepOnlyWhatAHelpDeskNeeds) {
                "reason=helper-start\tcode=11\t"
                "program=C:\\\\Games\\\\Launcher\\\\patcher.exe\t"
                "line=11 <42 bytes>;<9 bytes>;<5 bytes>;<8 bytes>;Game.url\t"
-               "dir=C:\\\\Users\\\\demo\\\\Desktop\tstarted=yes\texit=1\n"},
+               "dir=C:\\\\Users\\\\demo\\\\Desktop\tstarted=yes\texit=1\tcheck="
+               "338\n"},
       {"a shortcut renamed by ReplaceLink, spaces written as +",
        kHead +
            "replacelink,http://portal.example/enter?ticket=TKT7788+setup.ico+"
@@ -127,31 +128,33 @@ TEST(LogRedactionTest, HonestRequestsKeepOnlyWhatAHelpDeskNeeds) {
            "reason=helper-start\tcode=13\t"
            "program=C:\\\\Games\\\\Launcher\\\\patcher.exe\t"
            "line=13 <42 bytes>;<9 bytes>;<5 bytes>;<8 bytes>;Old.url;New.url\t"
-           "dir=C:\\\\Users\\\\demo\\\\Desktop\tstarted=yes\texit=1\n"},
+           "dir=C:\\\\Users\\\\demo\\\\Desktop\tstarted=yes\texit=1\tcheck="
+           "345\n"},
       {"DeleteLink's argument is a shortcut's name",
        kHead + "DeleteLink,Gone.url,,",
        {},
        {"DeleteLink,Gone.url", "reason=link-current\tdetail=Gone.url"},
        kTime + "link=quillarch:/?%5CGames%5CLauncher,205,info.ini,,DeleteLink,"
                "Gone.url,,\t"
-               "reason=link-current\tdetail=Gone.url\texit=1\n"},
+               "reason=link-current\tdetail=Gone.url\texit=1\tcheck=157\n"},
       {"an uninstall with a ticket",
        kHead + "uninstgame," + kTicketArgument + ",,",
        {"A1B2C3D4E5F6", "211.115.64.1"},
        {"uninstgame", "line=14 <35 bytes>", "unwatched=yes"},
-       kTime + "link=quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,"
-               "<35 bytes>,,\t"
-               "reason=helper-start\tcode=14\t"
-               "program=C:\\\\Games\\\\Launcher\\\\patcher.exe\tline=14 <35 "
-               "bytes>\t"
-               "dir=C:\\\\start\tstarted=yes\tunwatched=yes\texit=1\n"},
+       kTime +
+           "link=quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,"
+           "<35 bytes>,,\t"
+           "reason=helper-start\tcode=14\t"
+           "program=C:\\\\Games\\\\Launcher\\\\patcher.exe\tline=14 <35 "
+           "bytes>\t"
+           "dir=C:\\\\start\tstarted=yes\tunwatched=yes\texit=1\tcheck=251\n"},
       {"an unknown command: the word in clear, its argument not",
        kHead + "dance," + kTicketArgument + ",,",
        {"A1B2C3D4E5F6", "211.115.64.1"},
        {"reason=unknown-command\tdetail=dance"},
        kTime + "link=quillarch:/?%5CGames%5CLauncher,205,info.ini,,dance,"
                "<35 bytes>,,\t"
-               "reason=unknown-command\tdetail=dance\texit=1\n"},
+               "reason=unknown-command\tdetail=dance\texit=1\tcheck=154\n"},
       // The SetupUrl comes from the launcher's own info file, never from
       // the link.
       {"an update, whose SetupUrl stays",
@@ -169,7 +172,7 @@ TEST(LogRedactionTest, HonestRequestsKeepOnlyWhatAHelpDeskNeeds) {
        "reason=helper-start\tcode=110\t"
        "program=C:\\\\TORVA\\\\COMMON\\\\launchaid_v3019.exe\t"
        "line=110 http://setup.example/get-it\tdir=C:\\\\start\t"
-       "started=yes\texit=1\n"},
+       "started=yes\texit=1\tcheck=341\n"},
   });
 }
 
@@ -185,7 +188,7 @@ TEST(LogRedactionTest, RefusedRequestsKeepNoSecretEither) {
            "<38 bytes>%20<9 bytes>%20<5 bytes>%20<8 bytes>%20Game.url,,\t"
            "reason=link-refused\trule=semicolon-in-token\t"
            "detail=<38 bytes>\t" +
-           kWrongAccessBox + "exit=1\n"},
+           kWrongAccessBox + "exit=1\tcheck=267\n"},
       {"a refused name stays, the tokens before it do not",
        kHead + "CreateLink,http://portal.example/enter?t=TKT7788%20setup.ico"
                "%20icon7%20SESS4455%20Thesis.docx,,",
@@ -196,7 +199,7 @@ TEST(LogRedactionTest, RefusedRequestsKeepNoSecretEither) {
            "<37 bytes>%20<9 bytes>%20<5 bytes>%20<8 bytes>%20Thesis.docx,,\t"
            "reason=link-refused\trule=link-name-not-url\t"
            "detail=Thesis.docx\t" +
-           kWrongAccessBox + "exit=1\n"},
+           kWrongAccessBox + "exit=1\tcheck=270\n"},
       // The parser finds fields after decoding, so "%2C" separates them as
       // "," does: a redaction that split at "," alone would keep the ticket.
       {"fields separated by %2C",
@@ -208,7 +211,7 @@ TEST(LogRedactionTest, RefusedRequestsKeepNoSecretEither) {
            "reason=launcher-missing\trule=launcher-dir-not-plain\t"
            "box=Error1\ttext=Quillarch \xb7\xb1\xc3\xb3\xb8\xa6 "
            "\xbc\xb3\xc4\xa1\xc7\xd8 \xc1\xd6\xbc\xbc\xbf\xe4. Err:6\t"
-           "exit=1\n"},
+           "exit=1\tcheck=217\n"},
       {"reserved and the fields after the eighth",
        "quillarch:/?%5CGames%5CLauncher,205,info.ini,RSV-A1B2C3,DeleteLink,"
        "Gone.url,,,AFTER-TKT7788,more",
@@ -216,7 +219,7 @@ TEST(LogRedactionTest, RefusedRequestsKeepNoSecretEither) {
        {"DeleteLink,Gone.url", "reason=link-current"},
        kTime + "link=quillarch:/?%5CGames%5CLauncher,205,info.ini,<10 bytes>,"
                "DeleteLink,Gone.url,,,<13 bytes>,<4 bytes>\t"
-               "reason=link-current\tdetail=Gone.url\texit=1\n"},
+               "reason=link-current\tdetail=Gone.url\texit=1\tcheck=188\n"},
       // Refused before the fields were split, the link is split all the
       // same.
       {"a prefix in another letter case",
@@ -228,7 +231,7 @@ TEST(LogRedactionTest, RefusedRequestsKeepNoSecretEither) {
            "link=QUILLARCH:/?%5CGames%5CLauncher,205,info.ini,,startgame,"
            "<35 bytes>,,\t"
            "reason=request-refused\trule=wrong-prefix\t" +
-           kRefusedBox + "exit=1\n"},
+           kRefusedBox + "exit=1\tcheck=194\n"},
       {"no prefix at all: the fields counted from the start",
        "quillarch://%5CGames,205,info.ini,,startgame,A1B2C3D4E5F6",
        {"A1B2C3D4E5F6"},
@@ -236,7 +239,7 @@ TEST(LogRedactionTest, RefusedRequestsKeepNoSecretEither) {
        kTime +
            "link=quillarch://%5CGames,205,info.ini,,startgame,<12 bytes>\t"
            "reason=request-refused\trule=wrong-prefix\t" +
-           kRefusedBox + "exit=1\n"},
+           kRefusedBox + "exit=1\tcheck=181\n"},
       {"a refused byte in the argument",
        kHead + "startgame,A1B2C3%09D4E5F6,,",
        {"A1B2C3", "D4E5F6"},
@@ -245,7 +248,7 @@ TEST(LogRedactionTest, RefusedRequestsKeepNoSecretEither) {
            "link=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,"
            "<13 bytes>,,\t"
            "reason=request-refused\trule=refused-byte\t" +
-           kRefusedBox + "exit=1\n"},
+           kRefusedBox + "exit=1\tcheck=194\n"},
       {"a cut escape after the ticket",
        kHead + "startgame,A1B2C3D4E5F6%4",
        {"A1B2C3D4E5F6"},
@@ -254,7 +257,7 @@ TEST(LogRedactionTest, RefusedRequestsKeepNoSecretEither) {
            "link=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,"
            "<14 bytes>\t"
            "reason=request-refused\trule=cut-escape\t" +
-           kRefusedBox + "exit=1\n"},
+           kRefusedBox + "exit=1\tcheck=190\n"},
       // The parser's text ends at a decoded zero byte: what follows is no
       // field, whichever field it would have continued.
       {"a ticket after a zero byte",
@@ -262,7 +265,8 @@ TEST(LogRedactionTest, RefusedRequestsKeepNoSecretEither) {
        {"A1B2C3D4E5F6", "info.ini"},
        {"reason=request-incomplete"},
        kTime + "link=quillarch:/?%5CGames<41 bytes>\t"
-               "reason=request-incomplete\tdetail=required_version\texit=1\n"},
+               "reason=request-incomplete\tdetail=required_version\texit="
+               "1\tcheck=134\n"},
       {"a clear '<' is written %3C, so no field passes for a length",
        "quillarch:/?<12 bytes>,205,info.ini,,startgame,x,,",
        {"?<12"},
@@ -272,7 +276,7 @@ TEST(LogRedactionTest, RefusedRequestsKeepNoSecretEither) {
            "reason=launcher-missing\trule=launcher-dir-not-plain\t"
            "box=Error1\ttext=Quillarch \xb7\xb1\xc3\xb3\xb8\xa6 "
            "\xbc\xb3\xc4\xa1\xc7\xd8 \xc1\xd6\xbc\xbc\xbf\xe4. Err:6\t"
-           "exit=1\n"},
+           "exit=1\tcheck=219\n"},
   });
 }
 
@@ -295,7 +299,7 @@ TEST(LogRedactionTest, RecordsAreBoundedAndSayWhereTheyWereCut) {
        {"rule=url-too-long", "cut=16012"},
        kTime + "link=quillarch:/?" + Repeated("\\x01", 97) +
            "\tcut=16012\treason=request-refused\trule=url-too-long\t" +
-           kRefusedBox + "exit=1\n"},
+           kRefusedBox + "exit=1\tcheck=536\n"},
       {"a long name in clear, cut in the link and in the detail",
        kHead + "DeleteLink," + long_name + ",,",
        {},
@@ -306,7 +310,7 @@ TEST(LogRedactionTest, RecordsAreBoundedAndSayWhereTheyWereCut) {
            "\tcut=663\treason=link-refused\trule=delete-name-too-long\t"
            "detail=" +
            std::string(400, 'n') + "\tcut=604\t" + kWrongAccessBox +
-           "exit=1\n"},
+           "exit=1\tcheck=959\n"},
   });
 }
 
@@ -326,7 +330,7 @@ TEST(LogRedactionTest, AnOutcomeThatDoesNotFitIsCounted) {
                           "\tline=100 <3 bytes>\tstarted=yes";
   const std::string record = FormatLogRecord(account, LogValues::kRedacted);
   EXPECT_EQ(record, "time=2026-12-19 09:30:05.250\tredacted=yes" +
-                        Repeated(one, 10) + "\tmore=10\texit=1\n");
+                        Repeated(one, 10) + "\tmore=10\texit=1\tcheck=3756\n");
   EXPECT_LE(record.size(), 4096u);
   const std::optional<LogEntry> entry = ParseLogRecord(record);
   ASSERT_TRUE(entry.has_value());
@@ -354,7 +358,7 @@ TEST(LogRedactionTest, LogTwoWritesWholeValues) {
            "reason=helper-start\tcode=100\t"
            "program=C:\\\\Games\\\\Launcher\\\\patcher.exe\t"
            "line=100 3001,A1B2C3D4E5F6,211.115.64.1,9000\t"
-           "dir=C:\\\\start\tstarted=yes\texit=1\n"},
+           "dir=C:\\\\start\tstarted=yes\texit=1\tcheck=313\n"},
           {"16,000 control bytes",
            "quillarch:/?" + std::string(16000, '\x01'),
            {},
@@ -362,7 +366,7 @@ TEST(LogRedactionTest, LogTwoWritesWholeValues) {
            "time=2026-12-19 09:30:05.250\tredacted=no\tlink=quillarch:/?" +
                Repeated("\\x01", 97) +
                "\tcut=16012\treason=request-refused\trule=url-too-long\t" +
-               kRefusedBox + "exit=1\n"},
+               kRefusedBox + "exit=1\tcheck=535\n"},
       },
       whole_links);
   // Any other value keeps records redacted.

@@ -60,7 +60,7 @@ TEST_F(RequestLogTest, EveryRunLeavesOneRecord) {
        "reason=helper-start\tcode=100\t"
        "program=C:\\\\Games\\\\Launcher\\\\patcher.exe\tline=100 <7 bytes>\t"
        "dir=C:\\\\start\tstarted=yes\t"
-       "exit=1\n"},
+       "exit=1\tcheck=256\n"},
       {"a launcher not installed",
        {"quillarch:/?%5CGames%5COther,205,info.ini,,startgame,x,,"},
        false,
@@ -70,7 +70,7 @@ TEST_F(RequestLogTest, EveryRunLeavesOneRecord) {
        "reason=launcher-missing\trule=no-info-file\tbox=Error1\t"
        "text=Quillarch \xb7\xb1\xc3\xb3\xb8\xa6 \xbc\xb3\xc4\xa1\xc7\xd8 "
        "\xc1\xd6\xbc\xbc\xbf\xe4. Err:6\t"
-       "exit=1\n"},
+       "exit=1\tcheck=213\n"},
       {"a failed uninstall start, which shows no box",
        {"quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,g,,"},
        true,
@@ -81,7 +81,7 @@ TEST_F(RequestLogTest, EveryRunLeavesOneRecord) {
        "reason=helper-start\trule=start-failed\tcode=14\t"
        "program=C:\\\\Games\\\\Launcher\\\\patcher.exe\tline=14 <1 byte>\t"
        "dir=C:\\\\start\tstarted=no\tunwatched=yes\t"
-       "exit=1\n"},
+       "exit=1\tcheck=264\n"},
       {"no argument",
        {},
        false,
@@ -89,7 +89,7 @@ TEST_F(RequestLogTest, EveryRunLeavesOneRecord) {
        "time=2026-12-19 09:30:05.250\tredacted=yes\t"
        "reason=wrong-argument-count\t"
        "box=Error1\ttext=\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4\xb4"
-       "\xcf\xb4\xd9.\texit=9\n"},
+       "\xcf\xb4\xd9.\texit=9\tcheck=111\n"},
       // What a link holds can't break the record into lines or fields.
       {"control bytes and backslashes in the link",
        {"quillarch:/?a\tb\r\nc\x1b[2J\\,\x7f"},
@@ -101,7 +101,7 @@ TEST_F(RequestLogTest, EveryRunLeavesOneRecord) {
        "box=\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4\xb4\xcf"
        "\xb4\xd9"
        "22.\ttext=\t"
-       "exit=1\n"},
+       "exit=1\tcheck=161\n"},
   };
   for (const auto& c : cases) {
     ResetFake();
@@ -119,13 +119,14 @@ TEST_F(RequestLogTest, RecordsFollowOneAnother) {
   RunHandler({"quillarch:/?a"});
   Fake().local_time = LocalTime{2027, 1, 2, 3, 4, 5, 6};
   RunHandler({});
-  EXPECT_EQ(*LogText(kLog),
-            "time=2026-12-19 09:30:05.250\tredacted=yes\tlink=quillarch:/?a\t"
-            "reason=request-incomplete\tdetail=required_version\texit=1\n"
-            "time=2027-01-02 03:04:05.006\tredacted=yes\t"
-            "reason=wrong-argument-count\t"
-            "box=Error1\ttext=\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4"
-            "\xb4\xcf\xb4\xd9.\texit=9\n");
+  EXPECT_EQ(
+      *LogText(kLog),
+      "time=2026-12-19 09:30:05.250\tredacted=yes\tlink=quillarch:/?a\t"
+      "reason=request-incomplete\tdetail=required_version\texit=1\tcheck=117\n"
+      "time=2027-01-02 03:04:05.006\tredacted=yes\t"
+      "reason=wrong-argument-count\t"
+      "box=Error1\ttext=\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xa2\xb1\xd9\xc0\xd4"
+      "\xb4\xcf\xb4\xd9.\texit=9\tcheck=111\n");
 }
 
 // Past 256 KB the log becomes the older one, which it replaces; no log
@@ -133,7 +134,7 @@ TEST_F(RequestLogTest, RecordsFollowOneAnother) {
 TEST_F(RequestLogTest, TheLogIsBounded) {
   const std::string record =
       "time=2026-12-19 09:30:05.250\tredacted=yes\tlink=quillarch:/?a\t"
-      "reason=request-incomplete\tdetail=required_version\texit=1\n";
+      "reason=request-incomplete\tdetail=required_version\texit=1\tcheck=117\n";
   const struct {
     const char* name;
     std::size_t size;
@@ -158,17 +159,16 @@ TEST_F(RequestLogTest, TheLogIsBounded) {
     ResetFake();
     Fake().lock_held_elsewhere = c.turn_taken_elsewhere;
     AddFolder(kLogFolder);
-    AddFile(kLog, std::string(c.size, 'x'));
+    const std::string filler = std::string(c.size - 1, 'x') + "\n";
+    AddFile(kLog, filler);
     AddFile(kOldLog, "older\n");
     RunHandler({"quillarch:/?a"});
     if (c.renamed) {
-      EXPECT_EQ(*LogText(kOldLog), std::string(c.size, 'x')) << c.name;
+      EXPECT_EQ(*LogText(kOldLog), filler) << c.name;
       EXPECT_EQ(*LogText(kLog), record) << c.name;
     } else {
       EXPECT_EQ(*LogText(kOldLog), "older\n") << c.name;
-      EXPECT_EQ(*LogText(kLog),
-                std::string(c.size, 'x') + (c.written ? record : ""))
-          << c.name;
+      EXPECT_EQ(*LogText(kLog), filler + (c.written ? record : "")) << c.name;
     }
   }
 }
@@ -331,7 +331,192 @@ TEST_F(RequestLogTest, RecordsReadBack) {
   EXPECT_EQ(entry->box_texts[1], std::nullopt);
 }
 
-// A line that is no whole record is never taken for one.
+// A record after the rest of one cut short (a full disk) begins a line of
+// its own; after a whole record, or in a new log, it adds no line end.
+TEST_F(RequestLogTest, ARecordBeginsOnAFreshLine) {
+  const std::string record =
+      "time=2026-12-19 09:30:05.250\tredacted=yes\tlink=quillarch:/?a\t"
+      "reason=request-incomplete\tdetail=required_version\texit=1\t"
+      "check=117\n";
+  const struct {
+    const char* name;
+    std::optional<std::string> before;
+    std::string after;
+  } cases[] = {
+      {"no log yet", std::nullopt, record},
+      {"an empty log", "", record},
+      {"after a whole record", "time=\texit=9\tcheck=12\n",
+       "time=\texit=9\tcheck=12\n" + record},
+      {"after a record cut short", "time=2026-12-19 09:29:00.000\tredac",
+       "time=2026-12-19 09:29:00.000\tredac\n" + record},
+      {"after a line end alone", "\n", "\n" + record},
+      {"after a carriage return", "x\r", "x\r\n" + record},
+  };
+  for (const auto& c : cases) {
+    ResetFake();
+    AddFolder(kLogFolder);
+    if (c.before) AddFile(kLog, *c.before);
+    RunHandler({"quillarch:/?a"});
+    ASSERT_NE(LogText(kLog), nullptr) << c.name;
+    EXPECT_EQ(*LogText(kLog), c.after) << c.name;
+  }
+}
+
+// What a line read back says, in short: its time, its link, each outcome
+// (reason, rule, whether a helper started and was watched, a pause's
+// length), its exit code; "no record" for a line that is none.
+std::string Summary(const std::optional<LogEntry>& entry) {
+  if (!entry) return "no record";
+  std::string text = "[" + entry->time + "]";
+  text += entry->account.link ? " link=" + *entry->account.link : " no link";
+  for (const Outcome& outcome : entry->account.outcomes) {
+    text += std::string(" ") + ReasonName(outcome.reason);
+    if (outcome.rule != Rule::kNone)
+      text += std::string("/") + RuleName(outcome.rule);
+    if (outcome.reason == Reason::kHelperStart) {
+      text += " code=" + std::to_string(outcome.helper_code);
+      text += outcome.started ? " started" : " not-started";
+      if (outcome.unwatched) text += " unwatched";
+    }
+    if (outcome.reason == Reason::kPause) {
+      text += " ms=" + std::to_string(outcome.milliseconds);
+    }
+  }
+  return text + " exit=" + std::to_string(entry->account.exit_code);
+}
+
+// A failed uninstall start, whose record the handler writes with a check.
+const std::string kUninstall =
+    "time=2026-12-19 09:30:05.250\tredacted=yes\tlink=quillarch:/?a\t"
+    "reason=helper-start\trule=start-failed\tcode=14\t"
+    "program=C:\\\\G\\\\patch.exe\tline=14 <1 byte>\tstarted=no\t"
+    "unwatched=yes\texit=1";
+const std::string kPause =
+    "time=2026-12-19 09:31:00.000\tredacted=yes\treason=pause\tms=500\texit=1";
+
+// Only whole records are read: a line cut short, two glued together, a
+// value no writer makes; beside each, the honest line it was made from.
+TEST_F(RequestLogTest, OnlyWholeRecordsAreRead) {
+  const std::string uninstall =
+      "[2026-12-19 09:30:05.250] link=quillarch:/?a "
+      "helper-start/start-failed code=14 not-started unwatched exit=1";
+  const std::string pause =
+      "[2026-12-19 09:31:00.000] no link pause ms=500 exit=1";
+  // A record of the earlier format, before records were redacted, without
+  // its check.
+  const std::string earlier =
+      "time=2026-12-19 09:30:05.250\tlink=quillarch:/?a\treason=helper-start\t"
+      "code=14\tprogram=C:\\\\G\\\\patch.exe\tline=14 <1 byte>";
+  const struct {
+    const char* name;
+    std::string line;
+    std::string read;
+  } cases[] = {
+      // The check.
+      {"a whole record", kUninstall + "\tcheck=180\n", uninstall},
+      {"its line end lost", kUninstall + "\tcheck=180", uninstall},
+      {"a check one off", kUninstall + "\tcheck=179\n", "no record"},
+      {"cut in the check", kUninstall + "\tcheck=18", "no record"},
+      {"cut before the check's number", kUninstall + "\tcheck=", "no record"},
+      {"cut in a value", kUninstall.substr(0, 60), "no record"},
+      {"a check alone", "check=0", "no record"},
+      {"a check with a sign", kPause + "\tcheck=-68", "no record"},
+      {"the start of one glued before another",
+       kUninstall.substr(0, 70) + kPause + "\tcheck=68\n", "no record"},
+      {"the other one", kPause + "\tcheck=68\n", pause},
+      // Lines without a check: read when they are whole up to the exit code.
+      {"the earlier format, whole", earlier + "\tstarted=yes\texit=1\n",
+       "[2026-12-19 09:30:05.250] link=quillarch:/?a helper-start code=14 "
+       "started exit=1"},
+      {"a record cut just before its check", kUninstall + "\n", uninstall},
+      {"a start cut short, another run glued after it",
+       earlier + "time=2026-12-19 09:31:00.000\treason=wrong-argument-count\t"
+                 "box=Error1\ttext=x\texit=9\n",
+       "no record"},
+      {"the same, the second run redacted",
+       earlier + "time=2026-12-19 09:31:00.000\tredacted=yes\treason=pause\t"
+                 "ms=500\texit=1\n",
+       "no record"},
+      {"cut in the link, another run glued after it",
+       "time=2026-12-19 09:30:05.250\tlink=quillarch:/?atime=2026-12-19 "
+       "09:31:00.000\tlink=quillarch:/?b\texit=1\n",
+       "no record"},
+      {"cut in the time, another run glued after it",
+       "time=2026-12-19 09:3time=2026-12-19 09:31:00.000\tredacted=yes\t"
+       "exit=9\n",
+       "no record"},
+      {"a time of another shape", "time=2026-12-19\texit=9", "no record"},
+      {"no clock", "time=\texit=9", "[] no link exit=9"},
+      {"a field this reader does not know, without a check",
+       "time=2026-12-19 09:31:00.000\tredacted=yes\treason=pause\tms=500\t"
+       "color=red\texit=1",
+       "no record"},
+      {"the same with a check: a later version's field",
+       "time=2026-12-19 09:31:00.000\tredacted=yes\treason=pause\tms=500\t"
+       "color=red\texit=1\tcheck=78",
+       pause},
+      {"a field twice",
+       kPause.substr(0, kPause.size() - 7) + "\tms=600\texit=1", "no record"},
+      {"a pause without its length",
+       "time=2026-12-19 09:31:00.000\treason=pause\texit=1", "no record"},
+      {"a time twice", kPause + "\ttime=2026-12-19 09:31:00.000\texit=1",
+       "no record"},
+      // Escapes.
+      {"a backslash before a letter that escapes nothing",
+       "time=\tlink=\\q\\x\\xZZ\texit=1", "no record"},
+      {"escapes the writer makes",
+       "time=\tlink=\\\\q\\x09\\x1B\\x7f\\x9A\texit=1",
+       "[] link=\\q\t\x1b\x7f\x9a exit=1"},
+      {"a control byte as it is", "time=\tlink=a\x1b[2J\texit=1", "no record"},
+      // Numbers.
+      {"nine digits", "time=\treason=pause\tms=999999999\texit=999999999",
+       "[] no link pause ms=999999999 exit=999999999"},
+      {"ten digits", "time=\texit=1000000000", "no record"},
+      {"a negative exit code of nine digits", "time=\texit=-999999999",
+       "[] no link exit=-999999999"},
+      {"a negative exit code of ten digits", "time=\texit=-1000000000",
+       "no record"},
+      {"a sign alone", "time=\texit=-", "no record"},
+      {"a negative pause", "time=\treason=pause\tms=-5\texit=1", "no record"},
+      {"a negative helper code",
+       "time=\treason=helper-start\tcode=-1\tprogram=p\tline=l\tstarted=yes\t"
+       "exit=1",
+       "no record"},
+      // Flags.
+      {"started neither yes nor no",
+       "time=\treason=helper-start\tcode=1\tprogram=p\tline=l\tstarted=maybe\t"
+       "exit=1",
+       "no record"},
+      {"unwatched other than yes",
+       "time=\treason=helper-start\tcode=1\tprogram=p\tline=l\tstarted=no\t"
+       "unwatched=no\texit=1",
+       "no record"},
+      {"redacted neither yes nor no", "time=\tredacted=maybe\texit=1",
+       "no record"},
+      // Field shapes.
+      {"a field without =", "time=\treason=pause\tms=5\tdetail\texit=1",
+       "no record"},
+      {"an empty value", "time=\treason=pause\tms=5\tdetail=\texit=1",
+       "[] no link pause ms=5 exit=1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Summary(ParseLogRecord(c.line)), c.read) << c.name;
+  }
+}
+
+// No record the handler writes is longer than 4096 bytes, its line end
+// included.
+TEST_F(RequestLogTest, ALineLongerThanAnyRecordIsNone) {
+  const std::string head = "time=\treason=pause\tms=1\tdetail=";
+  EXPECT_EQ(Summary(ParseLogRecord(head + std::string(4046, 'd') +
+                                   "\texit=1\tcheck=4084\n")),
+            "[] no link pause ms=1 exit=1");
+  EXPECT_EQ(Summary(ParseLogRecord(head + std::string(4047, 'd') +
+                                   "\texit=1\tcheck=4085\n")),
+            "no record");
+}
+
+// Lines the earlier reader refused too.
 TEST_F(RequestLogTest, BrokenRecordsAreNotRead) {
   const char* broken[] = {
       "",
@@ -345,21 +530,23 @@ TEST_F(RequestLogTest, BrokenRecordsAreNotRead) {
       "time=2026-12-19 09:30:05.250\tno equals sign\texit=1",
       // A cut belongs to the value before it; nothing but the exit code
       // follows the count of outcomes left out.
-      "time=x\tcut=5\texit=1",
-      "time=x\tlink=a\tcut=many\texit=1",
-      "time=x\tlink=a\tcut=5\tcut=5\texit=1",
-      "time=x\treason=pause\tmore=2\treason=pause\texit=1",
-      "time=x\tmore=0\texit=1",
+      "time=\tcut=5\texit=1",
+      "time=\tlink=a\tcut=many\texit=1",
+      "time=\tlink=a\tcut=-5\texit=1",
+      "time=\tlink=a\tcut=5\tcut=5\texit=1",
+      "time=\treason=pause\tms=1\tmore=2\treason=pause\tms=1\texit=1",
+      "time=\tmore=0\texit=1",
+      "time=\tmore=-1\texit=1",
   };
   for (const char* line : broken) {
     EXPECT_EQ(ParseLogRecord(line), std::nullopt) << line;
   }
   // Beside them, the shortest whole records.
   EXPECT_NE(ParseLogRecord("time=\texit=9"), std::nullopt);
-  EXPECT_NE(ParseLogRecord("time=x\treason=pause\tms=500\texit=1\r\n"),
+  EXPECT_NE(ParseLogRecord("time=\treason=pause\tms=500\texit=1\r\n"),
             std::nullopt);
   const std::optional<LogEntry> cut = ParseLogRecord(
-      "time=x\tredacted=yes\tlink=a\tcut=900\treason=link-current\t"
+      "time=\tredacted=yes\tlink=a\tcut=900\treason=link-current\t"
       "detail=b\tcut=700\tmore=3\texit=1");
   ASSERT_NE(cut, std::nullopt);
   EXPECT_TRUE(cut->redacted);
@@ -385,6 +572,45 @@ TEST_F(RequestLogTest, ValuesEscapeAndUnescape) {
   for (const auto& c : cases) {
     EXPECT_EQ(EscapeLogValue(c.bytes), c.escaped);
     EXPECT_EQ(UnescapeLogValue(c.escaped), c.bytes);
+  }
+}
+
+// Hex digits in either case, and every way a text is no escaped value.
+TEST_F(RequestLogTest, EscapesReadBackOrRefuse) {
+  const struct {
+    std::string text;
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {"\\x09", "\t"},
+      {"\\x90", "\x90"},
+      {"\\x9a", "\x9a"},
+      {"\\x9A", "\x9a"},
+      {"\\xAf", "\xaf"},
+      {"\\xfF", "\xff"},
+      {"\\x1B[", "\x1b["},
+      {"\\\\q", "\\q"},
+      {"", ""},
+      {"\\q", std::nullopt},
+      {"a\\", std::nullopt},
+      {"\\x", std::nullopt},
+      {"\\x4", std::nullopt},
+      // Bytes just past the digits and letters on either side.
+      {"\\x/0", std::nullopt},
+      {"\\x:0", std::nullopt},
+      {"\\x@0", std::nullopt},
+      {"\\xG0", std::nullopt},
+      {"\\x`0", std::nullopt},
+      {"\\xg0", std::nullopt},
+      {"\\x0/", std::nullopt},
+      {"\\x0:", std::nullopt},
+      {"\\x0G", std::nullopt},
+      {"\\x0g", std::nullopt},
+      {"a\tb", std::nullopt},
+      {"a\x7f", std::nullopt},
+      {"a\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UnescapeLogValue(c.text), c.bytes) << c.text;
   }
 }
 
