@@ -2117,7 +2117,7 @@ TEST_F(DoctorTest, TheLastRunSkipsDamagedLines) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
 [정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: quillarch-url-handler 1.0.0.0
+[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
 [정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
