@@ -1,6 +1,6 @@
 """Checks the release ZIP: one folder with the program, the doctor, the two
-scripts, the text on installing and the pictures of what the user sees;
-Windows text files with CRLF line ends only.
+scripts, the text on installing, the license and the pictures of what the
+user sees; Windows text files with CRLF line ends only.
   check_package.py <zip> <folder name> <the built program> <the built doctor>
                    <the pictures' folder>"""
 
@@ -15,7 +15,7 @@ PICTURES = ["box-wrong-access.png", "box-refused-url.png",
             "installer-finish-ko.png", "installer-welcome-en.png",
             "installer-finish-en.png", "doctor-report.png"]
 expected = {"quillarch-url-handler.exe", "quillarch-doctor.exe", "register.cmd",
-            "unregister.cmd", "README.txt"} | {"pictures/" + n for n in PICTURES}
+            "unregister.cmd", "README.txt", "LICENSE.txt"} | {"pictures/" + n for n in PICTURES}
 ok = True
 
 with zipfile.ZipFile(archive) as z:
@@ -34,7 +34,7 @@ with zipfile.ZipFile(archive) as z:
         if z.read(folder + "/pictures/" + n) != open(pictures + "/" + n, "rb").read():
             print("pictures/%s differs from docs/pictures/%s" % (n, n))
             ok = False
-    for n in ("register.cmd", "unregister.cmd", "README.txt"):
+    for n in ("register.cmd", "unregister.cmd", "README.txt", "LICENSE.txt"):
         data = z.read(folder + "/" + n)
         lines = data.count(b"\n")
         if lines == 0 or data.count(b"\r\n") != lines or data.count(b"\r") != lines:
@@ -52,6 +52,11 @@ with zipfile.ZipFile(archive) as z:
             ok = False
     if "@PROJECT_VERSION@" in text:
         print("README.txt: the version was not filled in")
+        ok = False
+    license_text = z.read(folder + "/LICENSE.txt")
+    if not (license_text.startswith(b"MIT License\r\n") and
+            b"\r\nCopyright (c) 2026 Quillarch\r\n" in license_text):
+        print("LICENSE.txt: not the MIT license with Quillarch's copyright")
         ok = False
     # cmd reads a script in the console's code page: Korean is code page 949
     # text on lines shown only under it ("if defined KO echo"), all else ASCII.

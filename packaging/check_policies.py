@@ -1,11 +1,14 @@
 """Checks the browser policy samples of packaging/policies against the
 README's section "For administrators":
   check_policies.py <README.md> <policies folder>
-Every sample file is shown in that section, byte for byte (but for line
-ends), as the code block after the line that names it, and every block
-named so is a file there; each sample parses (JSON, or the .reg file's
+Every sample file is shown in that section, character for character (but
+for line ends), as the code block after the line that names it, and every
+block named so is a file there; each sample parses (JSON, or the .reg file's
 value: a REG_SZ string or a hex(7) multi-string holding JSON) to the one
-rule below, under the key its browser reads."""
+rule below, under the key its browser reads. A .reg sample is UTF-16
+little-endian text with its byte-order mark and CRLF line ends, the form
+regedit writes: `reg import` of a .reg file in any other encoding stores a
+hex(7) multi-string's text one character per string."""
 
 import json
 import pathlib
@@ -72,10 +75,27 @@ def reg_values(text):
     return keys
 
 
+def sample_text(path):
+    """The text of a sample file with LF line ends, or a ValueError: a .reg
+    file decoded from UTF-16 LE after its byte-order mark, with CRLF line
+    ends only; a JSON file from UTF-8."""
+    data = path.read_bytes()
+    if path.suffix != ".reg":
+        return data.decode("utf-8").replace("\r\n", "\n")
+    if not data.startswith(b"\xff\xfe"):
+        raise ValueError("not UTF-16 little-endian text with a byte-order mark")
+    text = data[2:].decode("utf-16-le")
+    if text.count("\n") != text.count("\r\n") or text.count("\r") != text.count("\n"):
+        raise ValueError("line ends that are not all CRLF")
+    if not text.endswith("\r\n"):
+        raise ValueError("no line end after the last line")
+    return text.replace("\r\n", "\n")
+
+
 def check_sample(path):
     """The problems of one sample file, as a list of texts."""
-    text = path.read_text(encoding="utf-8")
     try:
+        text = sample_text(path)
         if path.suffix == ".json":
             value = json.loads(text)
             if path.name == "firefox-policies.json":
@@ -115,8 +135,12 @@ def main():
             continue
         if name not in shown:
             problems.append("%s: not shown in the README" % name)
-        elif shown[name] != files[name].read_text(encoding="utf-8").replace("\r\n", "\n"):
-            problems.append("%s: the README shows another text" % name)
+        else:
+            try:
+                if shown[name] != sample_text(files[name]):
+                    problems.append("%s: the README shows another text" % name)
+            except ValueError:
+                pass  # check_sample says why it cannot be read
         problems += ["%s: %s" % (name, p) for p in check_sample(files[name])]
     if not files:
         problems.append("%s: no samples" % folder)

@@ -46,6 +46,10 @@ command -v npm >/dev/null || need+=(npm)
 # xwininfo to find a window and xdotool to press its keys.
 [ -f /usr/share/fonts/truetype/nanum/NanumGothic.ttf ] || need+=(fonts-nanum)
 /usr/bin/python3 -c 'import PIL.ImageGrab' 2>/dev/null || need+=(python3-pil)
+# The release kit's test (packaging/check_release_kit.py): winget's JSON
+# schemas checked with Debian's jsonschema, the manifests read with its YAML.
+/usr/bin/python3 -c 'import jsonschema' 2>/dev/null || need+=(python3-jsonschema)
+/usr/bin/python3 -c 'import yaml' 2>/dev/null || need+=(python3-yaml)
 command -v xwininfo >/dev/null || need+=(x11-utils)
 command -v xdotool >/dev/null || need+=(xdotool)
 # Only the benchmarks (scripts/bench.sh) count instructions with callgrind.
