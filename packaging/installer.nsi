@@ -62,6 +62,25 @@ SetDateSave off
 !define EXIT_FOLDER_BUSY 3       ; the /D= folder and its subfolder are full
 !define EXIT_OUTSIDE_PROGRAMS 4  ; /AllUsers into a folder outside Program Files
 !define EXIT_MACHINE_COPY_UNSAFE 5  ; upgrade of such a folder for all users
+!define EXIT_SETUP_RUNNING 6     ; another setup or uninstaller kept running
+; One setup or uninstaller at a time for each kind of installation: a
+; second one started meanwhile (a double click twice) waits for the first,
+; so that it never finds the first's half-filled folder. The user's kind is
+; the user's alone, and a session is one user's (Local\); the machine's is
+; one for every session (Global\), where two administrators may meet.
+!define SETUP_LOCK_CURRENT "Local\quillarch-url-handler-setup"
+!define SETUP_LOCK_ALL "Global\quillarch-url-handler-setup"
+; How long a second one waits in a silent run before it gives up; one with
+; pages asks whether to wait again.
+!ifndef SETUP_WAIT_SECONDS
+  !define SETUP_WAIT_SECONDS 60
+!endif
+; How long the uninstaller waits for a running handler or doctor to end,
+; in half seconds. What it cannot remove then is renamed out of the way to
+; <name>.removed-<n> (a running program can be renamed, not deleted), which
+; the next installation or uninstallation in the folder removes.
+!define IN_USE_WAIT_HALF_SECONDS 10
+!define LEFTOVER_SUFFIX ".removed-"
 ; The Program Files folders (shell folder ids) of a 64-bit process.
 !define CSIDL_PROGRAM_FILES 0x26
 !define CSIDL_PROGRAM_FILESX86 0x2a
@@ -171,6 +190,12 @@ LangString UserDataRemovedText ${LANG_KOREAN} "이 사용자의 요청 기록과
 LangString UserDataRemovedText ${LANG_ENGLISH} "This user's request log and settings were removed: $0, HKCU\${SETTINGS_KEY}"
 LangString UserDataKeptText ${LANG_KOREAN} "quillarch: 링크는 계속 다른 곳의 처리기로 열리므로 이 사용자의 요청 기록과 설정을 그대로 둡니다: $0"
 LangString UserDataKeptText ${LANG_ENGLISH} "quillarch: links still open a handler elsewhere, which goes on using this user's request log and settings, so they stay: $0"
+LangString SetupRunningText ${LANG_KOREAN} "다른 설치 또는 제거 프로그램이 실행 중입니다. 그것이 끝난 다음 다시 실행하십시오. 아무것도 바꾸지 않았습니다."
+LangString SetupRunningText ${LANG_ENGLISH} "Another setup or uninstaller of this program is running. Nothing was changed; run this again when it has finished."
+LangString RenamedText ${LANG_KOREAN} "실행 중이어서 지우지 못한 파일의 이름을 바꿔 두었습니다. 다음 설치나 제거 때 지워집니다: $0"
+LangString RenamedText ${LANG_ENGLISH} "This file is in use, so it was renamed out of the way; the next installation or uninstallation removes it: $0"
+LangString RemovedText ${LANG_KOREAN} "지움: "
+LangString RemovedText ${LANG_ENGLISH} "Removed: "
 LangString RecordKeptText ${LANG_KOREAN} "이 프로그램의 파일을 모두 지우지 못해 설치 기록(${RECORD})과 폴더를 남깁니다: $INSTDIR"
 LangString RecordKeptText ${LANG_ENGLISH} "Not every file of ours could be removed, so the installation's record (${RECORD}) and its folder stay: $INSTDIR"
 
@@ -243,6 +268,112 @@ Var EntryNote    ; why the uninstall entry's folder was not followed, or empty
 !macroend
 !insertmacro REQUEST_LOG_FUNCTIONS ""
 !insertmacro REQUEST_LOG_FUNCTIONS "un."
+
+!macro FOLDER_FUNCTIONS un
+  ; Waits for the setup lock of the kind in $Users; stops, with a code of
+  ; its own, when another setup holds it too long. The lock is held until
+  ; the process ends (the system releases it then).
+  Function ${un}TakeSetupLock
+    ${If} $Users == "all"
+      StrCpy $0 "${SETUP_LOCK_ALL}"
+    ${Else}
+      StrCpy $0 "${SETUP_LOCK_CURRENT}"
+    ${EndIf}
+    System::Call 'kernel32::CreateMutexW(p 0, i 0, w r0) p .r1'
+    ${If} $1 != 0
+      ${Do}
+        StrCpy $3 0
+        ${Do}
+          System::Call 'kernel32::WaitForSingleObject(p r1, i 1000) i .r2'
+          ; WAIT_OBJECT_0, or WAIT_ABANDONED when the other ended without
+          ; letting go: ours either way.
+          ${If} $2 = 0
+          ${OrIf} $2 = 0x80
+            Return
+          ${EndIf}
+          IntOp $3 $3 + 1
+        ${LoopUntil} $3 >= ${SETUP_WAIT_SECONDS}
+        MessageBox MB_ICONEXCLAMATION|MB_RETRYCANCEL "$(SetupRunningText)" /SD IDCANCEL IDRETRY wait_again
+        ${ExitDo}
+        wait_again:
+      ${Loop}
+    ${EndIf}
+    ${${un}Report} "$(SetupRunningText)"
+    SetErrorLevel ${EXIT_SETUP_RUNNING}
+    Abort
+  FunctionEnd
+
+  ; Removes the files by the name on the stack that an earlier
+  ; uninstallation renamed out of the way, as far as their programs have
+  ; ended since.
+  Function ${un}SweepLeftoversOf
+    Exch $0
+    Push $1
+    Push $2
+    FindFirst $1 $2 "$INSTDIR\$0${LEFTOVER_SUFFIX}*"
+    ${DoWhile} $2 != ""
+      ${IfNot} ${FileExists} "$INSTDIR\$2\*.*"
+        ClearErrors
+        Delete "$INSTDIR\$2"
+        ${IfNot} ${Errors}
+          ${${un}Report} "$(RemovedText)$INSTDIR\$2"
+        ${EndIf}
+      ${EndIf}
+      FindNext $1 $2
+    ${Loop}
+    FindClose $1
+    Pop $2
+    Pop $1
+    Pop $0
+  FunctionEnd
+
+  Function ${un}SweepLeftovers
+    Push "${PROGRAM}"
+    Call ${un}SweepLeftoversOf
+    Push "${DOCTOR_PROGRAM}"
+    Call ${un}SweepLeftoversOf
+    Push "${UNINSTALLER}"
+    Call ${un}SweepLeftoversOf
+  FunctionEnd
+
+  ; A file of ours by the name on the stack that is still there (its
+  ; program runs) is renamed to the first free <name>.removed-<n>; a folder
+  ; by that name is not ours to move.
+  Function ${un}MoveAside
+    Exch $0
+    Push $1
+    Push $2
+    ${If} ${FileExists} "$INSTDIR\$0"
+    ${AndIfNot} ${FileExists} "$INSTDIR\$0\*.*"
+      StrCpy $1 1
+      ${Do}
+        StrCpy $2 "$INSTDIR\$0${LEFTOVER_SUFFIX}$1"
+        ${IfNot} ${FileExists} $2
+          ClearErrors
+          Rename "$INSTDIR\$0" $2
+          ${IfNot} ${Errors}
+            Push $0
+            StrCpy $0 $2
+            ${${un}Report} "$(RenamedText)"
+            Pop $0
+            ; For all users the system may remove it at the next start,
+            ; which needs an administrator, as such an installation does.
+            ${If} $Users == "all"
+              Delete /REBOOTOK $2
+            ${EndIf}
+          ${EndIf}
+          ${ExitDo}
+        ${EndIf}
+        IntOp $1 $1 + 1
+      ${LoopUntil} $1 > 99
+    ${EndIf}
+    Pop $2
+    Pop $1
+    Pop $0
+  FunctionEnd
+!macroend
+!insertmacro FOLDER_FUNCTIONS ""
+!insertmacro FOLDER_FUNCTIONS "un."
 
 ; Whether the folder holds an installation of ours of this kind (see
 ; RECORD); one of the other kind is another installation: "1" or "0" on the
@@ -464,6 +595,7 @@ Function .onInit
   Call FullPath
   Pop $0
   ${IfThen} $0 != "" ${|} StrCpy $INSTDIR $0 ${|}
+  Call TakeSetupLock
   Call ChooseFolder
   ${If} $Users == "all"
     Call RefuseUnsafeMachineFolder
@@ -541,6 +673,7 @@ Function un.onInit
     ${EndIf}
     SetShellVarContext all
   ${EndIf}
+  Call un.TakeSetupLock
 FunctionEnd
 
 Section "Install"
@@ -583,15 +716,29 @@ Section "Install"
     ${Loop}
   ${EndIf}
 
+  ; The record first: a folder that holds it is ours even when the files
+  ; are only half written (a setup that was ended midway).
+  CreateDirectory "$INSTDIR"
+  WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "product" "${PRODUCT}"
+  WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "version" "${VERSION}"
+  WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "folders_made" $FoldersMade
+  WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "users" $Users
+  ; A running copy of the earlier version is moved out of the way, and
+  ; what an earlier uninstallation moved so goes now when it can.
+  ${If} $Upgrading == 1
+    Call SweepLeftovers
+    Delete "$INSTDIR\${PROGRAM}"
+    Push "${PROGRAM}"
+    Call MoveAside
+    Delete "$INSTDIR\${DOCTOR_PROGRAM}"
+    Push "${DOCTOR_PROGRAM}"
+    Call MoveAside
+  ${EndIf}
   SetOutPath "$INSTDIR"
   File "/oname=${PROGRAM}" "${HANDLER}"
   ; The help desks' tool, beside the handler.
   File "/oname=${DOCTOR_PROGRAM}" "${DOCTOR}"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
-  WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "product" "${PRODUCT}"
-  WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "version" "${VERSION}"
-  WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "folders_made" $FoldersMade
-  WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "users" $Users
 
   ; The scheme: our three values, as register.cmd writes them; every other
   ; value and subkey of the key stays.
@@ -733,15 +880,75 @@ Function un.RemoveUserData
   ${IfThen} $1 == 1 ${|} ${un.Report} "$(UserDataRemovedText)" ${|}
 FunctionEnd
 
+; "1" on the stack when a file (not a folder) by the name on the stack
+; is in the installation's folder.
+Function un.IsOurFileThere
+  Exch $0
+  ${If} ${FileExists} "$INSTDIR\$0"
+  ${AndIfNot} ${FileExists} "$INSTDIR\$0\*.*"
+    StrCpy $0 1
+  ${Else}
+    StrCpy $0 0
+  ${EndIf}
+  Exch $0
+FunctionEnd
+
+; "1" on the stack when anything by one of our names is left in the
+; folder: a program, or one renamed out of the way.
+Function un.OursRemain
+  Push $0
+  Push $1
+  StrCpy $1 0
+  ${IfThen} ${FileExists} "$INSTDIR\${PROGRAM}" ${|} StrCpy $1 1 ${|}
+  ${IfThen} ${FileExists} "$INSTDIR\${DOCTOR_PROGRAM}" ${|} StrCpy $1 1 ${|}
+  ${IfThen} ${FileExists} "$INSTDIR\${UNINSTALLER}" ${|} StrCpy $1 1 ${|}
+  ${IfThen} ${FileExists} "$INSTDIR\${PROGRAM}${LEFTOVER_SUFFIX}*" ${|} StrCpy $1 1 ${|}
+  ${IfThen} ${FileExists} "$INSTDIR\${DOCTOR_PROGRAM}${LEFTOVER_SUFFIX}*" ${|} StrCpy $1 1 ${|}
+  ${IfThen} ${FileExists} "$INSTDIR\${UNINSTALLER}${LEFTOVER_SUFFIX}*" ${|} StrCpy $1 1 ${|}
+  StrCpy $0 $1
+  Pop $1
+  Exch $0
+FunctionEnd
+
 Section "Uninstall"
   ; The installer's own files, by name; the record last, and the folders
   ; only as many as it made, each only when empty.
   ClearErrors
   ReadINIStr $FoldersMade "$INSTDIR\${RECORD}" "uninstall" "folders_made"
   ${IfThen} ${Errors} ${|} StrCpy $FoldersMade 0 ${|}
-  Delete "$INSTDIR\${PROGRAM}"
-  Delete "$INSTDIR\${DOCTOR_PROGRAM}"
-  Delete "$INSTDIR\${UNINSTALLER}"
+  Call un.SweepLeftovers
+  ; Run as "uninstall.exe _?=<folder>", the uninstaller runs from its own
+  ; file, which it cannot remove; else from a copy elsewhere.
+  StrCpy $R1 0
+  ${IfThen} $EXEPATH == "$INSTDIR\${UNINSTALLER}" ${|} StrCpy $R1 1 ${|}
+  ; A handler or a doctor still running gets a few seconds to end.
+  StrCpy $R0 0
+  ${Do}
+    Delete "$INSTDIR\${PROGRAM}"
+    Delete "$INSTDIR\${DOCTOR_PROGRAM}"
+    ${IfThen} $R1 != 1 ${|} Delete "$INSTDIR\${UNINSTALLER}" ${|}
+    Push "${PROGRAM}"
+    Call un.IsOurFileThere
+    Pop $0
+    Push "${DOCTOR_PROGRAM}"
+    Call un.IsOurFileThere
+    Pop $1
+    ${If} $0 == 0
+    ${AndIf} $1 == 0
+      ${ExitDo}
+    ${EndIf}
+    IntOp $R0 $R0 + 1
+    ${IfThen} $R0 >= ${IN_USE_WAIT_HALF_SECONDS} ${|} ${ExitDo} ${|}
+    Sleep 500
+  ${Loop}
+  Push "${PROGRAM}"
+  Call un.MoveAside
+  Push "${DOCTOR_PROGRAM}"
+  Call un.MoveAside
+  ${If} $R1 != 1
+    Push "${UNINSTALLER}"
+    Call un.MoveAside
+  ${EndIf}
 
   Call un.RemoveScheme
 
@@ -760,11 +967,12 @@ Section "Uninstall"
     Call un.RemoveUserData
   ${EndIf}
 
-  ; While a file of ours is left (one in use), the record stays, so that
-  ; the folder is still known as ours.
-  ${If} ${FileExists} "$INSTDIR\${PROGRAM}"
-  ${OrIf} ${FileExists} "$INSTDIR\${DOCTOR_PROGRAM}"
-  ${OrIf} ${FileExists} "$INSTDIR\${UNINSTALLER}"
+  ; While a file of ours is left (one in use, renamed or not), the record
+  ; stays, so that the folder is still known as ours and the next
+  ; installation goes into it, not into a folder inside it.
+  Call un.OursRemain
+  Pop $0
+  ${If} $0 == 1
     ${un.Report} "$(RecordKeptText)"
   ${Else}
     Delete "$INSTDIR\${RECORD}"

@@ -28,6 +28,8 @@ version=$4
 mkdir -p "$5"
 work=$(realpath "$5")
 recording_helper=$(realpath "$6")
+# The message-box driver, built beside the recording helper.
+box_driver=$(dirname "$recording_helper")/message-box-driver.exe
 scripts=$(cd "$(dirname "$0")" && pwd)
 help_link=
 about_url=
@@ -59,7 +61,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LC_ALL=C.UTF-8
 unset DISPLAY
 
-trap 'wineserver -k 2>/dev/null || true' EXIT
+xvfb_pid=
+trap 'wineserver -k 2>/dev/null || true; [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true' EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >"$work/wineboot-output.txt" 2>&1 || {
     cat "$work/wineboot-output.txt"
@@ -367,6 +370,172 @@ log_says "uninstall" "$cases/uninstall.log" \
 expect_absent "uninstall" "$scheme_key"
 expect_absent "uninstall" "$uninstall_key"
 rm -rf "$programs/other-program"
+
+# Whether a program by the name given runs in this prefix (other prefixes'
+# programs run on the machine too).
+runs_here() {  # part of the command line
+  local pid
+  for pid in $(pgrep -f -- "$1" || true); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+      return 0
+  done
+  return 1
+}
+
+wait_while_runs() {  # part of the command line, seconds
+  local left=$(($2 * 10))
+  while runs_here "$1" && [ "$left" -gt 0 ]; do
+    sleep 0.1
+    left=$((left - 1))
+  done
+  ! runs_here "$1"
+}
+
+# A virtual display for the cases with windows: a box stays open only where
+# it can be shown. Wine's processes end first, so that the display is the
+# one they all use.
+start_display() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+  local number
+  for number in $(seq $((300 + $$ % 200)) 520); do
+    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb-output.txt" 2>&1 &
+    xvfb_pid=$!
+    sleep 1
+    if kill -0 "$xvfb_pid" 2>/dev/null; then
+      export DISPLAY=":$number"
+      return 0
+    fi
+  done
+  xvfb_pid=
+  fail "no virtual display could be started: $(cat "$work/xvfb-output.txt")"
+  return 1
+}
+
+stop_display() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=
+  unset DISPLAY
+}
+
+# --- One setup at a time: two started at once (a double click twice)
+# make one installation in the default folder, which one uninstallation
+# removes whole, ten times over.
+reset
+for round in $(seq 1 10); do
+  what="two setups at once, round $round"
+  first_status=0
+  second_status=0
+  wine "$installer" /S </dev/null >"$work/first-output.txt" 2>&1 &
+  first=$!
+  wine "$installer" /S </dev/null >"$work/second-output.txt" 2>&1 || second_status=$?
+  wait "$first" || first_status=$?
+  [ "$first_status $second_status" = "0 0" ] ||
+    fail "$what: exit codes $first_status and $second_status"
+  check_installed "$what" "$folder" "$english_name" "${installer_links[@]}"
+  expect_our_scheme "$what" "$folder"
+  expect_folders_made "$what" "$folder" 1
+  run_uninstaller "$folder\\uninstall.exe" /S
+  [ ! -e "$unix_folder" ] ||
+    fail "$what: the uninstallation left [$(cd "$unix_folder" && find . | sort | tr '\n' ' ')]"
+  expect_absent "$what, uninstalled" "$scheme_key"
+  expect_absent "$what, uninstalled" "$uninstall_key"
+done
+
+# Its twin, and the uninstallation with the handler still running, need
+# windows that stay open.
+start_display
+
+# A setup that keeps its pages open holds the others off: a silent one
+# (here built to wait 2 seconds, not a minute) gives up with its own code
+# and changes nothing.
+build_dir="$work/builds"
+mkdir -p "$build_dir"
+makensis -V2 -WX "-DVERSION=$version" "-DHANDLER=$handler" "-DDOCTOR=$doctor" \
+  "-DOUTFILE=$build_dir/short-wait-setup.exe" -DSETUP_WAIT_SECONDS=2 \
+  "$scripts/installer.nsi" >"$build_dir/makensis-output.txt" 2>&1 ||
+  fail "makensis with a short wait: $(cat "$build_dir/makensis-output.txt")"
+reset
+wine "$installer" </dev/null >"$work/pages-output.txt" 2>&1 &
+pages=$!
+for _ in $(seq 1 100); do
+  runs_here "$(basename "$installer")" && break
+  sleep 0.1
+done
+# The installer takes the lock before its first page.
+sleep 3
+run_installer "$build_dir/short-wait-setup.exe" /S '/LOG=C:\cases\waited.log'
+[ "$status" = 6 ] || fail "setup while another shows its pages: exit code $status, expected 6"
+log_says "setup while another shows its pages" "$cases/waited.log" \
+  'Another setup or uninstaller of this program is running. Nothing was changed; run this again when it has finished.'
+[ ! -e "$unix_folder" ] || fail "setup while another shows its pages: it made the folder"
+expect_absent "setup while another shows its pages" "$scheme_key"
+expect_absent "setup while another shows its pages" "$uninstall_key"
+kill "$pages" 2>/dev/null || true
+wineserver -k 2>/dev/null || true
+wineserver -w
+
+# --- The uninstallation while the handler shows a box (a refused link) and
+# so runs: the uninstaller waits a few seconds, then renames the program
+# out of the way and keeps the record, so the folder stays known as ours;
+# once the box is closed, the next installation goes into the same folder,
+# removes the renamed file, and its uninstallation leaves nothing. Twice,
+# the second time over the first's state.
+reset
+for round in 1 2; do
+  what="uninstall while the handler runs, round $round"
+  run_installer "$installer" /S
+  check_installed "$what: install" "$folder" "$english_name" "${installer_links[@]}"
+  wine "$folder\\quillarch-url-handler.exe" 'quillarch:refused' </dev/null \
+    >"$work/handler-output.txt" 2>&1 &
+  box=$!
+  for _ in $(seq 1 100); do
+    runs_here 'quillarch:refused' && break
+    sleep 0.1
+  done
+  sleep 2
+  rm -f "$cases/in-use.log"
+  wine "$folder\\uninstall.exe" /S '/LOG=C:\cases\in-use.log' </dev/null >"$work/run-output.txt" 2>&1 || true
+  sleep 1
+  wait_while_runs 'nsu.*\.tmp.Un\.exe' 60 || fail "$what: the uninstaller did not end"
+  kill -0 "$box" 2>/dev/null || fail "$what: the handler ended before the uninstaller did"
+  left=$(cd "$unix_folder" 2>/dev/null && ls -A | sort | tr '\n' ' ' || true)
+  [ "$left" = "quillarch-url-handler.exe.removed-1 uninstall.ini " ] ||
+    fail "$what: left [$left]"
+  log_says "$what" "$cases/in-use.log" \
+    "This file is in use, so it was renamed out of the way; the next installation or uninstallation removes it: $folder\\quillarch-url-handler.exe.removed-1"
+  log_says "$what" "$cases/in-use.log" \
+    "Not every file of ours could be removed, so the installation's record (uninstall.ini) and its folder stay: $folder"
+  expect_absent "$what" "$scheme_key"
+  expect_absent "$what" "$uninstall_key"
+  # The user closes the box; the handler ends.
+  rm -f "$cases/boxes.log" "$cases/stop"
+  QUILLARCH_E2E_LOG='C:\cases\boxes.log' wine "$box_driver" 'C:\cases\stop' </dev/null \
+    >/dev/null 2>&1 &
+  driver=$!
+  for _ in $(seq 1 300); do
+    kill -0 "$box" 2>/dev/null || break
+    sleep 0.1
+  done
+  touch "$cases/stop"
+  wait "$driver" || true
+  grep -q '^box ' "$cases/boxes.log" 2>/dev/null ||
+    fail "$what: the handler showed no box [$(cat "$cases/boxes.log" 2>/dev/null)]"
+  kill -0 "$box" 2>/dev/null && fail "$what: the handler did not end with its box"
+  wineserver -w
+  run_installer "$installer" /S '/LOG=C:\cases\after-in-use.log'
+  [ "$status" = 0 ] || fail "$what: the next install: exit code $status"
+  check_installed "$what: the next install" "$folder" "$english_name" "${installer_links[@]}"
+  expect_folders_made "$what: the next install" "$folder" 1
+  run_uninstaller "$folder\\uninstall.exe" /S
+  [ ! -e "$unix_folder" ] ||
+    fail "$what: the next uninstallation left [$(cd "$unix_folder" && find . | sort | tr '\n' ' ')]"
+  expect_absent "$what, uninstalled" "$scheme_key"
+  expect_absent "$what, uninstalled" "$uninstall_key"
+done
+stop_display
 
 # --- A German user gets the English name in the list of apps (the
 # installer has no German, and Korean is for Korean users only); a Korean
