@@ -15,9 +15,10 @@
 # same installer twice from files of other times, which must not differ.
 #   installer_test.sh <installer.exe> <handler.exe> <doctor.exe> <version>
 #                     <work folder> <recording-helper.exe>
-#                     [HELP_LINK=<url>] [ABOUT_URL=<url>]
-# The last two give the links the installer under test was built with; an
-# empty or missing one means none.
+#                     [HELP_LINK=<url>] [ABOUT_URL=<url>] ICON=<quillarch.ico>
+# HELP_LINK and ABOUT_URL give the links the installer under test was built
+# with (an empty or missing one means none); ICON is the product's icon,
+# for the installers built here.
 # The Wine prefix lives in the work folder and is kept for the next run.
 set -euo pipefail
 
@@ -33,10 +34,12 @@ box_driver=$(dirname "$recording_helper")/message-box-driver.exe
 scripts=$(cd "$(dirname "$0")" && pwd)
 help_link=
 about_url=
+icon=
 for arg in "${@:7}"; do
   case $arg in
     HELP_LINK=*) help_link=${arg#HELP_LINK=} ;;
     ABOUT_URL=*) about_url=${arg#ABOUT_URL=} ;;
+    ICON=*) icon=${arg#ICON=} ;;
     *) echo "unknown argument: $arg" >&2; exit 2 ;;
   esac
 done
@@ -79,6 +82,11 @@ english_name='quillarch URL launch handler'
 korean_name='quillarch 링크 처리기'
 
 local_app_data=$(wine cmd /c 'echo %LOCALAPPDATA%' </dev/null | tr -d '\r')
+# The Start menu's programs, the user's and every user's.
+start_menu="$(wine cmd /c 'echo %APPDATA%' </dev/null | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs"
+machine_start_menu="$(wine cmd /c 'echo %ProgramData%' </dev/null | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs"
+check_shortcut='quillarch URL launch handler installation check.lnk'
+korean_check_shortcut='quillarch 링크 처리기 설치 점검.lnk'
 folder="$local_app_data\\Programs\\quillarch-url-handler"
 unix_folder=$(winepath -u "$folder" 2>/dev/null)
 programs=$(dirname "$unix_folder")
@@ -259,12 +267,65 @@ log_says() {  # what, Unix path of the log, text
     fail "$1: the log does not say [$3]; it says [$(iconv -f UTF-16 -t UTF-8 "$2" 2>/dev/null | tr -d '\r')]"
 }
 
+# The whole log, line by line, against the lines on standard input; the
+# entry's size, which depends on the build, reads "<size>".
+log_is() {  # what, Unix path of the log
+  iconv -f UTF-16 -t UTF-8 "$2" 2>/dev/null | tr -d '\r' |
+    sed 's/, EstimatedSize = [0-9]*$/, EstimatedSize = <size>/' >"$work/log-got.txt"
+  diff - "$work/log-got.txt" >"$work/log-diff.txt" ||
+    fail "$1: the log is not as expected (< expected, > found): $(cat "$work/log-diff.txt")"
+}
+
+# The log's lines for the files of an installation in the folder given,
+# written afresh, and for its Start-menu entry in the menu given.
+files_log() {  # folder, Start menu
+  printf '%s\n' "Written: $1\\quillarch-url-handler.exe" "Written: $1\\quillarch-doctor.exe" \
+    "Written: $1\\uninstall.exe" "Written: $2\\$check_shortcut"
+}
+
+# The log's lines for our scheme values in the root given (HKCU or HKLM),
+# for the folder given, with the icon.
+scheme_log() {  # root, folder
+  local key="$1\\Software\\Classes\\quillarch"
+  printf '%s\n' "Registry value written: $key, (default) = URL:quillarch" \
+    "Registry value written: $key, URL Protocol = " \
+    "Registry value written: $key\\shell\\open\\command, (default) = \"$2\\quillarch-url-handler.exe\" \"%1\"" \
+    "Registry value written: $key\\DefaultIcon, (default) = \"$2\\quillarch-url-handler.exe\",0"
+}
+
+# The log's lines for the uninstall entry of an installation in the folder
+# given, and the last line, that it is installed.
+entry_log() {  # root, folder
+  local key="$1\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\quillarch-url-handler"
+  printf '%s\n' "Registry value written: $key, DisplayName = $english_name" \
+    "Registry value written: $key, DisplayIcon = \"$2\\quillarch-url-handler.exe\",0" \
+    "Registry value written: $key, DisplayVersion = $version" \
+    "Registry value written: $key, Publisher = Quillarch"
+  [ -z "$help_link" ] || echo "Registry value written: $key, HelpLink = $help_link"
+  [ -z "$about_url" ] || echo "Registry value written: $key, URLInfoAbout = $about_url"
+  printf '%s\n' "Registry value written: $key, InstallLocation = $2" \
+    "Registry value written: $key, UninstallString = \"$2\\uninstall.exe\"" \
+    "Registry value written: $key, QuietUninstallString = \"$2\\uninstall.exe\" /S" \
+    "Registry value written: $key, NoModify = 1" \
+    "Registry value written: $key, NoRepair = 1" \
+    "Registry value written: $key, EstimatedSize = <size>" \
+    "Installed: quillarch URL launch handler $version in $2"
+}
+
+# The uninstaller's lines for our three programs in the folder given.
+programs_removed_log() {  # folder
+  printf '%s\n' "Removed: $1\\quillarch-url-handler.exe" "Removed: $1\\quillarch-doctor.exe" \
+    "Removed: $1\\uninstall.exe"
+}
+
 # Nothing of ours, neither in the default folder nor in the registry; the
 # cases' own folders are made afresh.
 reset() {
   rm -rf "$unix_folder" "$unix_machine_folder" "$cases" "$program_files/cases" \
     "$program_files_x86/cases" "$drive_c/Program Files Evil" "$drive_c/users/Public/qh" \
-    "$unix_log_folder"
+    "$unix_log_folder" "$(winepath -u "$start_menu" 2>/dev/null)/$check_shortcut" \
+    "$(winepath -u "$start_menu" 2>/dev/null)/$korean_check_shortcut" \
+    "$(winepath -u "$machine_start_menu" 2>/dev/null)/$check_shortcut"
   local key
   for key in "$scheme_key" "$uninstall_key" "$machine_scheme_key" \
     "$machine_uninstall_key" "$settings_key"; do
@@ -318,10 +379,23 @@ reset
 mkdir -p "$programs/other-program"
 echo keep >"$programs/other-program/file.txt"
 
-run_installer "$installer" /S
+run_installer "$installer" /S '/LOG=C:\cases\install.log'
 [ "$status" = 0 ] || fail "install: exit code $status"
 check_installed "install" "$folder" "$english_name" "${installer_links[@]}"
 expect_our_scheme "install" "$folder"
+# Every action, as it happened, in the silent run's log; the first line is
+# the finish page's news.
+log_is "install" "$cases/install.log" <<EOF
+This is a first installation, in: $folder
+Folder made: $folder
+Written: $folder\\uninstall.ini
+$(files_log "$folder" "$start_menu")
+$(scheme_log HKCU "$folder")
+$(entry_log HKCU "$folder")
+EOF
+# The doctor's installation check in the user's Start menu.
+[ -f "$(winepath -u "$start_menu" 2>/dev/null)/$check_shortcut" ] ||
+  fail "install: no Start-menu entry $start_menu\\$check_shortcut"
 # The Programs folder was there: only the installation's own was made.
 expect_folders_made "install" "$folder" 1
 # Our branding line, in both languages, in place of the stock one, in the
@@ -352,18 +426,52 @@ wine reg delete 'HKLM\Software\Classes\quillarch' /f </dev/null >/dev/null 2>&1 
 
 # An upgrade over the first installation: the same state, once.
 echo stale >"$unix_folder/quillarch-url-handler.exe"
-run_installer "$installer" /S
+run_installer "$installer" /S '/LOG=C:\cases\upgrade.log'
 check_installed "upgrade" "$folder" "$english_name" "${installer_links[@]}"
 expect_our_scheme "upgrade" "$folder"
 expect_folders_made "upgrade" "$folder" 1
+# The scheme's values are ours already: written again, the icon left.
+log_is "upgrade" "$cases/upgrade.log" <<EOF
+Updating the earlier installation in its folder: $folder
+Written: $folder\\uninstall.ini
+Removed: $folder\\quillarch-url-handler.exe
+Removed: $folder\\quillarch-doctor.exe
+$(files_log "$folder" "$start_menu" | sed '$d')
+Removed: $start_menu\\$check_shortcut
+Written: $start_menu\\$check_shortcut
+$(scheme_log HKCU "$folder" | sed '$d')
+$(entry_log HKCU "$folder")
+EOF
 
 # The uninstallation takes the user's request log and settings with it.
 put_user_data
 run_uninstaller "$folder\\uninstall.exe" /S '/LOG=C:\cases\uninstall.log'
 [ ! -e "$unix_folder" ] || fail "uninstall: the install folder is still there"
 expect_user_data "uninstall" removed
-log_says "uninstall" "$cases/uninstall.log" \
-  "This user's request log and settings were removed: $log_folder, HKCU\\Software\\quillarch-url-handler"
+[ ! -e "$(winepath -u "$start_menu" 2>/dev/null)/$check_shortcut" ] ||
+  fail "uninstall: the Start-menu entry is still there"
+log_is "uninstall" "$cases/uninstall.log" <<EOF
+$(programs_removed_log "$folder")
+Registry value removed: $scheme_key\\DefaultIcon, (default)
+Registry key removed: $scheme_key\\DefaultIcon
+Registry value removed: $scheme_key\\shell\\open\\command, (default)
+Registry key removed: $scheme_key\\shell\\open\\command
+Registry key removed: $scheme_key\\shell\\open
+Registry key removed: $scheme_key\\shell
+Registry value removed: $scheme_key, URL Protocol
+Registry value removed: $scheme_key, (default)
+Registry key removed: $scheme_key
+Registry key removed: $uninstall_key
+Removed: $start_menu\\$check_shortcut
+Removed: $log_folder\\requests.log
+Removed: $log_folder\\requests.1.log
+Folder removed: $log_folder
+Registry key removed: $settings_key
+This user's request log and settings were removed: $log_folder, HKCU\\Software\\quillarch-url-handler
+Removed: $folder\\uninstall.ini
+Folder removed: $folder
+Uninstalled: $folder
+EOF
 [ -d "$programs" ] || fail "uninstall: the user's Programs folder went too"
 [ -f "$programs/other-program/file.txt" ] ||
   fail "uninstall: it removed something that is not ours"
@@ -454,7 +562,7 @@ start_display
 build_dir="$work/builds"
 mkdir -p "$build_dir"
 makensis -V2 -WX "-DVERSION=$version" "-DHANDLER=$handler" "-DDOCTOR=$doctor" \
-  "-DOUTFILE=$build_dir/short-wait-setup.exe" -DSETUP_WAIT_SECONDS=2 \
+  "-DICON=$icon" "-DOUTFILE=$build_dir/short-wait-setup.exe" -DSETUP_WAIT_SECONDS=2 \
   "$scripts/installer.nsi" >"$build_dir/makensis-output.txt" 2>&1 ||
   fail "makensis with a short wait: $(cat "$build_dir/makensis-output.txt")"
 reset
@@ -703,9 +811,34 @@ EditFlags=dword:2
 [shell\\repair\\command]
 @="C:\\cases\\launcher\\launcher.exe" /repair "%1"
 EOF
-log_says "install over another key" "$cases/install.log" \
-  'quillarch: links now open this installation instead of: "C:\cases\launcher\launcher.exe" "%1"'
+# The takeover, named, in the log as on the finish page, and the other
+# program's icon kept.
+log_is "install over another key" "$cases/install.log" <<EOF
+This is a first installation, in: $folder
+Folder made: $folder
+Written: $folder\\uninstall.ini
+$(files_log "$folder" "$start_menu")
+quillarch: links now open this installation instead of: "C:\\cases\\launcher\\launcher.exe" "%1"
+$(scheme_log HKCU "$folder" | sed '$d')
+Registry value kept: $scheme_key\\DefaultIcon, (default) = "C:\\cases\\launcher\\launcher.exe",1
+$(entry_log HKCU "$folder")
+EOF
 run_uninstaller "$folder\\uninstall.exe" /S '/LOG=C:\cases\uninstall.log'
+log_is "uninstall from another key" "$cases/uninstall.log" <<EOF
+$(programs_removed_log "$folder")
+Registry value kept: $scheme_key\\DefaultIcon, (default) = "C:\\cases\\launcher\\launcher.exe",1
+Registry value removed: $scheme_key\\shell\\open\\command, (default)
+Registry key removed: $scheme_key\\shell\\open\\command
+Registry key removed: $scheme_key\\shell\\open
+Registry value removed: $scheme_key, URL Protocol
+Registry value removed: $scheme_key, (default)
+The quillarch key holds values of another program, so the key stays.
+Registry key removed: $uninstall_key
+Removed: $start_menu\\$check_shortcut
+Removed: $folder\\uninstall.ini
+Folder removed: $folder
+Uninstalled: $folder
+EOF
 expect_tree "uninstall from another key" "$scheme_key" <<'EOF'
 []
 EditFlags=dword:2
@@ -773,6 +906,19 @@ expect_folders_made "install for all users" "$machine_folder" 1 all
 expect_absent "install for all users" "$scheme_key"
 expect_absent "install for all users" "$uninstall_key"
 [ ! -e "$unix_folder" ] || fail "install for all users: a copy went into the user's folder"
+# Every action in the log, the Start-menu entry in every user's menu.
+log_is "install for all users" "$cases/machine.log" <<EOF
+This is a first installation, in: $machine_folder
+Folder made: $machine_folder
+Written: $machine_folder\\uninstall.ini
+$(files_log "$machine_folder" "$machine_start_menu")
+$(scheme_log HKLM "$machine_folder")
+$(entry_log HKLM "$machine_folder")
+EOF
+[ -f "$(winepath -u "$machine_start_menu" 2>/dev/null)/$check_shortcut" ] ||
+  fail "install for all users: no Start-menu entry in $machine_start_menu"
+[ ! -e "$(winepath -u "$start_menu" 2>/dev/null)/$check_shortcut" ] ||
+  fail "install for all users: a Start-menu entry in the user's menu"
 follow_link "the command registered for all users"
 python3 "$scripts/check_installer_texts.py" "$installer" \
   '+Nothing was installed: installing for all users (/AllUsers) needs administrator rights. Run it again from a command prompt opened as administrator, or without /AllUsers for the current user only.' \
@@ -823,6 +969,10 @@ expect_user_data "uninstall for all users" kept
 [ -d "$(dirname "$unix_machine_folder")" ] || fail "uninstall for all users: Program Files went too"
 expect_absent "uninstall for all users" "$machine_scheme_key"
 expect_absent "uninstall for all users" "$machine_uninstall_key"
+[ ! -e "$(winepath -u "$machine_start_menu" 2>/dev/null)/$check_shortcut" ] ||
+  fail "uninstall for all users: the Start-menu entry is still there"
+[ -f "$(winepath -u "$start_menu" 2>/dev/null)/$check_shortcut" ] ||
+  fail "uninstall for all users: the user's Start-menu entry went too"
 check_installed "the user's, after all users' uninstall" "$folder" "$english_name" \
   "${installer_links[@]}"
 expect_our_scheme "the user's, after all users' uninstall" "$folder"
@@ -1057,7 +1207,7 @@ build() {  # output, defines...
   local out=$1
   shift
   makensis -V2 -WX "-DVERSION=$version" "-DHANDLER=$handler" \
-    "-DDOCTOR=$doctor" "-DOUTFILE=$out" "$@" "$scripts/installer.nsi" \
+    "-DDOCTOR=$doctor" "-DICON=$icon" "-DOUTFILE=$out" "$@" "$scripts/installer.nsi" \
     >"$builds/makensis-output.txt" 2>&1 ||
     fail "makensis $*: $(cat "$builds/makensis-output.txt")"
 }
@@ -1100,6 +1250,57 @@ check_installed "upgrade without the about link" "$folder" "$english_name" \
 run_uninstaller "$folder\\uninstall.exe" /S
 expect_absent "uninstall after the links" "$uninstall_key"
 
+# --- An older setup over a newer installation (by the entry's version,
+# compared part by part as numbers: 1.10.0 is newer than 1.9.0) exits with
+# 7 and changes nothing; with /AllowDowngrade it installs, and says so; the
+# same version again installs in place.
+newer_version=1.10.0
+makensis -V2 -WX "-DVERSION=$newer_version" "-DHANDLER=$handler" "-DDOCTOR=$doctor" \
+  "-DICON=$icon" "-DOUTFILE=$builds/newer-setup.exe" "$scripts/installer.nsi" \
+  >"$builds/makensis-output.txt" 2>&1 ||
+  fail "makensis $newer_version: $(cat "$builds/makensis-output.txt")"
+reset
+run_installer "$builds/newer-setup.exe" /S
+[ "$status" = 0 ] || fail "install of $newer_version: exit code $status"
+snapshot "$unix_folder" >"$work/newer-before.txt"
+export_key "$uninstall_key" "$work/newer-entry-before.reg" || fail "install of $newer_version: no entry"
+export_key "$scheme_key" "$work/newer-scheme-before.reg" || fail "install of $newer_version: no scheme"
+run_installer "$installer" /S '/LOG=C:\cases\downgrade.log'
+[ "$status" = 7 ] || fail "older setup over $newer_version: exit code $status, expected 7"
+log_is "older setup over $newer_version" "$cases/downgrade.log" <<EOF
+Nothing was installed: a newer version ($newer_version) is installed already: $folder
+To go back to this version ($version) on purpose, run it with /AllowDowngrade.
+EOF
+snapshot "$unix_folder" | cmp -s - "$work/newer-before.txt" ||
+  fail "older setup over $newer_version: the files changed"
+export_key "$uninstall_key" "$work/tree.reg" && cmp -s "$work/tree.reg" "$work/newer-entry-before.reg" ||
+  fail "older setup over $newer_version: the entry changed"
+export_key "$scheme_key" "$work/tree.reg" && cmp -s "$work/tree.reg" "$work/newer-scheme-before.reg" ||
+  fail "older setup over $newer_version: the scheme changed"
+run_installer "$installer" /S /AllowDowngrade '/LOG=C:\cases\downgrade.log'
+[ "$status" = 0 ] || fail "/AllowDowngrade over $newer_version: exit code $status"
+check_installed "/AllowDowngrade over $newer_version" "$folder" "$english_name" "${installer_links[@]}"
+log_says "/AllowDowngrade over $newer_version" "$cases/downgrade.log" \
+  "/AllowDowngrade: the newer version ($newer_version) is replaced with this version ($version)."
+log_says "/AllowDowngrade over $newer_version" "$cases/downgrade.log" \
+  "Updating the earlier installation in its folder: $folder"
+# The same version: in place, no refusal.
+rm -f "$cases/again.log"
+run_installer "$installer" /S '/LOG=C:\cases\again.log'
+[ "$status" = 0 ] || fail "the same version again: exit code $status"
+check_installed "the same version again" "$folder" "$english_name" "${installer_links[@]}"
+log_says "the same version again" "$cases/again.log" \
+  "Updating the earlier installation in its folder: $folder"
+# A Korean user's installation over it renames the Start-menu entry.
+LC_ALL=ko_KR.UTF-8 run_installer "$installer" /S
+[ -f "$(winepath -u "$start_menu" 2>/dev/null)/$korean_check_shortcut" ] &&
+  [ ! -e "$(winepath -u "$start_menu" 2>/dev/null)/$check_shortcut" ] ||
+  fail "Korean upgrade: the Start-menu entry is not the Korean one alone"
+run_uninstaller "$folder\\uninstall.exe" /S
+[ ! -e "$(winepath -u "$start_menu" 2>/dev/null)/$korean_check_shortcut" ] ||
+  fail "uninstall after the Korean upgrade: the Start-menu entry is still there"
+[ ! -e "$unix_folder" ] || fail "uninstall after the downgrade: the folder is still there"
+
 # The same installer from the same programs with other file times (and
 # another output folder) is the same, byte for byte.
 mkdir -p "$builds/early" "$builds/late"
@@ -1111,7 +1312,8 @@ touch -d '2001-02-03 04:05:06' "$builds/early/"*.exe
 touch -d '2031-12-30 23:59:58' "$builds/late/"*.exe
 for when in early late; do
   makensis -V2 -WX "-DVERSION=$version" "-DHANDLER=$builds/$when/handler.exe" \
-    "-DDOCTOR=$builds/$when/doctor.exe" "-DOUTFILE=$builds/$when/quillarch-setup.exe" \
+    "-DDOCTOR=$builds/$when/doctor.exe" "-DICON=$icon" \
+    "-DOUTFILE=$builds/$when/quillarch-setup.exe" \
     "$scripts/installer.nsi" >"$builds/makensis-output.txt" 2>&1 ||
     fail "makensis ($when): $(cat "$builds/makensis-output.txt")"
 done
