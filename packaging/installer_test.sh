@@ -405,6 +405,21 @@ for exe in "$installer" "$unix_folder/uninstall.exe"; do
     "+Quillarch · quillarch URL launch handler $version" \
     "+Quillarch · quillarch 링크 처리기 $version" \
     '-Nullsoft Install System' || fail "the branding of $(basename "$exe")"
+  # The product's icon, each of its images as the icon file holds it, in
+  # place of the stock one.
+  python3 - "$icon" "$exe" <<'PY' || fail "the icon of $(basename "$exe")"
+import struct, sys
+icon = open(sys.argv[1], "rb").read()
+exe = open(sys.argv[2], "rb").read()
+count = struct.unpack_from("<H", icon, 4)[0]
+missing = []
+for i in range(count):
+    size, offset = struct.unpack_from("<II", icon, 6 + 16 * i + 8)
+    if icon[offset:offset + size] not in exe:
+        missing.append(icon[6 + 16 * i])
+if count == 0 or missing:
+    sys.exit("images missing (by width): %r of %d" % (missing, count))
+PY
 done
 
 # The registered command, followed. Wine's shell looks schemes up only in
@@ -644,6 +659,25 @@ for round in 1 2; do
   expect_absent "$what, uninstalled" "$uninstall_key"
 done
 stop_display
+
+# --- "uninstall.exe _?=<folder>", the way to wait for an uninstaller: it
+# runs in place, returns when done, and cannot remove itself; its file,
+# the record and the folder stay, and the next installation goes into the
+# folder, not into one inside it.
+reset
+run_installer "$installer" /S
+run_installer "$folder\\uninstall.exe" /S '/LOG=C:\cases\in-place.log' "_?=$folder"
+[ "$status" = 0 ] || fail "uninstall with _?=: exit code $status"
+left=$(cd "$unix_folder" 2>/dev/null && ls -A | sort | tr '\n' ' ' || true)
+[ "$left" = "uninstall.exe uninstall.ini " ] || fail "uninstall with _?=: left [$left]"
+expect_absent "uninstall with _?=" "$scheme_key"
+expect_absent "uninstall with _?=" "$uninstall_key"
+log_says "uninstall with _?=" "$cases/in-place.log" \
+  "Not every file of ours could be removed, so the installation's record (uninstall.ini) and its folder stay: $folder"
+run_installer "$installer" /S
+check_installed "install after _?=" "$folder" "$english_name" "${installer_links[@]}"
+run_uninstaller "$folder\\uninstall.exe" /S
+[ ! -e "$unix_folder" ] || fail "uninstall after _?=: the folder is still there"
 
 # --- A German user gets the English name in the list of apps (the
 # installer has no German, and Korean is for Korean users only); a Korean
