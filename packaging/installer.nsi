@@ -7,11 +7,15 @@
 ; folders and scheme values are left as they are, at install and at
 ; uninstall.
 ;   makensis -DVERSION=<x.y.z> -DHANDLER=<handler.exe> -DDOCTOR=<doctor.exe>
-;            -DOUTFILE=<setup.exe> [-DHELP_LINK=<url>] [-DABOUT_URL=<url>]
+;            -DICON=<quillarch.ico> -DOUTFILE=<setup.exe>
+;            [-DHELP_LINK=<url>] [-DABOUT_URL=<url>]
 ;            [-DSIGN_COMMAND=<command>] installer.nsi
 ; "/S" installs and uninstalls silently, "/D=<folder>" (last, unquoted)
 ; chooses the folder of a first installation, and "/LOG=<file>" appends
-; what the installer or the uninstaller reports to a UTF-16 text file.
+; every action of the installer or the uninstaller (each file written or
+; removed, each registry value written, kept or removed, each refusal) to
+; a UTF-16 text file as it happens. "/AllowDowngrade" installs over a newer
+; version on purpose.
 ; "/CurrentUser" (the default) and "/AllUsers" choose for whom it installs.
 ; An installation for all users lies only inside a Program Files folder,
 ; where no user but an administrator may change the programs that every
@@ -40,7 +44,14 @@ SetDateSave off
 !include "LogicLib.nsh"
 
 !define PRODUCT "quillarch-url-handler"
+; The product's name, in English and in Korean: the window titles, the
+; list of apps and the Start menu use these and no other.
 !define DISPLAY_NAME "quillarch URL launch handler"
+!define KOREAN_NAME "quillarch 링크 처리기"
+; The Start menu's entry for the doctor's installation check, by its name
+; in either language (an upgrade in the other language replaces it).
+!define CHECK_SHORTCUT_ENGLISH "${DISPLAY_NAME} installation check"
+!define CHECK_SHORTCUT_KOREAN "${KOREAN_NAME} 설치 점검"
 !define PUBLISHER "Quillarch"
 !define PROGRAM "quillarch-url-handler.exe"
 !define DOCTOR_PROGRAM "quillarch-doctor.exe"
@@ -62,6 +73,26 @@ SetDateSave off
 !define EXIT_FOLDER_BUSY 3       ; the /D= folder and its subfolder are full
 !define EXIT_OUTSIDE_PROGRAMS 4  ; /AllUsers into a folder outside Program Files
 !define EXIT_MACHINE_COPY_UNSAFE 5  ; upgrade of such a folder for all users
+!define EXIT_SETUP_RUNNING 6     ; another setup or uninstaller kept running
+!define EXIT_NEWER_INSTALLED 7   ; a newer version is installed (no /AllowDowngrade)
+; One setup or uninstaller at a time for each kind of installation: a
+; second one started meanwhile (a double click twice) waits for the first,
+; so that it never finds the first's half-filled folder. The user's kind is
+; the user's alone, and a session is one user's (Local\); the machine's is
+; one for every session (Global\), where two administrators may meet.
+!define SETUP_LOCK_CURRENT "Local\quillarch-url-handler-setup"
+!define SETUP_LOCK_ALL "Global\quillarch-url-handler-setup"
+; How long a second one waits in a silent run before it gives up; one with
+; pages asks whether to wait again.
+!ifndef SETUP_WAIT_SECONDS
+  !define SETUP_WAIT_SECONDS 60
+!endif
+; How long the uninstaller waits for a running handler or doctor to end,
+; in half seconds. What it cannot remove then is renamed out of the way to
+; <name>.removed-<n> (a running program can be renamed, not deleted), which
+; the next installation or uninstallation in the folder removes.
+!define IN_USE_WAIT_HALF_SECONDS 10
+!define LEFTOVER_SUFFIX ".removed-"
 ; The Program Files folders (shell folder ids) of a 64-bit process.
 !define CSIDL_PROGRAM_FILES 0x26
 !define CSIDL_PROGRAM_FILESX86 0x2a
@@ -93,7 +124,13 @@ SetDateSave off
   !uninstfinalize '${SIGN_COMMAND} "%1"' = 0
 !endif
 
-Name "${DISPLAY_NAME} ${VERSION}"
+!ifndef ICON
+  !error "ICON (the product's icon file) is not defined"
+!endif
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+
+Name "$(DisplayNameText) ${VERSION}"
 OutFile "${OUTFILE}"
 ; No InstallDir: the default folder depends on for whom it installs, and an
 ; empty $INSTDIR in .onInit tells that /D= was not given.
@@ -109,8 +146,24 @@ VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 
+Var LogFile      ; the /LOG= file's handle, or empty
+Var Placement    ; "upgrade" or "subfolder" when where it goes is news
+Var FoldersMade  ; folders the installation made, from its own upwards
+Var Users        ; for whom: "current" or "all", as the record says
+Var Scope        ; the welcome page's line on for whom it installs
+Var Upgrading    ; "1" when the folder holds an earlier installation of ours
+Var EntryNote    ; why the uninstall entry's folder was not followed, or empty
+Var Plan         ; the welcome page's line on an upgrade or a subfolder
+Var News         ; the finish page's sentence on what happened
+Var RootName     ; "HKCU" or "HKLM": where SHCTX points, for the log
+Var RootHandle   ; the same as the system's handle of that root
+
 !define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
-!define MUI_FINISHPAGE_TEXT "$(FinishText)"
+; What happened, first on the finish page.
+!define MUI_FINISHPAGE_TEXT "$News$\r$\n$\r$\n$(FinishText)"
+; The details stay on screen until the user goes on.
+!define MUI_FINISHPAGE_NOAUTOCLOSE
+!define MUI_UNFINISHPAGE_NOAUTOCLOSE
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -122,8 +175,8 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Korean"
 
-LangString WelcomeText ${LANG_KOREAN} "quillarch: 링크를 열어 Quillarch 런처에 요청을 전달하는 프로그램을 설치합니다.$\r$\n$\r$\n설치 폴더: $INSTDIR$\r$\n$Scope"
-LangString WelcomeText ${LANG_ENGLISH} "This installs the program that opens quillarch: links and passes them on to the Quillarch launcher.$\r$\n$\r$\nFolder: $INSTDIR$\r$\n$Scope"
+LangString WelcomeText ${LANG_KOREAN} "quillarch: 링크를 열어 Quillarch 런처에 요청을 전달하는 프로그램을 설치합니다.$\r$\n$\r$\n설치 폴더: $INSTDIR$\r$\n$Scope$Plan"
+LangString WelcomeText ${LANG_ENGLISH} "This installs the program that opens quillarch: links and passes them on to the Quillarch launcher.$\r$\n$\r$\nFolder: $INSTDIR$\r$\n$Scope$Plan"
 LangString CurrentUserText ${LANG_KOREAN} "관리자 권한은 필요 없으며, 현재 사용자에게만 설치됩니다."
 LangString CurrentUserText ${LANG_ENGLISH} "No administrator rights are needed; it is installed for the current user only."
 LangString AllUsersText ${LANG_KOREAN} "이 컴퓨터의 모든 사용자에게 설치됩니다."
@@ -131,9 +184,9 @@ LangString AllUsersText ${LANG_ENGLISH} "It is installed for all users of this c
 LangString FinishText ${LANG_KOREAN} "이제 브라우저에서 quillarch: 링크를 열 수 있습니다. 처음 열 때 브라우저가 프로그램 실행을 허용할지 물으면 허용하십시오.$\r$\n$\r$\n제거는 Windows 설정의 앱 목록에서 할 수 있습니다."
 LangString FinishText ${LANG_ENGLISH} "quillarch: links now open from the browser. The first time, when the browser asks whether it may start the program, allow it.$\r$\n$\r$\nRemove it from the list of apps in the Windows settings."
 ; The name in the list of apps, in the installer's language.
-LangString DisplayNameText ${LANG_KOREAN} "quillarch 링크 처리기"
+LangString DisplayNameText ${LANG_KOREAN} "${KOREAN_NAME}"
 LangString DisplayNameText ${LANG_ENGLISH} "${DISPLAY_NAME}"
-LangString BrandingLine ${LANG_KOREAN} "${PUBLISHER} · quillarch 링크 처리기 ${VERSION}"
+LangString BrandingLine ${LANG_KOREAN} "${PUBLISHER} · ${KOREAN_NAME} ${VERSION}"
 LangString BrandingLine ${LANG_ENGLISH} "${PUBLISHER} · ${DISPLAY_NAME} ${VERSION}"
 ; What the installer and the uninstaller report ($0 is the folder or the
 ; command in question).
@@ -171,16 +224,46 @@ LangString UserDataRemovedText ${LANG_KOREAN} "이 사용자의 요청 기록과
 LangString UserDataRemovedText ${LANG_ENGLISH} "This user's request log and settings were removed: $0, HKCU\${SETTINGS_KEY}"
 LangString UserDataKeptText ${LANG_KOREAN} "quillarch: 링크는 계속 다른 곳의 처리기로 열리므로 이 사용자의 요청 기록과 설정을 그대로 둡니다: $0"
 LangString UserDataKeptText ${LANG_ENGLISH} "quillarch: links still open a handler elsewhere, which goes on using this user's request log and settings, so they stay: $0"
+LangString SetupRunningText ${LANG_KOREAN} "다른 설치 또는 제거 프로그램이 실행 중입니다. 그것이 끝난 다음 다시 실행하십시오. 아무것도 바꾸지 않았습니다."
+LangString SetupRunningText ${LANG_ENGLISH} "Another setup or uninstaller of this program is running. Nothing was changed; run this again when it has finished."
+LangString RenamedText ${LANG_KOREAN} "실행 중이어서 지우지 못한 파일의 이름을 바꿔 두었습니다. 다음 설치나 제거 때 지워집니다: $0"
+LangString RenamedText ${LANG_ENGLISH} "This file is in use, so it was renamed out of the way; the next installation or uninstallation removes it: $0"
+; The log's line for each action, before the file, folder or value.
+LangString RemovedText ${LANG_KOREAN} "지움: "
+LangString RemovedText ${LANG_ENGLISH} "Removed: "
+LangString WrittenText ${LANG_KOREAN} "씀: "
+LangString WrittenText ${LANG_ENGLISH} "Written: "
+LangString FolderMadeText ${LANG_KOREAN} "폴더 만듦: "
+LangString FolderMadeText ${LANG_ENGLISH} "Folder made: "
+LangString FolderRemovedText ${LANG_KOREAN} "폴더 지움: "
+LangString FolderRemovedText ${LANG_ENGLISH} "Folder removed: "
+LangString ValueWrittenText ${LANG_KOREAN} "레지스트리 값 씀: "
+LangString ValueWrittenText ${LANG_ENGLISH} "Registry value written: "
+LangString ValueKeptText ${LANG_KOREAN} "레지스트리 값 그대로 둠: "
+LangString ValueKeptText ${LANG_ENGLISH} "Registry value kept: "
+LangString ValueRemovedText ${LANG_KOREAN} "레지스트리 값 지움: "
+LangString ValueRemovedText ${LANG_ENGLISH} "Registry value removed: "
+LangString KeyRemovedText ${LANG_KOREAN} "레지스트리 키 지움: "
+LangString KeyRemovedText ${LANG_ENGLISH} "Registry key removed: "
+LangString DefaultValueText ${LANG_KOREAN} "(기본값)"
+LangString DefaultValueText ${LANG_ENGLISH} "(default)"
+LangString InstalledText ${LANG_KOREAN} "설치를 마쳤습니다: ${KOREAN_NAME} ${VERSION}, $INSTDIR"
+LangString InstalledText ${LANG_ENGLISH} "Installed: ${DISPLAY_NAME} ${VERSION} in $INSTDIR"
+LangString UninstalledText ${LANG_KOREAN} "제거를 마쳤습니다: $INSTDIR"
+LangString UninstalledText ${LANG_ENGLISH} "Uninstalled: $INSTDIR"
+; The finish page's first sentence, what is news (for an upgrade, a
+; subfolder or a scheme taken over, the lines the log has for them).
+LangString FirstInstallNews ${LANG_KOREAN} "처음 설치했습니다: $INSTDIR"
+LangString FirstInstallNews ${LANG_ENGLISH} "This is a first installation, in: $INSTDIR"
+LangString NewerInstalledText ${LANG_KOREAN} "설치하지 않았습니다. 더 새로운 버전($0)이 이미 설치되어 있습니다: $INSTDIR$\r$\n이 버전(${VERSION})으로 되돌리려면 /AllowDowngrade 를 붙여 실행하십시오."
+LangString NewerInstalledText ${LANG_ENGLISH} "Nothing was installed: a newer version ($0) is installed already: $INSTDIR$\r$\nTo go back to this version (${VERSION}) on purpose, run it with /AllowDowngrade."
+LangString DowngradeText ${LANG_KOREAN} "/AllowDowngrade: 더 새로운 버전($0)을 이 버전(${VERSION})으로 바꿉니다."
+LangString DowngradeText ${LANG_ENGLISH} "/AllowDowngrade: the newer version ($0) is replaced with this version (${VERSION})."
+LangString CheckShortcutName ${LANG_KOREAN} "${CHECK_SHORTCUT_KOREAN}"
+LangString CheckShortcutName ${LANG_ENGLISH} "${CHECK_SHORTCUT_ENGLISH}"
 LangString RecordKeptText ${LANG_KOREAN} "이 프로그램의 파일을 모두 지우지 못해 설치 기록(${RECORD})과 폴더를 남깁니다: $INSTDIR"
 LangString RecordKeptText ${LANG_ENGLISH} "Not every file of ours could be removed, so the installation's record (${RECORD}) and its folder stay: $INSTDIR"
 
-Var LogFile      ; the /LOG= file's handle, or empty
-Var Placement    ; "upgrade" or "subfolder" when where it goes is news
-Var FoldersMade  ; folders the installation made, from its own upwards
-Var Users        ; for whom: "current" or "all", as the record says
-Var Scope        ; the welcome page's line on for whom it installs
-Var Upgrading    ; "1" when the folder holds an earlier installation of ours
-Var EntryNote    ; why the uninstall entry's folder was not followed, or empty
 
 ; The report: each line goes to the details list and, when "/LOG=<file>"
 ; was given, to that file, which a silent run has in place of the list.
@@ -204,7 +287,9 @@ Var EntryNote    ; why the uninstall entry's folder was not followed, or empty
 
   Function ${un}Report
     Exch $0
+    SetDetailsPrint listonly
     DetailPrint $0
+    SetDetailsPrint none
     ${If} $LogFile != ""
       FileWriteUTF16LE $LogFile "$0$\r$\n"
     ${EndIf}
@@ -221,6 +306,131 @@ Var EntryNote    ; why the uninstall entry's folder was not followed, or empty
 !define Report `!insertmacro REPORT ""`
 !define un.Report `!insertmacro REPORT "un."`
 
+; Whether a value or a key is there below the root SHCTX names: "1" or
+; "0" on the stack.
+; The installer asks only for a link the build leaves out.
+!define VALUES_ASKED_FOR_un. 1
+!define VALUES_ASKED_FOR_ 0
+!if "${HELP_LINK}" == ""
+  !define /redef VALUES_ASKED_FOR_ 1
+!endif
+!if "${ABOUT_URL}" == ""
+  !define /redef VALUES_ASKED_FOR_ 1
+!endif
+!macro REGISTRY_FUNCTIONS un
+  !if ${VALUES_ASKED_FOR_${un}} == 1
+  Function ${un}ValueExists  ; key, value name (pushed in that order)
+    Exch $1
+    Exch
+    Exch $0
+    ; RRF_RT_ANY, no data asked for.
+    System::Call 'advapi32::RegGetValueW(p $RootHandle, w r0, w r1, i 0xffff, p 0, p 0, p 0) i .r0'
+    ${If} $0 = 0
+      StrCpy $0 1
+    ${Else}
+      StrCpy $0 0
+    ${EndIf}
+    Pop $1
+    Exch $0
+  FunctionEnd
+  !endif
+!macroend
+!insertmacro REGISTRY_FUNCTIONS ""
+!insertmacro REGISTRY_FUNCTIONS "un."
+
+; Only the uninstaller removes keys.
+Function un.KeyExists  ; key
+  Exch $0
+  Push $1
+  ; KEY_READ
+  System::Call 'advapi32::RegOpenKeyExW(p $RootHandle, w r0, i 0, i 0x20019, *p .r1) i .r0'
+  ${If} $0 = 0
+    System::Call 'advapi32::RegCloseKey(p r1)'
+    StrCpy $0 1
+  ${Else}
+    StrCpy $0 0
+  ${EndIf}
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; Every change to a file or the registry goes through these, which report
+; it as it happens (the NSIS build at hand logs nothing of its own).
+!macro VALUE_LABEL value
+  !if `${value}` == ``
+    !define /redef VALUE_LABEL "$(DefaultValueText)"
+  !else
+    !define /redef VALUE_LABEL `${value}`
+  !endif
+!macroend
+
+!macro WRITE_REG_STR un key value data
+  WriteRegStr SHCTX `${key}` `${value}` `${data}`
+  !insertmacro VALUE_LABEL `${value}`
+  ${${un}Report} `$(ValueWrittenText)$RootName\${key}, ${VALUE_LABEL} = ${data}`
+!macroend
+!define WriteRegStrLogged `!insertmacro WRITE_REG_STR ""`
+
+!macro WRITE_REG_DWORD un key value data
+  WriteRegDWORD SHCTX `${key}` `${value}` `${data}`
+  ${${un}Report} `$(ValueWrittenText)$RootName\${key}, ${value} = ${data}`
+!macroend
+!define WriteRegDWORDLogged `!insertmacro WRITE_REG_DWORD ""`
+
+!macro VALUE_KEPT un key value data
+  !insertmacro VALUE_LABEL `${value}`
+  ${${un}Report} `$(ValueKeptText)$RootName\${key}, ${VALUE_LABEL} = ${data}`
+!macroend
+!define ValueKept `!insertmacro VALUE_KEPT ""`
+!define un.ValueKept `!insertmacro VALUE_KEPT "un."`
+
+!macro DELETE_REG_VALUE un key value
+  Push `${key}`
+  Push `${value}`
+  Call ${un}ValueExists
+  Pop $R9
+  ${If} $R9 == 1
+    DeleteRegValue SHCTX `${key}` `${value}`
+    !insertmacro VALUE_LABEL `${value}`
+    ${${un}Report} `$(ValueRemovedText)$RootName\${key}, ${VALUE_LABEL}`
+  ${EndIf}
+!macroend
+!define DeleteRegValueLogged `!insertmacro DELETE_REG_VALUE ""`
+!define un.DeleteRegValueLogged `!insertmacro DELETE_REG_VALUE "un."`
+
+!macro DELETE_REG_KEY un flag key
+  Push `${key}`
+  Call ${un}KeyExists
+  Pop $R9
+  ${If} $R9 == 1
+    DeleteRegKey ${flag} SHCTX `${key}`
+    Push `${key}`
+    Call ${un}KeyExists
+    Pop $R9
+    ${IfThen} $R9 == 0 ${|} ${${un}Report} `$(KeyRemovedText)$RootName\${key}` ${|}
+  ${EndIf}
+!macroend
+!define un.DeleteRegKeyLogged `!insertmacro DELETE_REG_KEY "un." ""`
+!define un.DeleteEmptyRegKeyLogged `!insertmacro DELETE_REG_KEY "un." "/ifempty"`
+
+!macro DELETE_FILE un path
+  ${If} ${FileExists} `${path}`
+    Delete `${path}`
+    ${IfNotThen} ${FileExists} `${path}` ${|} ${${un}Report} `$(RemovedText)${path}` ${|}
+  ${EndIf}
+!macroend
+!define DeleteLogged `!insertmacro DELETE_FILE ""`
+!define un.DeleteLogged `!insertmacro DELETE_FILE "un."`
+
+!macro REMOVE_FOLDER un path
+  ${If} ${FileExists} `${path}\*.*`
+    RMDir `${path}`
+    ${IfNotThen} ${FileExists} `${path}\*.*` ${|} ${${un}Report} `$(FolderRemovedText)${path}` ${|}
+  ${EndIf}
+!macroend
+!define RMDirLogged `!insertmacro REMOVE_FOLDER ""`
+!define un.RMDirLogged `!insertmacro REMOVE_FOLDER "un."`
+
 ; Removes the current user's request log, the older one beside it and their
 ; folder when it is then empty; the folder in $0, and on the stack "1" when
 ; there was a log to remove. LOCALAPPDATA is where the handler finds it.
@@ -234,15 +444,121 @@ Var EntryNote    ; why the uninstall entry's folder was not followed, or empty
       ${OrIf} ${FileExists} "$0\${OLD_LOG_FILE}"
         StrCpy $1 1
       ${EndIf}
-      Delete "$0\${LOG_FILE}"
-      Delete "$0\${OLD_LOG_FILE}"
-      RMDir "$0"
+      ${${un}DeleteLogged} "$0\${LOG_FILE}"
+      ${${un}DeleteLogged} "$0\${OLD_LOG_FILE}"
+      ${${un}RMDirLogged} "$0"
     ${EndIf}
     Push $1
   FunctionEnd
 !macroend
 !insertmacro REQUEST_LOG_FUNCTIONS ""
 !insertmacro REQUEST_LOG_FUNCTIONS "un."
+
+!macro FOLDER_FUNCTIONS un
+  ; Waits for the setup lock of the kind in $Users; stops, with a code of
+  ; its own, when another setup holds it too long. The lock is held until
+  ; the process ends (the system releases it then).
+  Function ${un}TakeSetupLock
+    ${If} $Users == "all"
+      StrCpy $0 "${SETUP_LOCK_ALL}"
+    ${Else}
+      StrCpy $0 "${SETUP_LOCK_CURRENT}"
+    ${EndIf}
+    System::Call 'kernel32::CreateMutexW(p 0, i 0, w r0) p .r1'
+    ${If} $1 != 0
+      ${Do}
+        StrCpy $3 0
+        ${Do}
+          System::Call 'kernel32::WaitForSingleObject(p r1, i 1000) i .r2'
+          ; WAIT_OBJECT_0, or WAIT_ABANDONED when the other ended without
+          ; letting go: ours either way.
+          ${If} $2 = 0
+          ${OrIf} $2 = 0x80
+            Return
+          ${EndIf}
+          IntOp $3 $3 + 1
+        ${LoopUntil} $3 >= ${SETUP_WAIT_SECONDS}
+        MessageBox MB_ICONEXCLAMATION|MB_RETRYCANCEL "$(SetupRunningText)" /SD IDCANCEL IDRETRY wait_again
+        ${ExitDo}
+        wait_again:
+      ${Loop}
+    ${EndIf}
+    ${${un}Report} "$(SetupRunningText)"
+    SetErrorLevel ${EXIT_SETUP_RUNNING}
+    Abort
+  FunctionEnd
+
+  ; Removes the files by the name on the stack that an earlier
+  ; uninstallation renamed out of the way, as far as their programs have
+  ; ended since.
+  Function ${un}SweepLeftoversOf
+    Exch $0
+    Push $1
+    Push $2
+    FindFirst $1 $2 "$INSTDIR\$0${LEFTOVER_SUFFIX}*"
+    ${DoWhile} $2 != ""
+      ${IfNot} ${FileExists} "$INSTDIR\$2\*.*"
+        ClearErrors
+        Delete "$INSTDIR\$2"
+        ${IfNot} ${Errors}
+          ${${un}Report} "$(RemovedText)$INSTDIR\$2"
+        ${EndIf}
+      ${EndIf}
+      FindNext $1 $2
+    ${Loop}
+    FindClose $1
+    Pop $2
+    Pop $1
+    Pop $0
+  FunctionEnd
+
+  Function ${un}SweepLeftovers
+    Push "${PROGRAM}"
+    Call ${un}SweepLeftoversOf
+    Push "${DOCTOR_PROGRAM}"
+    Call ${un}SweepLeftoversOf
+    Push "${UNINSTALLER}"
+    Call ${un}SweepLeftoversOf
+  FunctionEnd
+
+  ; A file of ours by the name on the stack that is still there (its
+  ; program runs) is renamed to the first free <name>.removed-<n>; a folder
+  ; by that name is not ours to move.
+  Function ${un}MoveAside
+    Exch $0
+    Push $1
+    Push $2
+    ${If} ${FileExists} "$INSTDIR\$0"
+    ${AndIfNot} ${FileExists} "$INSTDIR\$0\*.*"
+      StrCpy $1 1
+      ${Do}
+        StrCpy $2 "$INSTDIR\$0${LEFTOVER_SUFFIX}$1"
+        ${IfNot} ${FileExists} $2
+          ClearErrors
+          Rename "$INSTDIR\$0" $2
+          ${IfNot} ${Errors}
+            Push $0
+            StrCpy $0 $2
+            ${${un}Report} "$(RenamedText)"
+            Pop $0
+            ; For all users the system may remove it at the next start,
+            ; which needs an administrator, as such an installation does.
+            ${If} $Users == "all"
+              Delete /REBOOTOK $2
+            ${EndIf}
+          ${EndIf}
+          ${ExitDo}
+        ${EndIf}
+        IntOp $1 $1 + 1
+      ${LoopUntil} $1 > 99
+    ${EndIf}
+    Pop $2
+    Pop $1
+    Pop $0
+  FunctionEnd
+!macroend
+!insertmacro FOLDER_FUNCTIONS ""
+!insertmacro FOLDER_FUNCTIONS "un."
 
 ; Whether the folder holds an installation of ours of this kind (see
 ; RECORD); one of the other kind is another installation: "1" or "0" on the
@@ -437,6 +753,8 @@ Function .onInit
   ; an installation for all users stops before it changes anything.
   StrCpy $Users "current"
   StrCpy $Scope "$(CurrentUserText)"
+  StrCpy $RootName "HKCU"
+  StrCpy $RootHandle 0x80000001
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "/AllUsers" $1
@@ -451,6 +769,8 @@ Function .onInit
     ${EndIf}
     StrCpy $Users "all"
     StrCpy $Scope "$(AllUsersText)"
+    StrCpy $RootName "HKLM"
+    StrCpy $RootHandle 0x80000002
     SetShellVarContext all
   ${EndIf}
   ${If} $INSTDIR == ""
@@ -464,10 +784,80 @@ Function .onInit
   Call FullPath
   Pop $0
   ${IfThen} $0 != "" ${|} StrCpy $INSTDIR $0 ${|}
+  Call TakeSetupLock
   Call ChooseFolder
   ${If} $Users == "all"
     Call RefuseUnsafeMachineFolder
   ${EndIf}
+  Call RefuseDowngrade
+  ${If} $Placement == "upgrade"
+    StrCpy $Plan "$\r$\n$\r$\n$(UpgradeText)"
+  ${ElseIf} $Placement == "subfolder"
+    StrCpy $Plan "$\r$\n$\r$\n$(SubfolderText)"
+  ${EndIf}
+FunctionEnd
+
+; "1" on the stack when the text is a version of numbers between dots.
+Function IsPlainVersion
+  Exch $0
+  Push $1
+  Push $2
+  Push $3
+  StrCpy $2 1
+  ${IfThen} $0 == "" ${|} StrCpy $2 0 ${|}
+  StrCpy $1 0
+  ${Do}
+    StrCpy $3 $0 1 $1
+    ${IfThen} $3 == "" ${|} ${ExitDo} ${|}
+    ${If} $3 != "."
+      ${IfThen} $3 < "0" ${|} StrCpy $2 0 ${|}
+      ${IfThen} $3 > "9" ${|} StrCpy $2 0 ${|}
+    ${EndIf}
+    IntOp $1 $1 + 1
+  ${Loop}
+  StrCpy $0 $2
+  Pop $3
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; An older setup does not replace a newer installation of its kind (by the
+; entry's DisplayVersion, compared part by part as numbers) unless asked
+; to with /AllowDowngrade; the same version installs again in place.
+Function RefuseDowngrade
+  ${If} $Upgrading != 1
+    Return
+  ${EndIf}
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+  Push $0
+  Call FullPath
+  Pop $0
+  ${If} $0 != $INSTDIR
+    Return
+  ${EndIf}
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "DisplayVersion"
+  Push $0
+  Call IsPlainVersion
+  Pop $1
+  ${If} $1 != 1
+    Return
+  ${EndIf}
+  ${VersionCompare} $0 "${VERSION}" $1
+  ${If} $1 != 1
+    Return
+  ${EndIf}
+  ${GetParameters} $1
+  ClearErrors
+  ${GetOptions} $1 "/AllowDowngrade" $2
+  ${IfNot} ${Errors}
+    ${Report} "$(DowngradeText)"
+    Return
+  ${EndIf}
+  ${Report} "$(NewerInstalledText)"
+  MessageBox MB_ICONSTOP|MB_OK "$(NewerInstalledText)" /SD IDOK
+  SetErrorLevel ${EXIT_NEWER_INSTALLED}
+  Abort
 FunctionEnd
 
 ; Where the installation goes, starting from the folder asked for.
@@ -531,7 +921,11 @@ FunctionEnd
 Function un.onInit
   Call un.OpenLog
   ReadINIStr $Users "$INSTDIR\${RECORD}" "uninstall" "users"
+  StrCpy $RootName "HKCU"
+  StrCpy $RootHandle 0x80000001
   ${If} $Users == "all"
+    StrCpy $RootName "HKLM"
+    StrCpy $RootHandle 0x80000002
     UserInfo::GetAccountType
     Pop $0
     ${If} $0 != "Admin"
@@ -541,17 +935,23 @@ Function un.onInit
     ${EndIf}
     SetShellVarContext all
   ${EndIf}
+  Call un.TakeSetupLock
 FunctionEnd
 
 Section "Install"
+  ; The list shows the reported lines only, each as it happens.
+  SetDetailsPrint none
   ${If} $EntryNote != ""
     ${Report} $EntryNote
   ${EndIf}
   ${If} $Placement == "upgrade"
-    ${Report} "$(UpgradeText)"
+    StrCpy $News "$(UpgradeText)"
   ${ElseIf} $Placement == "subfolder"
-    ${Report} "$(SubfolderText)"
+    StrCpy $News "$(SubfolderText)"
+  ${Else}
+    StrCpy $News "$(FirstInstallNews)"
   ${EndIf}
+  ${Report} $News
   ; The request log of a version before 1.1.0 holds links in clear: an
   ; upgrade from one (a record without the product, or of an older version)
   ; removes the current user's.
@@ -583,15 +983,45 @@ Section "Install"
     ${Loop}
   ${EndIf}
 
-  SetOutPath "$INSTDIR"
-  File "/oname=${PROGRAM}" "${HANDLER}"
-  ; The help desks' tool, beside the handler.
-  File "/oname=${DOCTOR_PROGRAM}" "${DOCTOR}"
-  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+  ; The record first: a folder that holds it is ours even when the files
+  ; are only half written (a setup that was ended midway).
+  ${IfNot} ${FileExists} "$INSTDIR\*.*"
+    CreateDirectory "$INSTDIR"
+    ${Report} "$(FolderMadeText)$INSTDIR"
+  ${EndIf}
   WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "product" "${PRODUCT}"
   WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "version" "${VERSION}"
   WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "folders_made" $FoldersMade
   WriteINIStr "$INSTDIR\${RECORD}" "uninstall" "users" $Users
+  FlushINI "$INSTDIR\${RECORD}"
+  ${Report} "$(WrittenText)$INSTDIR\${RECORD}"
+  ; A running copy of the earlier version is moved out of the way, and
+  ; what an earlier uninstallation moved so goes now when it can.
+  ${If} $Upgrading == 1
+    Call SweepLeftovers
+    ${DeleteLogged} "$INSTDIR\${PROGRAM}"
+    Push "${PROGRAM}"
+    Call MoveAside
+    ${DeleteLogged} "$INSTDIR\${DOCTOR_PROGRAM}"
+    Push "${DOCTOR_PROGRAM}"
+    Call MoveAside
+  ${EndIf}
+  SetOutPath "$INSTDIR"
+  File "/oname=${PROGRAM}" "${HANDLER}"
+  ${Report} "$(WrittenText)$INSTDIR\${PROGRAM}"
+  ; The help desks' tool, beside the handler.
+  File "/oname=${DOCTOR_PROGRAM}" "${DOCTOR}"
+  ${Report} "$(WrittenText)$INSTDIR\${DOCTOR_PROGRAM}"
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+  ${Report} "$(WrittenText)$INSTDIR\${UNINSTALLER}"
+
+  ; The doctor's installation check in the Start menu (the user's, or for
+  ; all users the common one), by the name in this installer's language.
+  ${DeleteLogged} "$SMPROGRAMS\${CHECK_SHORTCUT_ENGLISH}.lnk"
+  ${DeleteLogged} "$SMPROGRAMS\${CHECK_SHORTCUT_KOREAN}.lnk"
+  CreateShortcut "$SMPROGRAMS\$(CheckShortcutName).lnk" "$INSTDIR\${DOCTOR_PROGRAM}" "" \
+    "$INSTDIR\${PROGRAM}" 0
+  ${Report} "$(WrittenText)$SMPROGRAMS\$(CheckShortcutName).lnk"
 
   ; The scheme: our three values, as register.cmd writes them; every other
   ; value and subkey of the key stays.
@@ -599,41 +1029,45 @@ Section "Install"
   ${If} $0 != ""
   ${AndIf} $0 != '"$INSTDIR\${PROGRAM}" "%1"'
     ${Report} "$(SchemeTakenText)"
+    StrCpy $News "$News$\r$\n$(SchemeTakenText)"
   ${EndIf}
-  WriteRegStr SHCTX "${SCHEME_KEY}" "" "URL:quillarch"
-  WriteRegStr SHCTX "${SCHEME_KEY}" "URL Protocol" ""
-  WriteRegStr SHCTX "${OPEN_COMMAND_KEY}" "" '"$INSTDIR\${PROGRAM}" "%1"'
+  ${WriteRegStrLogged} "${SCHEME_KEY}" "" "URL:quillarch"
+  ${WriteRegStrLogged} "${SCHEME_KEY}" "URL Protocol" ""
+  ${WriteRegStrLogged} "${OPEN_COMMAND_KEY}" "" '"$INSTDIR\${PROGRAM}" "%1"'
   ; The links' icon is ours only where no other program has set one.
   ReadRegStr $0 SHCTX "${SCHEME_KEY}\DefaultIcon" ""
   ${If} $0 == ""
-    WriteRegStr SHCTX "${SCHEME_KEY}\DefaultIcon" "" '"$INSTDIR\${PROGRAM}",0'
+    ${WriteRegStrLogged} "${SCHEME_KEY}\DefaultIcon" "" '"$INSTDIR\${PROGRAM}",0'
+  ${ElseIf} $0 != '"$INSTDIR\${PROGRAM}",0'
+    ${ValueKept} "${SCHEME_KEY}\DefaultIcon" "" $0
   ${EndIf}
 
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "$(DisplayNameText)"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\${PROGRAM}",0'
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  ${WriteRegStrLogged} "${UNINSTALL_KEY}" "DisplayName" "$(DisplayNameText)"
+  ${WriteRegStrLogged} "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\${PROGRAM}",0'
+  ${WriteRegStrLogged} "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  ${WriteRegStrLogged} "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   ; An upgrade leaves no link of an earlier build behind.
   !if "${HELP_LINK}" != ""
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" "HelpLink" "${HELP_LINK}"
+    ${WriteRegStrLogged} "${UNINSTALL_KEY}" "HelpLink" "${HELP_LINK}"
   !else
-    DeleteRegValue SHCTX "${UNINSTALL_KEY}" "HelpLink"
+    ${DeleteRegValueLogged} "${UNINSTALL_KEY}" "HelpLink"
   !endif
   !if "${ABOUT_URL}" != ""
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" "URLInfoAbout" "${ABOUT_URL}"
+    ${WriteRegStrLogged} "${UNINSTALL_KEY}" "URLInfoAbout" "${ABOUT_URL}"
   !else
-    DeleteRegValue SHCTX "${UNINSTALL_KEY}" "URLInfoAbout"
+    ${DeleteRegValueLogged} "${UNINSTALL_KEY}" "URLInfoAbout"
   !endif
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" \
+  ${WriteRegStrLogged} "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  ${WriteRegStrLogged} "${UNINSTALL_KEY}" "UninstallString" \
     '"$INSTDIR\${UNINSTALLER}"'
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" \
+  ${WriteRegStrLogged} "${UNINSTALL_KEY}" "QuietUninstallString" \
     '"$INSTDIR\${UNINSTALLER}" /S'
-  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
-  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+  ${WriteRegDWORDLogged} "${UNINSTALL_KEY}" "NoModify" 1
+  ${WriteRegDWORDLogged} "${UNINSTALL_KEY}" "NoRepair" 1
   ; In kilobytes, as the list of apps shows it.
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
+  ${WriteRegDWORDLogged} "${UNINSTALL_KEY}" "EstimatedSize" $0
+  ${Report} "$(InstalledText)"
 SectionEnd
 
 ; Removes our scheme values while the open command names this copy, and the
@@ -643,27 +1077,30 @@ Function un.RemoveScheme
   ; Our icon names the program just deleted; another program's stays.
   ReadRegStr $0 SHCTX "${SCHEME_KEY}\DefaultIcon" ""
   ${If} $0 == '"$INSTDIR\${PROGRAM}",0'
-    DeleteRegValue SHCTX "${SCHEME_KEY}\DefaultIcon" ""
-    DeleteRegKey /ifempty SHCTX "${SCHEME_KEY}\DefaultIcon"
+    ${un.DeleteRegValueLogged} "${SCHEME_KEY}\DefaultIcon" ""
+    ${un.DeleteEmptyRegKeyLogged} "${SCHEME_KEY}\DefaultIcon"
+  ${ElseIf} $0 != ""
+    ${un.ValueKept} "${SCHEME_KEY}\DefaultIcon" "" $0
   ${EndIf}
   ReadRegStr $0 SHCTX "${OPEN_COMMAND_KEY}" ""
   ${If} $0 == ""
     Return
   ${EndIf}
   ${If} $0 != '"$INSTDIR\${PROGRAM}" "%1"'
+    ${un.ValueKept} "${OPEN_COMMAND_KEY}" "" $0
     ${un.Report} "$(SchemeKeptText)"
     Return
   ${EndIf}
-  DeleteRegValue SHCTX "${OPEN_COMMAND_KEY}" ""
-  DeleteRegKey /ifempty SHCTX "${OPEN_COMMAND_KEY}"
-  DeleteRegKey /ifempty SHCTX "${SCHEME_KEY}\shell\open"
-  DeleteRegKey /ifempty SHCTX "${SCHEME_KEY}\shell"
-  DeleteRegValue SHCTX "${SCHEME_KEY}" "URL Protocol"
+  ${un.DeleteRegValueLogged} "${OPEN_COMMAND_KEY}" ""
+  ${un.DeleteEmptyRegKeyLogged} "${OPEN_COMMAND_KEY}"
+  ${un.DeleteEmptyRegKeyLogged} "${SCHEME_KEY}\shell\open"
+  ${un.DeleteEmptyRegKeyLogged} "${SCHEME_KEY}\shell"
+  ${un.DeleteRegValueLogged} "${SCHEME_KEY}" "URL Protocol"
   ReadRegStr $0 SHCTX "${SCHEME_KEY}" ""
   ${If} $0 == "URL:quillarch"
-    DeleteRegValue SHCTX "${SCHEME_KEY}" ""
+    ${un.DeleteRegValueLogged} "${SCHEME_KEY}" ""
   ${EndIf}
-  DeleteRegKey /ifempty SHCTX "${SCHEME_KEY}"
+  ${un.DeleteEmptyRegKeyLogged} "${SCHEME_KEY}"
   ClearErrors
   EnumRegKey $0 SHCTX "${SCHEME_KEY}" 0
   ${IfNot} ${Errors}
@@ -730,18 +1167,82 @@ Function un.RemoveUserData
     StrCpy $1 1
   ${EndIf}
   DeleteRegKey HKCU "${SETTINGS_KEY}"
+  ${IfThen} $1 == 1 ${|} ${un.Report} "$(KeyRemovedText)HKCU\${SETTINGS_KEY}" ${|}
   ${IfThen} $1 == 1 ${|} ${un.Report} "$(UserDataRemovedText)" ${|}
 FunctionEnd
 
+; "1" on the stack when a file (not a folder) by the name on the stack
+; is in the installation's folder.
+Function un.IsOurFileThere
+  Exch $0
+  ${If} ${FileExists} "$INSTDIR\$0"
+  ${AndIfNot} ${FileExists} "$INSTDIR\$0\*.*"
+    StrCpy $0 1
+  ${Else}
+    StrCpy $0 0
+  ${EndIf}
+  Exch $0
+FunctionEnd
+
+; "1" on the stack when anything by one of our names is left in the
+; folder: a program, or one renamed out of the way.
+Function un.OursRemain
+  Push $0
+  Push $1
+  StrCpy $1 0
+  ${IfThen} ${FileExists} "$INSTDIR\${PROGRAM}" ${|} StrCpy $1 1 ${|}
+  ${IfThen} ${FileExists} "$INSTDIR\${DOCTOR_PROGRAM}" ${|} StrCpy $1 1 ${|}
+  ${IfThen} ${FileExists} "$INSTDIR\${UNINSTALLER}" ${|} StrCpy $1 1 ${|}
+  ${IfThen} ${FileExists} "$INSTDIR\${PROGRAM}${LEFTOVER_SUFFIX}*" ${|} StrCpy $1 1 ${|}
+  ${IfThen} ${FileExists} "$INSTDIR\${DOCTOR_PROGRAM}${LEFTOVER_SUFFIX}*" ${|} StrCpy $1 1 ${|}
+  ${IfThen} ${FileExists} "$INSTDIR\${UNINSTALLER}${LEFTOVER_SUFFIX}*" ${|} StrCpy $1 1 ${|}
+  StrCpy $0 $1
+  Pop $1
+  Exch $0
+FunctionEnd
+
 Section "Uninstall"
+  SetDetailsPrint none
   ; The installer's own files, by name; the record last, and the folders
   ; only as many as it made, each only when empty.
   ClearErrors
   ReadINIStr $FoldersMade "$INSTDIR\${RECORD}" "uninstall" "folders_made"
   ${IfThen} ${Errors} ${|} StrCpy $FoldersMade 0 ${|}
-  Delete "$INSTDIR\${PROGRAM}"
-  Delete "$INSTDIR\${DOCTOR_PROGRAM}"
-  Delete "$INSTDIR\${UNINSTALLER}"
+  Call un.SweepLeftovers
+  ; Run as "uninstall.exe _?=<folder>", the uninstaller runs from its own
+  ; file, which it cannot remove; else from a copy elsewhere.
+  StrCpy $R1 0
+  ${IfThen} $EXEPATH == "$INSTDIR\${UNINSTALLER}" ${|} StrCpy $R1 1 ${|}
+  ; A handler or a doctor still running gets a few seconds to end.
+  StrCpy $R0 0
+  ${Do}
+    ${un.DeleteLogged} "$INSTDIR\${PROGRAM}"
+    ${un.DeleteLogged} "$INSTDIR\${DOCTOR_PROGRAM}"
+    ${If} $R1 != 1
+      ${un.DeleteLogged} "$INSTDIR\${UNINSTALLER}"
+    ${EndIf}
+    Push "${PROGRAM}"
+    Call un.IsOurFileThere
+    Pop $0
+    Push "${DOCTOR_PROGRAM}"
+    Call un.IsOurFileThere
+    Pop $1
+    ${If} $0 == 0
+    ${AndIf} $1 == 0
+      ${ExitDo}
+    ${EndIf}
+    IntOp $R0 $R0 + 1
+    ${IfThen} $R0 >= ${IN_USE_WAIT_HALF_SECONDS} ${|} ${ExitDo} ${|}
+    Sleep 500
+  ${Loop}
+  Push "${PROGRAM}"
+  Call un.MoveAside
+  Push "${DOCTOR_PROGRAM}"
+  Call un.MoveAside
+  ${If} $R1 != 1
+    Push "${UNINSTALLER}"
+    Call un.MoveAside
+  ${EndIf}
 
   Call un.RemoveScheme
 
@@ -749,7 +1250,11 @@ Section "Uninstall"
   ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 == ""
   ${OrIf} $0 == $INSTDIR
-    DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+    ${un.DeleteRegKeyLogged} "${UNINSTALL_KEY}"
+    ; The doctor's entry in the Start menu, by either name, goes with the
+    ; installation that the entry names, which made it.
+    ${un.DeleteLogged} "$SMPROGRAMS\${CHECK_SHORTCUT_ENGLISH}.lnk"
+    ${un.DeleteLogged} "$SMPROGRAMS\${CHECK_SHORTCUT_KOREAN}.lnk"
   ${Else}
     ${un.Report} "$(EntryKeptText)"
   ${EndIf}
@@ -760,17 +1265,18 @@ Section "Uninstall"
     Call un.RemoveUserData
   ${EndIf}
 
-  ; While a file of ours is left (one in use), the record stays, so that
-  ; the folder is still known as ours.
-  ${If} ${FileExists} "$INSTDIR\${PROGRAM}"
-  ${OrIf} ${FileExists} "$INSTDIR\${DOCTOR_PROGRAM}"
-  ${OrIf} ${FileExists} "$INSTDIR\${UNINSTALLER}"
+  ; While a file of ours is left (one in use, renamed or not), the record
+  ; stays, so that the folder is still known as ours and the next
+  ; installation goes into it, not into a folder inside it.
+  Call un.OursRemain
+  Pop $0
+  ${If} $0 == 1
     ${un.Report} "$(RecordKeptText)"
   ${Else}
-    Delete "$INSTDIR\${RECORD}"
+    ${un.DeleteLogged} "$INSTDIR\${RECORD}"
     StrCpy $0 "$INSTDIR"
     ${DoWhile} $FoldersMade > 0
-      RMDir "$0"
+      ${un.RMDirLogged} "$0"
       ${If} ${FileExists} "$0\*.*"
         ${un.Report} "$(FolderKeptText)"
         ${ExitDo}
@@ -779,4 +1285,5 @@ Section "Uninstall"
       ${un.GetParent} "$0" $0
     ${Loop}
   ${EndIf}
+  ${un.Report} "$(UninstalledText)"
 SectionEnd

@@ -15,9 +15,10 @@
 # same installer twice from files of other times, which must not differ.
 #   installer_test.sh <installer.exe> <handler.exe> <doctor.exe> <version>
 #                     <work folder> <recording-helper.exe>
-#                     [HELP_LINK=<url>] [ABOUT_URL=<url>]
-# The last two give the links the installer under test was built with; an
-# empty or missing one means none.
+#                     [HELP_LINK=<url>] [ABOUT_URL=<url>] ICON=<quillarch.ico>
+# HELP_LINK and ABOUT_URL give the links the installer under test was built
+# with (an empty or missing one means none); ICON is the product's icon,
+# for the installers built here.
 # The Wine prefix lives in the work folder and is kept for the next run.
 set -euo pipefail
 
@@ -28,13 +29,17 @@ version=$4
 mkdir -p "$5"
 work=$(realpath "$5")
 recording_helper=$(realpath "$6")
+# The message-box driver, built beside the recording helper.
+box_driver=$(dirname "$recording_helper")/message-box-driver.exe
 scripts=$(cd "$(dirname "$0")" && pwd)
 help_link=
 about_url=
+icon=
 for arg in "${@:7}"; do
   case $arg in
     HELP_LINK=*) help_link=${arg#HELP_LINK=} ;;
     ABOUT_URL=*) about_url=${arg#ABOUT_URL=} ;;
+    ICON=*) icon=${arg#ICON=} ;;
     *) echo "unknown argument: $arg" >&2; exit 2 ;;
   esac
 done
@@ -59,7 +64,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LC_ALL=C.UTF-8
 unset DISPLAY
 
-trap 'wineserver -k 2>/dev/null || true' EXIT
+xvfb_pid=
+trap 'wineserver -k 2>/dev/null || true; [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true' EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >"$work/wineboot-output.txt" 2>&1 || {
     cat "$work/wineboot-output.txt"
@@ -76,6 +82,11 @@ english_name='quillarch URL launch handler'
 korean_name='quillarch 링크 처리기'
 
 local_app_data=$(wine cmd /c 'echo %LOCALAPPDATA%' </dev/null | tr -d '\r')
+# The Start menu's programs, the user's and every user's.
+start_menu="$(wine cmd /c 'echo %APPDATA%' </dev/null | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs"
+machine_start_menu="$(wine cmd /c 'echo %ProgramData%' </dev/null | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs"
+check_shortcut='quillarch URL launch handler installation check.lnk'
+korean_check_shortcut='quillarch 링크 처리기 설치 점검.lnk'
 folder="$local_app_data\\Programs\\quillarch-url-handler"
 unix_folder=$(winepath -u "$folder" 2>/dev/null)
 programs=$(dirname "$unix_folder")
@@ -256,12 +267,65 @@ log_says() {  # what, Unix path of the log, text
     fail "$1: the log does not say [$3]; it says [$(iconv -f UTF-16 -t UTF-8 "$2" 2>/dev/null | tr -d '\r')]"
 }
 
+# The whole log, line by line, against the lines on standard input; the
+# entry's size, which depends on the build, reads "<size>".
+log_is() {  # what, Unix path of the log
+  iconv -f UTF-16 -t UTF-8 "$2" 2>/dev/null | tr -d '\r' |
+    sed 's/, EstimatedSize = [0-9]*$/, EstimatedSize = <size>/' >"$work/log-got.txt"
+  diff - "$work/log-got.txt" >"$work/log-diff.txt" ||
+    fail "$1: the log is not as expected (< expected, > found): $(cat "$work/log-diff.txt")"
+}
+
+# The log's lines for the files of an installation in the folder given,
+# written afresh, and for its Start-menu entry in the menu given.
+files_log() {  # folder, Start menu
+  printf '%s\n' "Written: $1\\quillarch-url-handler.exe" "Written: $1\\quillarch-doctor.exe" \
+    "Written: $1\\uninstall.exe" "Written: $2\\$check_shortcut"
+}
+
+# The log's lines for our scheme values in the root given (HKCU or HKLM),
+# for the folder given, with the icon.
+scheme_log() {  # root, folder
+  local key="$1\\Software\\Classes\\quillarch"
+  printf '%s\n' "Registry value written: $key, (default) = URL:quillarch" \
+    "Registry value written: $key, URL Protocol = " \
+    "Registry value written: $key\\shell\\open\\command, (default) = \"$2\\quillarch-url-handler.exe\" \"%1\"" \
+    "Registry value written: $key\\DefaultIcon, (default) = \"$2\\quillarch-url-handler.exe\",0"
+}
+
+# The log's lines for the uninstall entry of an installation in the folder
+# given, and the last line, that it is installed.
+entry_log() {  # root, folder
+  local key="$1\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\quillarch-url-handler"
+  printf '%s\n' "Registry value written: $key, DisplayName = $english_name" \
+    "Registry value written: $key, DisplayIcon = \"$2\\quillarch-url-handler.exe\",0" \
+    "Registry value written: $key, DisplayVersion = $version" \
+    "Registry value written: $key, Publisher = Quillarch"
+  [ -z "$help_link" ] || echo "Registry value written: $key, HelpLink = $help_link"
+  [ -z "$about_url" ] || echo "Registry value written: $key, URLInfoAbout = $about_url"
+  printf '%s\n' "Registry value written: $key, InstallLocation = $2" \
+    "Registry value written: $key, UninstallString = \"$2\\uninstall.exe\"" \
+    "Registry value written: $key, QuietUninstallString = \"$2\\uninstall.exe\" /S" \
+    "Registry value written: $key, NoModify = 1" \
+    "Registry value written: $key, NoRepair = 1" \
+    "Registry value written: $key, EstimatedSize = <size>" \
+    "Installed: quillarch URL launch handler $version in $2"
+}
+
+# The uninstaller's lines for our three programs in the folder given.
+programs_removed_log() {  # folder
+  printf '%s\n' "Removed: $1\\quillarch-url-handler.exe" "Removed: $1\\quillarch-doctor.exe" \
+    "Removed: $1\\uninstall.exe"
+}
+
 # Nothing of ours, neither in the default folder nor in the registry; the
 # cases' own folders are made afresh.
 reset() {
   rm -rf "$unix_folder" "$unix_machine_folder" "$cases" "$program_files/cases" \
     "$program_files_x86/cases" "$drive_c/Program Files Evil" "$drive_c/users/Public/qh" \
-    "$unix_log_folder"
+    "$unix_log_folder" "$(winepath -u "$start_menu" 2>/dev/null)/$check_shortcut" \
+    "$(winepath -u "$start_menu" 2>/dev/null)/$korean_check_shortcut" \
+    "$(winepath -u "$machine_start_menu" 2>/dev/null)/$check_shortcut"
   local key
   for key in "$scheme_key" "$uninstall_key" "$machine_scheme_key" \
     "$machine_uninstall_key" "$settings_key"; do
@@ -315,10 +379,23 @@ reset
 mkdir -p "$programs/other-program"
 echo keep >"$programs/other-program/file.txt"
 
-run_installer "$installer" /S
+run_installer "$installer" /S '/LOG=C:\cases\install.log'
 [ "$status" = 0 ] || fail "install: exit code $status"
 check_installed "install" "$folder" "$english_name" "${installer_links[@]}"
 expect_our_scheme "install" "$folder"
+# Every action, as it happened, in the silent run's log; the first line is
+# the finish page's news.
+log_is "install" "$cases/install.log" <<EOF
+This is a first installation, in: $folder
+Folder made: $folder
+Written: $folder\\uninstall.ini
+$(files_log "$folder" "$start_menu")
+$(scheme_log HKCU "$folder")
+$(entry_log HKCU "$folder")
+EOF
+# The doctor's installation check in the user's Start menu.
+[ -f "$(winepath -u "$start_menu" 2>/dev/null)/$check_shortcut" ] ||
+  fail "install: no Start-menu entry $start_menu\\$check_shortcut"
 # The Programs folder was there: only the installation's own was made.
 expect_folders_made "install" "$folder" 1
 # Our branding line, in both languages, in place of the stock one, in the
@@ -328,6 +405,21 @@ for exe in "$installer" "$unix_folder/uninstall.exe"; do
     "+Quillarch · quillarch URL launch handler $version" \
     "+Quillarch · quillarch 링크 처리기 $version" \
     '-Nullsoft Install System' || fail "the branding of $(basename "$exe")"
+  # The product's icon, each of its images as the icon file holds it, in
+  # place of the stock one.
+  python3 - "$icon" "$exe" <<'PY' || fail "the icon of $(basename "$exe")"
+import struct, sys
+icon = open(sys.argv[1], "rb").read()
+exe = open(sys.argv[2], "rb").read()
+count = struct.unpack_from("<H", icon, 4)[0]
+missing = []
+for i in range(count):
+    size, offset = struct.unpack_from("<II", icon, 6 + 16 * i + 8)
+    if icon[offset:offset + size] not in exe:
+        missing.append(icon[6 + 16 * i])
+if count == 0 or missing:
+    sys.exit("images missing (by width): %r of %d" % (missing, count))
+PY
 done
 
 # The registered command, followed. Wine's shell looks schemes up only in
@@ -349,24 +441,243 @@ wine reg delete 'HKLM\Software\Classes\quillarch' /f </dev/null >/dev/null 2>&1 
 
 # An upgrade over the first installation: the same state, once.
 echo stale >"$unix_folder/quillarch-url-handler.exe"
-run_installer "$installer" /S
+run_installer "$installer" /S '/LOG=C:\cases\upgrade.log'
 check_installed "upgrade" "$folder" "$english_name" "${installer_links[@]}"
 expect_our_scheme "upgrade" "$folder"
 expect_folders_made "upgrade" "$folder" 1
+# The scheme's values are ours already: written again, the icon left.
+log_is "upgrade" "$cases/upgrade.log" <<EOF
+Updating the earlier installation in its folder: $folder
+Written: $folder\\uninstall.ini
+Removed: $folder\\quillarch-url-handler.exe
+Removed: $folder\\quillarch-doctor.exe
+$(files_log "$folder" "$start_menu" | sed '$d')
+Removed: $start_menu\\$check_shortcut
+Written: $start_menu\\$check_shortcut
+$(scheme_log HKCU "$folder" | sed '$d')
+$(entry_log HKCU "$folder")
+EOF
 
 # The uninstallation takes the user's request log and settings with it.
 put_user_data
 run_uninstaller "$folder\\uninstall.exe" /S '/LOG=C:\cases\uninstall.log'
 [ ! -e "$unix_folder" ] || fail "uninstall: the install folder is still there"
 expect_user_data "uninstall" removed
-log_says "uninstall" "$cases/uninstall.log" \
-  "This user's request log and settings were removed: $log_folder, HKCU\\Software\\quillarch-url-handler"
+[ ! -e "$(winepath -u "$start_menu" 2>/dev/null)/$check_shortcut" ] ||
+  fail "uninstall: the Start-menu entry is still there"
+log_is "uninstall" "$cases/uninstall.log" <<EOF
+$(programs_removed_log "$folder")
+Registry value removed: $scheme_key\\DefaultIcon, (default)
+Registry key removed: $scheme_key\\DefaultIcon
+Registry value removed: $scheme_key\\shell\\open\\command, (default)
+Registry key removed: $scheme_key\\shell\\open\\command
+Registry key removed: $scheme_key\\shell\\open
+Registry key removed: $scheme_key\\shell
+Registry value removed: $scheme_key, URL Protocol
+Registry value removed: $scheme_key, (default)
+Registry key removed: $scheme_key
+Registry key removed: $uninstall_key
+Removed: $start_menu\\$check_shortcut
+Removed: $log_folder\\requests.log
+Removed: $log_folder\\requests.1.log
+Folder removed: $log_folder
+Registry key removed: $settings_key
+This user's request log and settings were removed: $log_folder, HKCU\\Software\\quillarch-url-handler
+Removed: $folder\\uninstall.ini
+Folder removed: $folder
+Uninstalled: $folder
+EOF
 [ -d "$programs" ] || fail "uninstall: the user's Programs folder went too"
 [ -f "$programs/other-program/file.txt" ] ||
   fail "uninstall: it removed something that is not ours"
 expect_absent "uninstall" "$scheme_key"
 expect_absent "uninstall" "$uninstall_key"
 rm -rf "$programs/other-program"
+
+# Whether a program by the name given runs in this prefix (other prefixes'
+# programs run on the machine too).
+runs_here() {  # part of the command line
+  local pid
+  for pid in $(pgrep -f -- "$1" || true); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+      return 0
+  done
+  return 1
+}
+
+wait_while_runs() {  # part of the command line, seconds
+  local left=$(($2 * 10))
+  while runs_here "$1" && [ "$left" -gt 0 ]; do
+    sleep 0.1
+    left=$((left - 1))
+  done
+  ! runs_here "$1"
+}
+
+# A virtual display for the cases with windows: a box stays open only where
+# it can be shown. Wine's processes end first, so that the display is the
+# one they all use.
+start_display() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+  local number
+  for number in $(seq $((300 + $$ % 200)) 520); do
+    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb-output.txt" 2>&1 &
+    xvfb_pid=$!
+    sleep 1
+    if kill -0 "$xvfb_pid" 2>/dev/null; then
+      export DISPLAY=":$number"
+      return 0
+    fi
+  done
+  xvfb_pid=
+  fail "no virtual display could be started: $(cat "$work/xvfb-output.txt")"
+  return 1
+}
+
+stop_display() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=
+  unset DISPLAY
+}
+
+# --- One setup at a time: two started at once (a double click twice)
+# make one installation in the default folder, which one uninstallation
+# removes whole, ten times over.
+reset
+for round in $(seq 1 10); do
+  what="two setups at once, round $round"
+  first_status=0
+  second_status=0
+  wine "$installer" /S </dev/null >"$work/first-output.txt" 2>&1 &
+  first=$!
+  wine "$installer" /S </dev/null >"$work/second-output.txt" 2>&1 || second_status=$?
+  wait "$first" || first_status=$?
+  [ "$first_status $second_status" = "0 0" ] ||
+    fail "$what: exit codes $first_status and $second_status"
+  check_installed "$what" "$folder" "$english_name" "${installer_links[@]}"
+  expect_our_scheme "$what" "$folder"
+  expect_folders_made "$what" "$folder" 1
+  run_uninstaller "$folder\\uninstall.exe" /S
+  [ ! -e "$unix_folder" ] ||
+    fail "$what: the uninstallation left [$(cd "$unix_folder" && find . | sort | tr '\n' ' ')]"
+  expect_absent "$what, uninstalled" "$scheme_key"
+  expect_absent "$what, uninstalled" "$uninstall_key"
+done
+
+# Its twin, and the uninstallation with the handler still running, need
+# windows that stay open.
+start_display
+
+# A setup that keeps its pages open holds the others off: a silent one
+# (here built to wait 2 seconds, not a minute) gives up with its own code
+# and changes nothing.
+build_dir="$work/builds"
+mkdir -p "$build_dir"
+makensis -V2 -WX "-DVERSION=$version" "-DHANDLER=$handler" "-DDOCTOR=$doctor" \
+  "-DICON=$icon" "-DOUTFILE=$build_dir/short-wait-setup.exe" -DSETUP_WAIT_SECONDS=2 \
+  "$scripts/installer.nsi" >"$build_dir/makensis-output.txt" 2>&1 ||
+  fail "makensis with a short wait: $(cat "$build_dir/makensis-output.txt")"
+reset
+wine "$installer" </dev/null >"$work/pages-output.txt" 2>&1 &
+pages=$!
+for _ in $(seq 1 100); do
+  runs_here "$(basename "$installer")" && break
+  sleep 0.1
+done
+# The installer takes the lock before its first page.
+sleep 3
+run_installer "$build_dir/short-wait-setup.exe" /S '/LOG=C:\cases\waited.log'
+[ "$status" = 6 ] || fail "setup while another shows its pages: exit code $status, expected 6"
+log_says "setup while another shows its pages" "$cases/waited.log" \
+  'Another setup or uninstaller of this program is running. Nothing was changed; run this again when it has finished.'
+[ ! -e "$unix_folder" ] || fail "setup while another shows its pages: it made the folder"
+expect_absent "setup while another shows its pages" "$scheme_key"
+expect_absent "setup while another shows its pages" "$uninstall_key"
+kill "$pages" 2>/dev/null || true
+wineserver -k 2>/dev/null || true
+wineserver -w
+
+# --- The uninstallation while the handler shows a box (a refused link) and
+# so runs: the uninstaller waits a few seconds, then renames the program
+# out of the way and keeps the record, so the folder stays known as ours;
+# once the box is closed, the next installation goes into the same folder,
+# removes the renamed file, and its uninstallation leaves nothing. Twice,
+# the second time over the first's state.
+reset
+for round in 1 2; do
+  what="uninstall while the handler runs, round $round"
+  run_installer "$installer" /S
+  check_installed "$what: install" "$folder" "$english_name" "${installer_links[@]}"
+  wine "$folder\\quillarch-url-handler.exe" 'quillarch:refused' </dev/null \
+    >"$work/handler-output.txt" 2>&1 &
+  box=$!
+  for _ in $(seq 1 100); do
+    runs_here 'quillarch:refused' && break
+    sleep 0.1
+  done
+  sleep 2
+  rm -f "$cases/in-use.log"
+  wine "$folder\\uninstall.exe" /S '/LOG=C:\cases\in-use.log' </dev/null >"$work/run-output.txt" 2>&1 || true
+  sleep 1
+  wait_while_runs 'nsu.*\.tmp.Un\.exe' 60 || fail "$what: the uninstaller did not end"
+  kill -0 "$box" 2>/dev/null || fail "$what: the handler ended before the uninstaller did"
+  left=$(cd "$unix_folder" 2>/dev/null && ls -A | sort | tr '\n' ' ' || true)
+  [ "$left" = "quillarch-url-handler.exe.removed-1 uninstall.ini " ] ||
+    fail "$what: left [$left]"
+  log_says "$what" "$cases/in-use.log" \
+    "This file is in use, so it was renamed out of the way; the next installation or uninstallation removes it: $folder\\quillarch-url-handler.exe.removed-1"
+  log_says "$what" "$cases/in-use.log" \
+    "Not every file of ours could be removed, so the installation's record (uninstall.ini) and its folder stay: $folder"
+  expect_absent "$what" "$scheme_key"
+  expect_absent "$what" "$uninstall_key"
+  # The user closes the box; the handler ends.
+  rm -f "$cases/boxes.log" "$cases/stop"
+  QUILLARCH_E2E_LOG='C:\cases\boxes.log' wine "$box_driver" 'C:\cases\stop' </dev/null \
+    >/dev/null 2>&1 &
+  driver=$!
+  for _ in $(seq 1 300); do
+    kill -0 "$box" 2>/dev/null || break
+    sleep 0.1
+  done
+  touch "$cases/stop"
+  wait "$driver" || true
+  grep -q '^box ' "$cases/boxes.log" 2>/dev/null ||
+    fail "$what: the handler showed no box [$(cat "$cases/boxes.log" 2>/dev/null)]"
+  kill -0 "$box" 2>/dev/null && fail "$what: the handler did not end with its box"
+  wineserver -w
+  run_installer "$installer" /S '/LOG=C:\cases\after-in-use.log'
+  [ "$status" = 0 ] || fail "$what: the next install: exit code $status"
+  check_installed "$what: the next install" "$folder" "$english_name" "${installer_links[@]}"
+  expect_folders_made "$what: the next install" "$folder" 1
+  run_uninstaller "$folder\\uninstall.exe" /S
+  [ ! -e "$unix_folder" ] ||
+    fail "$what: the next uninstallation left [$(cd "$unix_folder" && find . | sort | tr '\n' ' ')]"
+  expect_absent "$what, uninstalled" "$scheme_key"
+  expect_absent "$what, uninstalled" "$uninstall_key"
+done
+stop_display
+
+# --- "uninstall.exe _?=<folder>", the way to wait for an uninstaller: it
+# runs in place, returns when done, and cannot remove itself; its file,
+# the record and the folder stay, and the next installation goes into the
+# folder, not into one inside it.
+reset
+run_installer "$installer" /S
+run_installer "$folder\\uninstall.exe" /S '/LOG=C:\cases\in-place.log' "_?=$folder"
+[ "$status" = 0 ] || fail "uninstall with _?=: exit code $status"
+left=$(cd "$unix_folder" 2>/dev/null && ls -A | sort | tr '\n' ' ' || true)
+[ "$left" = "uninstall.exe uninstall.ini " ] || fail "uninstall with _?=: left [$left]"
+expect_absent "uninstall with _?=" "$scheme_key"
+expect_absent "uninstall with _?=" "$uninstall_key"
+log_says "uninstall with _?=" "$cases/in-place.log" \
+  "Not every file of ours could be removed, so the installation's record (uninstall.ini) and its folder stay: $folder"
+run_installer "$installer" /S
+check_installed "install after _?=" "$folder" "$english_name" "${installer_links[@]}"
+run_uninstaller "$folder\\uninstall.exe" /S
+[ ! -e "$unix_folder" ] || fail "uninstall after _?=: the folder is still there"
 
 # --- A German user gets the English name in the list of apps (the
 # installer has no German, and Korean is for Korean users only); a Korean
@@ -534,9 +845,34 @@ EditFlags=dword:2
 [shell\\repair\\command]
 @="C:\\cases\\launcher\\launcher.exe" /repair "%1"
 EOF
-log_says "install over another key" "$cases/install.log" \
-  'quillarch: links now open this installation instead of: "C:\cases\launcher\launcher.exe" "%1"'
+# The takeover, named, in the log as on the finish page, and the other
+# program's icon kept.
+log_is "install over another key" "$cases/install.log" <<EOF
+This is a first installation, in: $folder
+Folder made: $folder
+Written: $folder\\uninstall.ini
+$(files_log "$folder" "$start_menu")
+quillarch: links now open this installation instead of: "C:\\cases\\launcher\\launcher.exe" "%1"
+$(scheme_log HKCU "$folder" | sed '$d')
+Registry value kept: $scheme_key\\DefaultIcon, (default) = "C:\\cases\\launcher\\launcher.exe",1
+$(entry_log HKCU "$folder")
+EOF
 run_uninstaller "$folder\\uninstall.exe" /S '/LOG=C:\cases\uninstall.log'
+log_is "uninstall from another key" "$cases/uninstall.log" <<EOF
+$(programs_removed_log "$folder")
+Registry value kept: $scheme_key\\DefaultIcon, (default) = "C:\\cases\\launcher\\launcher.exe",1
+Registry value removed: $scheme_key\\shell\\open\\command, (default)
+Registry key removed: $scheme_key\\shell\\open\\command
+Registry key removed: $scheme_key\\shell\\open
+Registry value removed: $scheme_key, URL Protocol
+Registry value removed: $scheme_key, (default)
+The quillarch key holds values of another program, so the key stays.
+Registry key removed: $uninstall_key
+Removed: $start_menu\\$check_shortcut
+Removed: $folder\\uninstall.ini
+Folder removed: $folder
+Uninstalled: $folder
+EOF
 expect_tree "uninstall from another key" "$scheme_key" <<'EOF'
 []
 EditFlags=dword:2
@@ -604,6 +940,19 @@ expect_folders_made "install for all users" "$machine_folder" 1 all
 expect_absent "install for all users" "$scheme_key"
 expect_absent "install for all users" "$uninstall_key"
 [ ! -e "$unix_folder" ] || fail "install for all users: a copy went into the user's folder"
+# Every action in the log, the Start-menu entry in every user's menu.
+log_is "install for all users" "$cases/machine.log" <<EOF
+This is a first installation, in: $machine_folder
+Folder made: $machine_folder
+Written: $machine_folder\\uninstall.ini
+$(files_log "$machine_folder" "$machine_start_menu")
+$(scheme_log HKLM "$machine_folder")
+$(entry_log HKLM "$machine_folder")
+EOF
+[ -f "$(winepath -u "$machine_start_menu" 2>/dev/null)/$check_shortcut" ] ||
+  fail "install for all users: no Start-menu entry in $machine_start_menu"
+[ ! -e "$(winepath -u "$start_menu" 2>/dev/null)/$check_shortcut" ] ||
+  fail "install for all users: a Start-menu entry in the user's menu"
 follow_link "the command registered for all users"
 python3 "$scripts/check_installer_texts.py" "$installer" \
   '+Nothing was installed: installing for all users (/AllUsers) needs administrator rights. Run it again from a command prompt opened as administrator, or without /AllUsers for the current user only.' \
@@ -654,6 +1003,10 @@ expect_user_data "uninstall for all users" kept
 [ -d "$(dirname "$unix_machine_folder")" ] || fail "uninstall for all users: Program Files went too"
 expect_absent "uninstall for all users" "$machine_scheme_key"
 expect_absent "uninstall for all users" "$machine_uninstall_key"
+[ ! -e "$(winepath -u "$machine_start_menu" 2>/dev/null)/$check_shortcut" ] ||
+  fail "uninstall for all users: the Start-menu entry is still there"
+[ -f "$(winepath -u "$start_menu" 2>/dev/null)/$check_shortcut" ] ||
+  fail "uninstall for all users: the user's Start-menu entry went too"
 check_installed "the user's, after all users' uninstall" "$folder" "$english_name" \
   "${installer_links[@]}"
 expect_our_scheme "the user's, after all users' uninstall" "$folder"
@@ -888,7 +1241,7 @@ build() {  # output, defines...
   local out=$1
   shift
   makensis -V2 -WX "-DVERSION=$version" "-DHANDLER=$handler" \
-    "-DDOCTOR=$doctor" "-DOUTFILE=$out" "$@" "$scripts/installer.nsi" \
+    "-DDOCTOR=$doctor" "-DICON=$icon" "-DOUTFILE=$out" "$@" "$scripts/installer.nsi" \
     >"$builds/makensis-output.txt" 2>&1 ||
     fail "makensis $*: $(cat "$builds/makensis-output.txt")"
 }
@@ -931,6 +1284,57 @@ check_installed "upgrade without the about link" "$folder" "$english_name" \
 run_uninstaller "$folder\\uninstall.exe" /S
 expect_absent "uninstall after the links" "$uninstall_key"
 
+# --- An older setup over a newer installation (by the entry's version,
+# compared part by part as numbers: 1.10.0 is newer than 1.9.0) exits with
+# 7 and changes nothing; with /AllowDowngrade it installs, and says so; the
+# same version again installs in place.
+newer_version=1.10.0
+makensis -V2 -WX "-DVERSION=$newer_version" "-DHANDLER=$handler" "-DDOCTOR=$doctor" \
+  "-DICON=$icon" "-DOUTFILE=$builds/newer-setup.exe" "$scripts/installer.nsi" \
+  >"$builds/makensis-output.txt" 2>&1 ||
+  fail "makensis $newer_version: $(cat "$builds/makensis-output.txt")"
+reset
+run_installer "$builds/newer-setup.exe" /S
+[ "$status" = 0 ] || fail "install of $newer_version: exit code $status"
+snapshot "$unix_folder" >"$work/newer-before.txt"
+export_key "$uninstall_key" "$work/newer-entry-before.reg" || fail "install of $newer_version: no entry"
+export_key "$scheme_key" "$work/newer-scheme-before.reg" || fail "install of $newer_version: no scheme"
+run_installer "$installer" /S '/LOG=C:\cases\downgrade.log'
+[ "$status" = 7 ] || fail "older setup over $newer_version: exit code $status, expected 7"
+log_is "older setup over $newer_version" "$cases/downgrade.log" <<EOF
+Nothing was installed: a newer version ($newer_version) is installed already: $folder
+To go back to this version ($version) on purpose, run it with /AllowDowngrade.
+EOF
+snapshot "$unix_folder" | cmp -s - "$work/newer-before.txt" ||
+  fail "older setup over $newer_version: the files changed"
+export_key "$uninstall_key" "$work/tree.reg" && cmp -s "$work/tree.reg" "$work/newer-entry-before.reg" ||
+  fail "older setup over $newer_version: the entry changed"
+export_key "$scheme_key" "$work/tree.reg" && cmp -s "$work/tree.reg" "$work/newer-scheme-before.reg" ||
+  fail "older setup over $newer_version: the scheme changed"
+run_installer "$installer" /S /AllowDowngrade '/LOG=C:\cases\downgrade.log'
+[ "$status" = 0 ] || fail "/AllowDowngrade over $newer_version: exit code $status"
+check_installed "/AllowDowngrade over $newer_version" "$folder" "$english_name" "${installer_links[@]}"
+log_says "/AllowDowngrade over $newer_version" "$cases/downgrade.log" \
+  "/AllowDowngrade: the newer version ($newer_version) is replaced with this version ($version)."
+log_says "/AllowDowngrade over $newer_version" "$cases/downgrade.log" \
+  "Updating the earlier installation in its folder: $folder"
+# The same version: in place, no refusal.
+rm -f "$cases/again.log"
+run_installer "$installer" /S '/LOG=C:\cases\again.log'
+[ "$status" = 0 ] || fail "the same version again: exit code $status"
+check_installed "the same version again" "$folder" "$english_name" "${installer_links[@]}"
+log_says "the same version again" "$cases/again.log" \
+  "Updating the earlier installation in its folder: $folder"
+# A Korean user's installation over it renames the Start-menu entry.
+LC_ALL=ko_KR.UTF-8 run_installer "$installer" /S
+[ -f "$(winepath -u "$start_menu" 2>/dev/null)/$korean_check_shortcut" ] &&
+  [ ! -e "$(winepath -u "$start_menu" 2>/dev/null)/$check_shortcut" ] ||
+  fail "Korean upgrade: the Start-menu entry is not the Korean one alone"
+run_uninstaller "$folder\\uninstall.exe" /S
+[ ! -e "$(winepath -u "$start_menu" 2>/dev/null)/$korean_check_shortcut" ] ||
+  fail "uninstall after the Korean upgrade: the Start-menu entry is still there"
+[ ! -e "$unix_folder" ] || fail "uninstall after the downgrade: the folder is still there"
+
 # The same installer from the same programs with other file times (and
 # another output folder) is the same, byte for byte.
 mkdir -p "$builds/early" "$builds/late"
@@ -942,7 +1346,8 @@ touch -d '2001-02-03 04:05:06' "$builds/early/"*.exe
 touch -d '2031-12-30 23:59:58' "$builds/late/"*.exe
 for when in early late; do
   makensis -V2 -WX "-DVERSION=$version" "-DHANDLER=$builds/$when/handler.exe" \
-    "-DDOCTOR=$builds/$when/doctor.exe" "-DOUTFILE=$builds/$when/quillarch-setup.exe" \
+    "-DDOCTOR=$builds/$when/doctor.exe" "-DICON=$icon" \
+    "-DOUTFILE=$builds/$when/quillarch-setup.exe" \
     "$scripts/installer.nsi" >"$builds/makensis-output.txt" 2>&1 ||
     fail "makensis ($when): $(cat "$builds/makensis-output.txt")"
 done

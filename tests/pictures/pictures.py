@@ -101,6 +101,9 @@ BOXES = [
 # each run: Korean on a Korean system, English on any other.
 INSTALLER_LOCALES = (("ko", "ko_KR.UTF-8"), ("en", "C.UTF-8"))
 INSTALLER_PAGES = ("welcome", "finish")
+# Between them the progress page, which keeps its list of what was done on
+# screen until Next is pressed; it is passed once it stops changing.
+PROGRESS_STILL_S = 2.0
 # The installer's window, and the console's (80 by 25 cells unless told).
 CONSOLE_COLUMNS, CONSOLE_ROWS = 84, 28
 CONSOLE_FONT_HEIGHT = 14
@@ -280,6 +283,20 @@ def box_picture(session: e2e.Session, scenario: Scenario) -> Image.Image:
     return picture
 
 
+def wait_for_change(env: dict, window: Window, before: Image.Image,
+                    page: str) -> Image.Image:
+    """Waits until the window shows something other than `before` (the
+    picture of its `page`) and returns what it shows then."""
+    deadline = time.monotonic() + WINDOW_TIMEOUT_S
+    while True:
+        now = grab(env, window)
+        if now.tobytes() != before.tobytes():
+            return now
+        if time.monotonic() > deadline:
+            raise PictureError("the installer stayed on its %s page" % page)
+        time.sleep(0.2)
+
+
 def installer_pictures(session: e2e.Session, installer: Path,
                        locale: str) -> list[Image.Image]:
     """Runs the real installer in `locale` and takes each page as a user
@@ -301,14 +318,24 @@ def installer_pictures(session: e2e.Session, installer: Path,
         for page in INSTALLER_PAGES:
             window = wait_for_window(env, installer.name)
             if page != INSTALLER_PAGES[0]:
-                # The finish page is a new page of the same window: wait
-                # for it to differ from the page before.
-                deadline = time.monotonic() + WINDOW_TIMEOUT_S
-                while grab(env, window).tobytes() == pictures[-1].tobytes():
+                # The progress page, then the finish page, are new pages of
+                # the same window: wait for each to differ from the page
+                # before.
+                before = wait_for_change(env, window, pictures[-1],
+                                         INSTALLER_PAGES[0])
+                still_since = time.monotonic()
+                deadline = still_since + WINDOW_TIMEOUT_S
+                while time.monotonic() - still_since < PROGRESS_STILL_S:
                     if time.monotonic() > deadline:
-                        raise PictureError("the installer stayed on its %s "
-                                           "page" % INSTALLER_PAGES[0])
+                        raise PictureError("the installer's progress page "
+                                           "did not come to rest")
                     time.sleep(0.2)
+                    now = grab(env, window)
+                    if now.tobytes() != before.tobytes():
+                        before = now
+                        still_since = time.monotonic()
+                press(env, window, "Return")
+                wait_for_change(env, window, before, "progress")
                 window = wait_for_window(env, installer.name)
             pictures.append(grab(env, window))
             seen.add(window.id)
