@@ -42,6 +42,10 @@ RETURN_RESPONSES = {
     # A machine installation that users could change: an administrator
     # has to look at it.
     "EXIT_MACHINE_COPY_UNSAFE": "contactSupport",
+    # Another setup or uninstaller of ours kept running past the wait.
+    "EXIT_SETUP_RUNNING": "installInProgress",
+    # A newer version is installed, and /AllowDowngrade was not given.
+    "EXIT_NEWER_INSTALLED": "downgrade",
 }
 # NSIS's own code when the user cancels the installer's pages.
 NSIS_CANCELLED = 1

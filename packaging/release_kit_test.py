@@ -41,7 +41,9 @@ SWITCHES = {"Silent": "/S", "SilentWithProgress": "/S",
 RESPONSES = {"EXIT_NO_RIGHTS": "blockedByPolicy",
              "EXIT_FOLDER_BUSY": "invalidParameter",
              "EXIT_OUTSIDE_PROGRAMS": "invalidParameter",
-             "EXIT_MACHINE_COPY_UNSAFE": "contactSupport"}
+             "EXIT_MACHINE_COPY_UNSAFE": "contactSupport",
+             "EXIT_SETUP_RUNNING": "installInProgress",
+             "EXIT_NEWER_INSTALLED": "downgrade"}
 
 
 def strict(schema):
