@@ -2555,4 +2555,105 @@ TEST_F(DoctorTest, OptionsAndUsageErrors) {
   });
 }
 
+// The line a bad count of --log prints, for the value shown in it.
+std::string BadCount(const std::string& shown) {
+  return "--log 에는 1부터 99999까지의 정수를 씁니다 / --log takes a whole "
+         "number from 1 to 99999: " +
+         shown + "\n" + kUsage;
+}
+
+// How a value is shown, through the count of --log: control bytes, 0x7F,
+// C1 controls and quotes as <XX>, backslashes as they are, and nothing that
+// reads as an escape or as the profile's mark unless it is one.
+TEST_F(DoctorTest, ValuesAreShownSoThatTheyCanBePasted) {
+  const auto in_932 = [] { Fake().code_page = FakeCodePage::k932; };
+  const auto profile_932 = [] {
+    Fake().code_page = FakeCodePage::k932;
+    // 表 is 0x95 0x5C: its second byte is a backslash.
+    Fake().user_profile_folder = "C:\\Users\\\x95\\";
+  };
+  struct Case {
+    const char* name;
+    void (*world)();
+    std::string value;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"the profile folder", Nothing, "C:\\Users\\demo\\Desktop",
+       "\"%USERPROFILE%\\Desktop\""},
+      {"a backslash at the end and before another", Nothing,
+       "\\\\server\\share\\", "\"\\\\server\\share\\\""},
+      {"a backslash before 0x1F", Nothing, "a\\\x1f", "\"a\\<1F>\""},
+      {"0x7F and 0x1B", Nothing, "\x7f\x1b[2J", "\"<7F><1B>[2J\""},
+      {"a quote and a line break", Nothing, "a\"\r\nb", "\"a<22><0D><0A>b\""},
+      {"U+009F, the last C1 control, beside U+00A0", Nothing, "\x9f\xa0",
+       "\"<C2><9F>\xc2\xa0\""},
+      {"U+0080, the first C1 control", Nothing, "\x80", "\"<C2><80>\""},
+      {"a literal escape", Nothing, "<22><1B>", "\"<3C>22><3C>1B>\""},
+      {"what is no escape: lower case, one digit, no closing", Nothing,
+       "<1b><2><7F", "\"<1b><2><7F\""},
+      {"a literal mark, in any letter case", Nothing,
+       "%USERPROFILE%\\a%userprofile%",
+       "\"<25>USERPROFILE%\\a<25>userprofile%\""},
+      {"a % escape of a link", Nothing, "%5C%USERPROFILE",
+       "\"%5C%USERPROFILE\""},
+      {"a double-byte character with a backslash second byte", in_932,
+       "C:\\\x95\\\\x", "\"C:\\表\\x\""},
+      {"a lead byte before a quote is no character", in_932, "\x95\"",
+       "\"\xef\xbf\xbd<22>\""},
+      {"a profile folder with a double-byte character", profile_932,
+       "C:\\Users\\\x95\\\\Desktop", "\"%USERPROFILE%\\Desktop\""},
+      {"a profile folder's character is never cut", profile_932,
+       "C:\\Users\\\x95\\", "\"%USERPROFILE%\""},
+  };
+  for (const Case& c : cases) {
+    ResetFake();
+    c.world();
+    const char* argv[] = {"C:\\Tools\\quillarch-doctor.exe", "--log",
+                          c.value.c_str()};
+    EXPECT_EQ(RunDoctor(3, argv), 2) << c.name;
+    EXPECT_EQ(Fake().output, BadCount(c.shown)) << c.name;
+  }
+}
+
+// The doctor waits for Enter only in a console of its own, which closes
+// with it; a console a shell shares, a pipe and no console do not wait.
+TEST_F(DoctorTest, WaitsForEnterOnlyInAConsoleOfItsOwn) {
+  const std::string version = "quillarch-doctor 1.1.0\n";
+  const std::string press =
+      "Enter 키를 누르면 창이 닫힙니다 / press Enter to close this window\n";
+  struct Case {
+    const char* name;
+    ConsoleFacts console;
+    bool waits;
+  };
+  const Case cases[] = {
+      {"a console of its own (double-click, Start menu)",
+       {true, true, 1},
+       true},
+      {"a console a shell shares", {true, true, 2}, false},
+      {"output into a pipe", {true, false, 1}, false},
+      {"input from a pipe", {false, true, 1}, false},
+      {"no console at all", {false, false, 0}, false},
+  };
+  for (const Case& c : cases) {
+    ResetFake();
+    Fake().console = c.console;
+    const char* argv[] = {"C:\\Tools\\quillarch-doctor.exe", "--version"};
+    EXPECT_EQ(RunDoctor(2, argv), 0) << c.name;
+    EXPECT_EQ(Fake().output, c.waits ? version + press : version) << c.name;
+    EXPECT_EQ(Fake().enter_waits, c.waits ? 1u : 0u) << c.name;
+  }
+  // Also after a report that found problems: its exit code stays.
+  ResetFake();
+  Unregistered();
+  Fake().console = {true, true, 1};
+  const char* argv[] = {"C:\\Tools\\quillarch-doctor.exe"};
+  EXPECT_EQ(RunDoctor(1, argv), 1);
+  EXPECT_EQ(Fake().enter_waits, 1u);
+  EXPECT_TRUE(Fake().output.ends_with(
+      "요약 / summary: 문제 2개 / 2 problems found\n" + press))
+      << Fake().output;
+}
+
 }  // namespace
