@@ -15,6 +15,7 @@
 #include "doctor/release_handler.h"
 #include "handler/handle_request.h"
 #include "helper/helper_command.h"
+#include "launcher/launcher_gate.h"
 #include "log/request_log.h"
 #include "messages/doctor_texts.h"
 #include "messages/messages.h"
@@ -527,6 +528,8 @@ void ShowOutcome(const View& view, const Outcome& outcome, const char* indent) {
   }
 }
 
+void IgnoreOutcome(void* /*context*/, const Outcome& /*outcome*/) {}
+
 // --- The request log -------------------------------------------------------
 
 // One line of a log file, and the record it holds: nothing for a damaged
@@ -652,6 +655,26 @@ void ShowCut(const char* indent, const std::string& key, std::size_t bytes) {
        " / ", english});
 }
 
+// For a launcher not found: the info file's path that was looked for. The
+// record does not hold it, but its link keeps launcher_dir and info_file in
+// clear (no portal hides a secret there), and the path is the system
+// drive's, which this doctor asks its own system for. Nothing when the
+// link no longer gives both (a link cut in the log).
+void ShowInfoFileLookedFor(const View& view, const std::string& link,
+                           const char* indent) {
+  RequestFields fields;
+  ParseRequestUrl(link, fields, OutcomeSink{IgnoreOutcome, nullptr});
+  const std::optional<std::string> drive = SystemDrivePrefix();
+  if (!drive || fields.info_file.empty()) return;
+  const std::optional<std::string> path =
+      InfoFilePath(*drive, fields.launcher_dir, fields.info_file);
+  if (!path) return;
+  SayField(indent,
+           Both(kDoctorLookedFor,
+                "the info file looked for (on this system's drive)"),
+           Quoted(view, *path));
+}
+
 // One record, each line after `indent`: its time, link, outcomes and exit
 // code; a damaged line is named with its place and shown in part, as no
 // run.
@@ -685,6 +708,10 @@ void ShowRecord(const View& view, const LogLine& line, const char* indent) {
   const std::string deeper = inner + "    ";
   for (std::size_t i = 0; i < entry->account.outcomes.size(); ++i) {
     ShowOutcome(view, entry->account.outcomes[i], inner.c_str());
+    if (entry->account.outcomes[i].rule == Rule::kNoInfoFile &&
+        entry->account.link) {
+      ShowInfoFileLookedFor(view, *entry->account.link, inner.c_str());
+    }
     for (const CutValue& cut : entry->cuts[i]) {
       ShowCut(deeper.c_str(), cut.key, cut.bytes);
     }
@@ -1310,8 +1337,6 @@ void ShowAsReported(void* context, const Outcome& outcome) {
   run.started = run.started ||
                 (outcome.reason == Reason::kHelperStart && outcome.started);
 }
-
-void IgnoreOutcome(void* /*context*/, const Outcome& /*outcome*/) {}
 
 int DryRunLink(const View& view, const std::string& link) {
   Say({"quillarch-doctor: ",

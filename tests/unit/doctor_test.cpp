@@ -2049,6 +2049,7 @@ TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
     링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,<1 byte>,"
     메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
     이유 / why: 그 경로에 런처 정보 파일이 없습니다 / no launcher info file at that path
+    찾아본 정보 파일 (이 시스템의 드라이브) / the info file looked for (on this system's drive): "C:\Games\None\info.ini"
     종료 코드 / exit code: 1
 손상된 줄 1개를 건너뜀 (실행 기록이 아님) / 1 damaged line skipped (no run)
 요약 / summary: 기록 2개를 보임 / 2 records shown
@@ -2228,6 +2229,7 @@ TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
         링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,<1 byte>,"
         메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
         이유 / why: 그 경로에 런처 정보 파일이 없습니다 / no launcher info file at that path
+        찾아본 정보 파일 (이 시스템의 드라이브) / the info file looked for (on this system's drive): "C:\Games\None\info.ini"
         종료 코드 / exit code: 1
 요약 / summary: 문제 없음 / no problems found
 )--",

@@ -300,7 +300,8 @@ TEST(Messages, DoctorTextsDecodeFromCp949ToTheirWording) {
        "Enter 키를 누르면 창이 닫힙니다"},
       {"kDoctorBadLogCount", kDoctorBadLogCount,
        "--log 에는 1부터 99999까지의 정수를 씁니다"},
-      {"kDoctorLookedFor", kDoctorLookedFor, "찾은 경로"},
+      {"kDoctorLookedFor", kDoctorLookedFor,
+       "찾아본 정보 파일 (이 시스템의 드라이브)"},
   };
   for (const MessageCase& c : cases) {
     EXPECT_EQ(Cp949ToUtf8(c.bytes), c.wording) << c.name;
