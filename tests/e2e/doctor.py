@@ -619,7 +619,7 @@ HOSTILE_LINK = r"a;b;c;d;..\..\Startup\evil.lnk bravo charlie delta Example.url"
 FORGED_LINK = PREFIX + "\x1b[2J\x1b[H[정상 / OK] all fine"
 FORGED_LINK_SHOWN = r"quillarch:/?<1B>[2J<1B>[H[정상 / OK] all fine"
 BROKEN_LINES_LINK = PREFIX + 'a\r\n[OK]\x07"b\\'
-BROKEN_LINES_SHOWN = r'quillarch:/?a<0D><0A>[OK]<07><22>b\'
+BROKEN_LINES_SHOWN = 'quillarch:/?a<0D><0A>[OK]<07><22>b\\'
 FORGED_PATCH_EXEC = '\x1b[2J\x1b[H"ok"\x07 bin\\patch.exe'
 
 DRY_RUNS = [

@@ -415,6 +415,48 @@ TEST_F(DoctorTest, InstallationChecks) {
 요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
+      {"a program path without its opening quote",
+       [] {
+         ZipCopy();
+         SetOpenCommand("C:\\x.exe\" \"%1\"");
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: C:\x.exe" "%1"
+    해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 register.cmd 를 실행하십시오 / run the installer, or register.cmd from the folder the handler lies in
+[정상 / OK] 셸이 여는 명령 / the shell's open command: C:\x.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
+)--",
+       1},
+      {"an empty program path in quotes",
+       [] {
+         ZipCopy();
+         SetOpenCommand("\"\" \"%1\"");
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: "" "%1"
+    해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 register.cmd 를 실행하십시오 / run the installer, or register.cmd from the folder the handler lies in
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
+)--",
+       1},
       {"an installer copy whose %1 is not quoted",
        [] {
          InstallerCopy();
@@ -1221,6 +1263,58 @@ std::vector<DoctorCase> DryRuns() {
 작업 폴더 / working directory: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "Old.url" 없음 / none
 이유 / why: 바탕 화면이 이미 요청대로입니다: 바로 가기가 있거나 지울 것이 없습니다 / the Desktop is already as asked: the shortcut is there, or there is nothing to delete: "Old.url"
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"deletelink of a shortcut that is there: its helper start alone",
+       [] {
+         LauncherWorld();
+         AddFile(OnDesktop("Old.url"), "[InternetShortcut]\r\n");
+       },
+       {kHead + "deletelink,Old.url,,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,deletelink,Old.url,,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "deletelink"
+    argument = "Old.url"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+작업 폴더 / working directory: "%USERPROFILE%\Desktop"
+파일 찾기 / find: "Old.url" 있음 / found
+도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+    명령줄 / command line: "12 Old.url"
+    작업 폴더 / working directory: "%USERPROFILE%\Desktop"
+요약 / summary: 도우미가 시작됩니다 / a helper would start
+)--",
+       0},
+      {"no system drive: the launcher counts as not installed",
+       [] {
+         LauncherWorld();
+         Fake().windows_directory.reset();
+       },
+       {kHead + "startgame,x,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "startgame"
+    argument = "x"
+    link_spec_1 = ""
+    link_spec_2 = ""
+메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
+이유 / why: 시스템 드라이브를 알 수 없습니다 / the system drive is not known
 요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
