@@ -836,7 +836,7 @@ DRY_RUNS = [
             NOT_STARTED,
             # The box's text holds a line break, shown as "\n".
             '메시지 상자 / message box: caption "오류", text "런처파일의 실행에 '
-            '실패하였습니다.\\n도우미 홈페이지에서 도움말을 확인 하여 주십시오." '
+            '실패하였습니다.<0A>도우미 홈페이지에서 도움말을 확인 하여 주십시오." '
             "(뜻 / meaning: Starting the launcher file failed. Please see the "
             "help on the helper home page.)",
             WHY_START_FAILED, NOTHING_STARTS]),
