@@ -2119,6 +2119,56 @@ const std::string kCutStart =
     "reason=helper-start\tcode=100\tprogram=C:\\\\Games\\\\Launcher\\\\bin\\\\"
     "patch.exe\tline=100 <1";
 
+// A command line too long to send: the log keeps its line (cut at the
+// value bound), and the doctor shows the start as not started, with the
+// reason in both languages and the cut said.
+TEST_F(DoctorTest, ALineTooLongToSendInTheLog) {
+  Outcome start;
+  start.reason = Reason::kHelperStart;
+  start.rule = Rule::kLineTooLong;
+  start.helper_code = 11;
+  start.program = kCommonHelper;
+  start.line = "11 " + std::string(1100, 'a');
+  start.started = false;
+  const RunAccount account{LocalTime{2026, 12, 19, 9, 30, 5, 250},
+                           std::string("quillarch:/?x"),
+                           {start},
+                           1};
+  const std::string record = FormatLogRecord(account, LogValues::kWhole);
+  EXPECT_NE(record.find("\tline=11 aaaa"), std::string::npos) << record;
+  RunCases({
+      {"a start whose line is too long",
+       [] {
+         Outcome start;
+         start.reason = Reason::kHelperStart;
+         start.rule = Rule::kLineTooLong;
+         start.helper_code = 11;
+         start.program = kCommonHelper;
+         start.line = "11 " + std::string(1100, 'a');
+         AddFile(kLogFile,
+                 FormatLogRecord({LocalTime{2026, 12, 19, 9, 30, 5, 250},
+                                  std::string("quillarch:/?x"),
+                                  {start},
+                                  1},
+                                 LogValues::kWhole));
+       },
+       {"--log", "1"},
+       R"--(quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request log: the last record
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
+기록 / record: 2026-12-19 09:30:05.250
+    링크 / link: "quillarch:/?x"
+    도우미 시작 / helper start: "C:\TORVA\COMMON\launchaid_v3019.exe"
+        시작되지 않음 / not started
+    메시지 상자 / message box: caption "오류", text "런처파일의 실행에 실패하였습니다.<0A>도우미 홈페이지에서 도움말을 확인 하여 주십시오." (뜻 / meaning: Starting the launcher file failed. Please see the help on the helper home page.)
+    이유 / why: 명령줄이 1023바이트를 넘어 보내지 않습니다 / the command line is over 1023 bytes, so it is not sent
+        잘림 / cut: line: 앞부분만 기록됨, 모두 1103 바이트 / only its beginning is logged, 1103 bytes in all
+    종료 코드 / exit code: 1
+요약 / summary: 기록 1개를 보임 / 1 record shown
+)--",
+       0},
+  });
+}
+
 TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
   RunCases({
       {"a record cut by a full disk, whole ones around it",
