@@ -4,7 +4,8 @@
 # sample installation in a Wine prefix of its own under build/, on a virtual
 # display of its own. It opens the request URL the way a browser does and
 # prints a transcript: each message box (pressed OK), each helper start and
-# the exit code.
+# the exit code with its meaning, then the doctor's account of the run from
+# the request log (each box with its meaning in English and its reason).
 #   bash scripts/demo.sh                      a sample startgame link
 #   bash scripts/demo.sh 'quillarch:/?...'    your own request URL
 # With --browser [chromium|firefox] first (Chromium when no name follows),
@@ -40,4 +41,5 @@ echo "demo: building the Windows program in $build ..."
 cmake --preset windows -B "$build" >/dev/null
 cmake --build "$build" -j8 >/dev/null
 exec python3 tests/e2e/demo.py --handler "$build/quillarch-url-handler.exe" \
-  --tools "$build/test-tools" --work "$build/demo" "${browser[@]}" -- "$@"
+  --tools "$build/test-tools" --work "$build/demo" \
+  --doctor "$build/quillarch-doctor.exe" "${browser[@]}" -- "$@"

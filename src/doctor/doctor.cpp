@@ -15,6 +15,7 @@
 #include "doctor/release_handler.h"
 #include "handler/handle_request.h"
 #include "helper/helper_command.h"
+#include "launcher/launcher_gate.h"
 #include "log/request_log.h"
 #include "messages/doctor_texts.h"
 #include "messages/messages.h"
@@ -40,9 +41,11 @@ constexpr char kUninstallKey[] =
     "quillarch-url-handler";
 constexpr char kInstallLocationValue[] = "InstallLocation";
 constexpr char kRegisterScript[] = "register.cmd";
-// Stands for the user's profile folder wherever a value holds it.
-constexpr char kProfileMark[] = "<profile>";
-constexpr char kHexDigits[] = "0123456789abcdef";
+// Stands for the user's profile folder wherever a value holds it: it hides
+// the user's name, and Explorer's address bar expands it, so a path shown
+// can be pasted there.
+constexpr char kProfileMark[] = "%USERPROFILE%";
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // --- Writing lines ---------------------------------------------------------
 //
@@ -96,6 +99,11 @@ void Say(Pieces pieces) {
   WriteOutput(line);
 }
 
+// The report's last line: what it comes to.
+void Summary(const Piece& what) {
+  Say({Both(kDoctorSummary, "summary"), ": ", what});
+}
+
 // "<indent>label: value", the shape of most lines.
 void SayField(const char* indent, const Piece& label, const Piece& value) {
   Say({indent, label, ": ", value});
@@ -110,11 +118,17 @@ struct View {
   std::string profile;
 };
 
+// The least byte that can be the second of a double-byte character, in
+// every double-byte ANSI code page: no control byte, '"', '<' or '\\' below
+// it is ever taken as a character's second byte.
+constexpr unsigned char kLeastTrailByte = 0x40;
+
 // The length of the character of the ANSI code page at `at`: 2 for a lead
-// byte with a byte after it, else 1.
+// byte with a byte after it that can be a second byte, else 1.
 std::size_t CharLength(const std::string& text, std::size_t at) {
   return at + 1 < text.size() &&
-                 IsLeadByte(static_cast<unsigned char>(text[at]))
+                 IsLeadByte(static_cast<unsigned char>(text[at])) &&
+                 static_cast<unsigned char>(text[at + 1]) >= kLeastTrailByte
              ? 2
              : 1;
 }
@@ -182,70 +196,53 @@ std::string FolderOf(const std::string& path) {
   return last == std::string::npos ? std::string() : path.substr(0, last);
 }
 
-// `text` with every occurrence of the profile folder, in any ASCII letter
-// case and with "/" for "\", shown as "<profile>". A match begins only where
-// a character begins, never on the second byte of a double-byte one.
-std::string Masked(const View& view, const std::string& text) {
-  if (view.profile.empty()) return text;
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t matched = MatchAt(text, i, view.profile);
-    if (matched > 0) {
-      out += kProfileMark;
-      i += matched;
-      continue;
-    }
-    const std::size_t length = CharLength(text, i);
-    out.append(text, i, length);
-    i += length;
-  }
-  return out;
-}
-
 // A C1 control character (U+0080 to U+009F) in UTF-8, at `at`.
 bool IsC1At(const std::string& utf8, std::size_t at) {
   return at + 1 < utf8.size() && static_cast<unsigned char>(utf8[at]) == 0xC2 &&
          static_cast<unsigned char>(utf8[at + 1]) <= 0x9F;
 }
 
-// Whether what follows a backslash at `at` would read as an escape: the end
-// of the value, or a character that begins one.
-bool ReadsAsEscape(const std::string& utf8, std::size_t at) {
-  if (at >= utf8.size()) return true;
-  const auto c = static_cast<unsigned char>(utf8[at]);
-  return c < 0x20 || c == 0x7F || c == '\\' || c == '"' || c == 'n' ||
-         c == 'r' || c == 't' || c == 'x' || IsC1At(utf8, at);
-}
-
 void AddHex(std::string& out, unsigned char byte) {
-  out += "\\x";
+  out += '<';
   out += kHexDigits[byte >> 4];
   out += kHexDigits[byte & 0xF];
+  out += '>';
 }
 
-// A value made safe to print: no byte of it can move the cursor, clear the
-// screen or make a line of its own. Control bytes and 0x7F as \n, \r, \t or
-// \xNN; C1 controls as the \xNN of their two UTF-8 bytes; a quoted value
-// in quotes, with '"' as \". A backslash is doubled only where what follows
-// would read as one of these (or at the value's end), so a path keeps its
-// backslashes: read back, "\\" is one backslash and any other backslash is
-// itself.
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// Whether the text at `at` reads as what the doctor writes for something
+// else: an escape "<XX>", or the profile's mark (in any letter case, as
+// Explorer expands it). No path holds a '<', but a link or a value may.
+bool ReadsAsOurs(const std::string& utf8, std::size_t at) {
+  if (utf8[at] == '<') {
+    return at + 3 < utf8.size() && IsHexDigit(utf8[at + 1]) &&
+           IsHexDigit(utf8[at + 2]) && utf8[at + 3] == '>';
+  }
+  if (utf8[at] != '%') return false;
+  const std::string_view mark = kProfileMark;
+  if (utf8.size() - at < mark.size()) return false;
+  for (std::size_t i = 0; i < mark.size(); ++i) {
+    if (Folded(utf8[at + i]) != Folded(mark[i])) return false;
+  }
+  return true;
+}
+
+// UTF-8 text made safe to print: no byte of it can move the cursor, clear
+// the screen or make a line of its own. Control bytes, 0x7F and (in a
+// quoted value) '"' as "<XX>", their byte in hex, a form no path can hold;
+// C1 controls as the "<XX>" of their two UTF-8 bytes; the '<' or '%' that
+// begins a text reading as an escape or the profile's mark as "<3C>" or
+// "<25>", so that each of those is only ever the doctor's. Everything else,
+// backslashes above all, as it is.
 std::string Escaped(const std::string& utf8, bool quoted) {
-  std::string out = quoted ? "\"" : "";
+  std::string out;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7F) {
+    if (c < 0x20 || c == 0x7F || (c == '"' && quoted) || ReadsAsOurs(utf8, i)) {
       AddHex(out, c);
-    } else if (c == '"' && quoted) {
-      out += "\\\"";
-    } else if (c == '\\') {
-      out += ReadsAsEscape(utf8, i + 1) ? "\\\\" : "\\";
     } else if (IsC1At(utf8, i)) {
       AddHex(out, c);
       AddHex(out, static_cast<unsigned char>(utf8[++i]));
@@ -253,20 +250,54 @@ std::string Escaped(const std::string& utf8, bool quoted) {
       out += static_cast<char>(c);
     }
   }
+  return out;
+}
+
+// A value of the system (ANSI code page) as the doctor shows it, escaped,
+// with every occurrence of the profile folder, in any ASCII letter case and
+// with "/" for "\\", shown as kProfileMark. A match begins only where a
+// character begins, never on the second byte of a double-byte one. Each run
+// of characters between a mark and an escape is converted on its own, so
+// that a lone lead byte never takes what follows it.
+std::string Shown(const View& view, const std::string& ansi, bool quoted) {
+  std::string out = quoted ? "\"" : "";
+  std::string run;
+  const auto flush = [&] {
+    out += Escaped(ToUtf8(run, 0), quoted);
+    run.clear();
+  };
+  for (std::size_t i = 0; i < ansi.size();) {
+    const std::size_t matched =
+        view.profile.empty() ? 0 : MatchAt(ansi, i, view.profile);
+    const std::size_t length = CharLength(ansi, i);
+    const auto c = static_cast<unsigned char>(ansi[i]);
+    if (matched > 0) {
+      flush();
+      out += kProfileMark;
+      i += matched;
+    } else if (length == 1 && (c < 0x20 || c == 0x7F || (c == '"' && quoted))) {
+      flush();
+      AddHex(out, c);
+      ++i;
+    } else {
+      run.append(ansi, i, length);
+      i += length;
+    }
+  }
+  flush();
   if (quoted) out += '"';
   return out;
 }
 
-// A value of the system (ANSI code page), masked and escaped.
 std::string Plain(const View& view, const std::string& ansi) {
-  return Escaped(ToUtf8(Masked(view, ansi), 0), false);
+  return Shown(view, ansi, false);
 }
 std::string Quoted(const View& view, const std::string& ansi) {
-  return Escaped(ToUtf8(Masked(view, ansi), 0), true);
+  return Shown(view, ansi, true);
 }
 // A text of the handler's own (code page 949), such as a box's, escaped.
 std::string QuotedKorean(const std::string& cp949) {
-  return Escaped(ToUtf8(cp949, 949), true);
+  return "\"" + Escaped(ToUtf8(cp949, 949), true) + "\"";
 }
 
 // Texts that lines of the dry run and of the installation check share.
@@ -497,6 +528,8 @@ void ShowOutcome(const View& view, const Outcome& outcome, const char* indent) {
   }
 }
 
+void IgnoreOutcome(void* /*context*/, const Outcome& /*outcome*/) {}
+
 // --- The request log -------------------------------------------------------
 
 // One line of a log file, and the record it holds: nothing for a damaged
@@ -622,6 +655,26 @@ void ShowCut(const char* indent, const std::string& key, std::size_t bytes) {
        " / ", english});
 }
 
+// For a launcher not found: the info file's path that was looked for. The
+// record does not hold it, but its link keeps launcher_dir and info_file in
+// clear (no portal hides a secret there), and the path is the system
+// drive's, which this doctor asks its own system for. Nothing when the
+// link no longer gives both (a link cut in the log).
+void ShowInfoFileLookedFor(const View& view, const std::string& link,
+                           const char* indent) {
+  RequestFields fields;
+  ParseRequestUrl(link, fields, OutcomeSink{IgnoreOutcome, nullptr});
+  const std::optional<std::string> drive = SystemDrivePrefix();
+  if (!drive || fields.info_file.empty()) return;
+  const std::optional<std::string> path =
+      InfoFilePath(*drive, fields.launcher_dir, fields.info_file);
+  if (!path) return;
+  SayField(indent,
+           Both(kDoctorLookedFor,
+                "the info file looked for (on this system's drive)"),
+           Quoted(view, *path));
+}
+
 // One record, each line after `indent`: its time, link, outcomes and exit
 // code; a damaged line is named with its place and shown in part, as no
 // run.
@@ -655,6 +708,10 @@ void ShowRecord(const View& view, const LogLine& line, const char* indent) {
   const std::string deeper = inner + "    ";
   for (std::size_t i = 0; i < entry->account.outcomes.size(); ++i) {
     ShowOutcome(view, entry->account.outcomes[i], inner.c_str());
+    if (entry->account.outcomes[i].rule == Rule::kNoInfoFile &&
+        entry->account.link) {
+      ShowInfoFileLookedFor(view, *entry->account.link, inner.c_str());
+    }
     for (const CutValue& cut : entry->cuts[i]) {
       ShowCut(deeper.c_str(), cut.key, cut.bytes);
     }
@@ -689,6 +746,14 @@ std::optional<std::string> FolderOfLog(const char* indent) {
   return folder;
 }
 
+// The log's summary: how many records it showed.
+void ShowRecordsShown(std::size_t records) {
+  const auto count = static_cast<int>(records);
+  Summary(Joined({Korean(MessageWithNumber(kDoctorRecordsShown, count)), " / ",
+                  DecimalText(count),
+                  count == 1 ? " record shown" : " records shown"}));
+}
+
 int ShowLog(const View& view, std::size_t count) {
   const std::string english =
       count == 1 ? std::string("the last record")
@@ -699,11 +764,15 @@ int ShowLog(const View& view, std::size_t count) {
        Korean(MessageWithNumber(kDoctorLogTitle, static_cast<int>(count))),
        " / request log: ", english});
   const std::optional<std::string> folder = FolderOfLog("");
-  if (!folder) return kDoctorLogMissing;
+  if (!folder) {
+    ShowRecordsShown(0);
+    return kDoctorLogMissing;
+  }
   const LogLines read = LastLogLines(*folder, count);
   if (read.files_read.empty()) {
     SayField("", Both(kDoctorNoLog, "there is no request log"),
              Quoted(view, LogPath(*folder)));
+    ShowRecordsShown(0);
     return kDoctorLogMissing;
   }
   for (const LogFile& file : read.files_read) {
@@ -722,14 +791,15 @@ int ShowLog(const View& view, std::size_t count) {
   }
   for (const LogLine& line : read.lines) ShowRecord(view, line, "");
   ShowDamagedCount("", read.lines.size() - RecordCount(read.lines));
+  ShowRecordsShown(RecordCount(read.lines));
   return kDoctorLogShown;
 }
 
 // --- The installation check ------------------------------------------------
 
-// Whether every check so far passed.
+// How many problems the checks so far found.
 struct CheckReport {
-  bool all_well = true;
+  std::size_t problems = 0;
 };
 
 constexpr Piece kOk = Both(kDoctorOk, "OK");
@@ -761,7 +831,7 @@ void Info(const Piece& subject, const Piece& what, const std::string& value) {
 
 // A problem and, on a line of its own, how to fix it.
 void Fix(CheckReport& report, const Piece& fix) {
-  report.all_well = false;
+  ++report.problems;
   SayField("    ", Both(kDoctorFix, "fix"), fix);
 }
 void Problem(CheckReport& report, const Piece& subject, const Piece& what,
@@ -1175,7 +1245,15 @@ int CheckInstallation(const View& view) {
          "/d 1 /f");
   }
   ShowLastRun(view);
-  return report.all_well ? kDoctorAllWell : kDoctorFoundProblems;
+  const auto problems = static_cast<int>(report.problems);
+  if (problems == 0) {
+    Summary(Both(kDoctorNoProblems, "no problems found"));
+    return kDoctorAllWell;
+  }
+  Summary(Joined({Korean(MessageWithNumber(kDoctorProblemCount, problems)),
+                  " / ", DecimalText(problems),
+                  problems == 1 ? " problem found" : " problems found"}));
+  return kDoctorFoundProblems;
 }
 
 // --- The dry run -----------------------------------------------------------
@@ -1260,8 +1338,6 @@ void ShowAsReported(void* context, const Outcome& outcome) {
                 (outcome.reason == Reason::kHelperStart && outcome.started);
 }
 
-void IgnoreOutcome(void* /*context*/, const Outcome& /*outcome*/) {}
-
 int DryRunLink(const View& view, const std::string& link) {
   Say({"quillarch-doctor: ",
        Both(kDoctorDryRunTitle, "dry run of a link (nothing is started)")});
@@ -1280,9 +1356,10 @@ int DryRunLink(const View& view, const std::string& link) {
   StopRecording();
   ShowEventsSoFar(run);
   if (!run.started) {
-    Say({Both(kDoctorNothingStarted, "no helper would start")});
+    Summary(Both(kDoctorNothingStarted, "no helper would start"));
     return kDoctorNothingWouldStart;
   }
+  Summary(Both(kDoctorHelperStarts, "a helper would start"));
   return kDoctorHelperWouldStart;
 }
 
@@ -1295,15 +1372,15 @@ struct UsageLine {
 };
 
 constexpr UsageLine kUsageLines[] = {
-    {"              ", Both(kDoctorCheckTitle, "check the installation")},
-    {"\"<link>\"      ",
+    {"                  ", Both(kDoctorCheckTitle, "check the installation")},
+    {"\"<link>\"          ",
      Both(kDoctorDryRunTitle,
           "dry-run a quillarch: link (nothing is started)")},
-    {"--log [N]     ",
+    {"--log [N]         ",
      Both(kDoctorUsageLog,
           "the last N records of the request log (10 if not given)")},
-    {"--help | /?   ", Both(kDoctorUsageHelp, "this help")},
-    {"--version     ", Both(kDoctorUsageVersion, "the version")},
+    {"--help | -h | /?  ", Both(kDoctorUsageHelp, "this help")},
+    {"--version         ", Both(kDoctorUsageVersion, "the version")},
 };
 
 struct ExitLine {
@@ -1351,22 +1428,27 @@ View ThisView() {
   return View{WithoutTrailingSeparator(UserProfileFolder().value_or(""))};
 }
 
-}  // namespace
-
-int RunDoctor(int argc, const char* const* argv) {
-  // As the handler: no system error boxes, libraries from the system folder.
-  InitialiseProcess();
+// The doctor's report, by its arguments.
+int Report(int argc, const char* const* argv) {
   if (argc <= 1) return CheckInstallation(ThisView());
   const std::string first = argv[1];
   if (first == "--log" && argc <= 3) {
     const std::optional<std::size_t> count =
         argc == 3 ? LogCount(argv[2])
                   : std::optional<std::size_t>(kDoctorDefaultLogRecords);
-    if (!count) return ShowUsage(kDoctorUsageError);
+    if (!count) {
+      const View view = ThisView();
+      Say({Both(kDoctorBadLogCount,
+                "--log takes a whole number from 1 to 99999"),
+           ": ", Quoted(view, argv[2])});
+      return ShowUsage(kDoctorUsageError);
+    }
     return ShowLog(ThisView(), *count);
   }
   if (argc != 2) return ShowUsage(kDoctorUsageError);
-  if (first == "--help" || first == "/?") return ShowUsage(kDoctorHelpShown);
+  if (first == "--help" || first == "-h" || first == "/?") {
+    return ShowUsage(kDoctorHelpShown);
+  }
   if (first == "--version") {
     Say({"quillarch-doctor ", kVersion});
     return kDoctorHelpShown;
@@ -1374,4 +1456,26 @@ int RunDoctor(int argc, const char* const* argv) {
   // No link begins with "--": an option this doctor does not know.
   if (first.compare(0, 2, "--") == 0) return ShowUsage(kDoctorUsageError);
   return DryRunLink(ThisView(), first);
+}
+
+// Whether the doctor waits for Enter before it ends: only in a console of
+// its own, which closes with it (started by a double-click or from the
+// Start menu), so that its report can be read. A console a shell shares
+// stays open, and a pipe or a file has no one to wait for.
+bool WaitsForEnter(const ConsoleFacts& console) {
+  return console.input_is_console && console.output_is_console &&
+         console.attached_processes == 1;
+}
+
+}  // namespace
+
+int RunDoctor(int argc, const char* const* argv) {
+  // As the handler: no system error boxes, libraries from the system folder.
+  InitialiseProcess();
+  const int exit_code = Report(argc, argv);
+  if (WaitsForEnter(ReadConsoleFacts())) {
+    Say({Both(kDoctorPressEnter, "press Enter to close this window")});
+    WaitForEnter();
+  }
+  return exit_code;
 }

@@ -307,6 +307,17 @@ struct ProgramIdentity {
 
 using Sha256Digest = std::array<unsigned char, 32>;
 
+// The console the doctor's standard input and output are, as the system
+// tells it.
+struct ConsoleFacts {
+  bool input_is_console = false;   // not a pipe, a file or nothing
+  bool output_is_console = false;  // the same for standard output
+  // Processes attached to the console: 1 when it is the doctor's alone
+  // (the system opened it for the doctor: a double-click, the Start menu),
+  // more when a shell shares it; 0 with no console at all.
+  unsigned attached_processes = 0;
+};
+
 struct DoctorPlatformOps {
   std::optional<SchemeRegistration> (*read_scheme_registration)();
 
@@ -357,6 +368,12 @@ struct DoctorPlatformOps {
   // console of any code page (as UTF-16 through the console) and in a file
   // that a redirect makes (as UTF-8, a byte order mark first).
   void (*write_output)(const std::string& utf8);
+
+  ConsoleFacts (*console_facts)();
+
+  // Waits until a line (Enter) is read from the console's input, or the
+  // input ends.
+  void (*wait_for_enter)();
 };
 
 void UseDoctorPlatform(const DoctorPlatformOps& ops);
@@ -405,3 +422,7 @@ inline std::string ToUtf8(const std::string& text, unsigned code_page) {
 inline void WriteOutput(const std::string& utf8) {
   DoctorPlatform().write_output(utf8);
 }
+inline ConsoleFacts ReadConsoleFacts() {
+  return DoctorPlatform().console_facts();
+}
+inline void WaitForEnter() { DoctorPlatform().wait_for_enter(); }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -189,6 +190,36 @@ void Win32WriteOutput(const std::string& utf8) {
   }
   WriteFile(out, utf8.data(), static_cast<DWORD>(utf8.size()), &written,
             nullptr);
+}
+
+bool IsConsole(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         GetConsoleMode(handle, &mode) != FALSE;
+}
+
+ConsoleFacts Win32ConsoleFacts() {
+  ConsoleFacts facts;
+  facts.input_is_console = IsConsole(STD_INPUT_HANDLE);
+  facts.output_is_console = IsConsole(STD_OUTPUT_HANDLE);
+  // Room for two is enough to tell "the doctor's alone" from "shared".
+  DWORD processes[2] = {};
+  facts.attached_processes = GetConsoleProcessList(processes, 2);
+  return facts;
+}
+
+void Win32WaitForEnter() {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  // Keys pressed while the report was written do not close the window.
+  FlushConsoleInputBuffer(in);
+  wchar_t typed[64];
+  DWORD read = 0;
+  while (ReadConsoleW(in, typed, 64, &read, nullptr) != FALSE && read > 0) {
+    if (std::wstring_view(typed, read).find(L'\n') != std::wstring_view::npos) {
+      return;
+    }
+  }
 }
 
 std::optional<std::string> Win32ShellOpenCommand() {
@@ -440,6 +471,8 @@ constexpr DoctorPlatformOps kSystemDoctorPlatform = {
     Win32ReadFileEnd,
     Win32ToUtf8,
     Win32WriteOutput,
+    Win32ConsoleFacts,
+    Win32WaitForEnter,
 };
 
 }  // namespace

@@ -1484,6 +1484,14 @@ void ProgramSignerOfUnsignedFiles() {
   }
 }
 
+// The contract runs with its output redirected (the test runner reads it),
+// as a help desk's "quillarch-doctor > report.txt" does: no console output,
+// so the doctor never waits for Enter there.
+void ConsoleFactsOfARedirectedRun() {
+  const ConsoleFacts facts = ReadConsoleFacts();
+  CONTRACT_EXPECT_EQ(facts.output_is_console, false, "output is a console");
+}
+
 }  // namespace
 
 const std::vector<ContractCase>& PlatformContractCases() {
@@ -1540,6 +1548,7 @@ const std::vector<ContractCase>& PlatformContractCases() {
       {"ReadFileStartUpToItsBound", ReadFileStartUpToItsBound},
       {"Sha256OfKnownTexts", Sha256OfKnownTexts},
       {"ProgramSignerOfUnsignedFiles", ProgramSignerOfUnsignedFiles},
+      {"ConsoleFactsOfARedirectedRun", ConsoleFactsOfARedirectedRun},
       {"SystemDrivePrefixIsALetterAndColon",
        SystemDrivePrefixIsALetterAndColon},
       {"LeadBytesOfCodePage949", LeadBytesOfCodePage949},

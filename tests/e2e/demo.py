@@ -2,7 +2,7 @@
 """The demo: the real handler under Wine on a sample installation, with a
 readable transcript of what it did.
 
-  demo.py --handler <exe> --tools <dir> --work <dir> [URL]
+  demo.py --handler <exe> --tools <dir> --work <dir> [--doctor <exe>] [URL]
   demo.py ... --browser-work <dir> --node-modules <dir>
           --browser [chromium|firefox] [URL]
   demo.py --check -- [the user's arguments]
@@ -11,7 +11,11 @@ It lays out a sample launcher (an info file and a recording helper as its
 helper program), the common helper and an empty Desktop folder in a Wine
 prefix of its own, opens the request URL (by default a sample "startgame"
 link with one desktop shortcut) the way a browser does, and prints every
-message box (pressed OK for the user), every helper start and the exit code.
+message box (pressed OK for the user), every helper start and the exit code,
+and what the exit code means. With --doctor, the doctor then reads the
+request log of that run ("quillarch-doctor --log 1" in the same prefix):
+each box beside its meaning in English and the reason for it, in the
+doctor's own words.
 With --browser, the URL is a link on a page that a real headless browser
 clicks, and the handler gets what the browser hands over. --check judges the
 user's arguments as scripts/demo.sh takes them (the usage for --help, a
@@ -22,6 +26,7 @@ from __future__ import annotations
 
 import dataclasses
 import re
+import subprocess
 import sys
 import urllib.parse
 from pathlib import Path
@@ -131,7 +136,7 @@ did: each message box (OK pressed for you), each helper start, the exit code.
 BROWSERS = ("chromium", "firefox")
 # The internal options scripts/demo.sh and the tests give, each with a value.
 INTERNAL = ("--handler", "--tools", "--work", "--browser-work",
-            "--node-modules")
+            "--node-modules", "--doctor")
 # A URL's scheme: a letter, then letters, digits, "+", "-" or ".", then ":".
 SCHEME = re.compile(r"[A-Za-z][A-Za-z0-9+.-]*:")
 
@@ -218,7 +223,7 @@ def parse_arguments(args: list[str]) -> dict:
     if not options["check"]:
         missing = [name for name in INTERNAL[:3] if options[name] is None]
         if options["browser"]:
-            missing += [name for name in INTERNAL[3:] if options[name] is None]
+            missing += [name for name in INTERNAL[3:5] if options[name] is None]
         if missing:
             raise Usage("internal options missing: %s (run "
                         "bash scripts/demo.sh)" % " ".join(missing))
@@ -233,6 +238,7 @@ class Options:
     browser: str | None
     browser_work: Path | None
     node_modules: Path | None
+    doctor: Path | None
     url: str
 
 
@@ -257,6 +263,7 @@ def main(argv: list[str]) -> int:
                       Path(parsed["--browser-work"]),
                       node_modules=parsed["--node-modules"] and
                       Path(parsed["--node-modules"]),
+                      doctor=parsed["--doctor"] and Path(parsed["--doctor"]),
                       url=parsed["url"])
     return run_demo(options)
 
@@ -276,6 +283,7 @@ def run_demo(options: Options) -> int:
             outcome = clicked["outcome"]
         else:
             outcome = session.run(scenario)
+        account = doctor_account(session, options.doctor)
     for process in session.leftovers:
         print("demo: left running: " + process)
 
@@ -365,8 +373,39 @@ def run_demo(options: Options) -> int:
         return 1
     after = "" if outcome.exit_ms is None else \
         " after %d ms" % round(outcome.exit_ms)
-    print("The handler ended%s with exit code %s." % (after, outcome.exit_code))
+    print("The handler ended%s with exit code %s%s." %
+          (after, outcome.exit_code, EXIT_MEANING.get(outcome.exit_code, "")))
+    if account is not None:
+        print()
+        print("The doctor's account of this run, from the request log "
+              "(quillarch-doctor --log 1):")
+        for line in account:
+            print("  " + line)
     return 0
+
+
+# What the handler's exit code says.
+EXIT_MEANING = {
+    1: (": the handler ran the request to its end, whatever came of it "
+        "(1 after a helper start is normal)"),
+    9: ": the handler was not given exactly one argument",
+}
+
+
+def doctor_account(session: e2e.Session, doctor: Path | None) -> list | None:
+    """The doctor's report on the request log of the run just made, line by
+    line: the doctor shows each outcome (box, meaning, reason) with the
+    same code as its dry run. None without a doctor."""
+    if doctor is None:
+        return None
+    done = subprocess.run(["wine", str(doctor.resolve()), "--log", "1"],
+                          env=session.env, stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=60)
+    report = done.stdout.decode("utf-8", errors="replace").lstrip("\ufeff")
+    if not report:
+        return ["(the doctor printed nothing; its exit code was %s)" %
+                done.returncode]
+    return report.splitlines()
 
 
 if __name__ == "__main__":

@@ -74,7 +74,7 @@ USER_SHELL_FOLDERS = _EXPLORER + "User Shell Folders"
 
 BOM = b"\xef\xbb\xbf"
 # The doctor shows the user's profile folder (Wine's C:\users\<user>) so.
-PROFILE_MARK = "<profile>"
+PROFILE_MARK = "%USERPROFILE%"
 
 
 # ---------------------------------------------------------------------------
@@ -180,7 +180,7 @@ FIX_DESKTOP = (
 REGISTERED_COMMAND = (r'"C:\Program Files\Quill & Arch\URL handler'
                       r'\quillarch-url-handler.exe" "%1"')
 INSTALLER_COMMAND = ('"' + INSTALLER_DIR + "\\" + PROGRAM_NAME + '" "%1"')
-SHOWN_INSTALLER_COMMAND = (r'"<profile>\AppData\Local\Programs'
+SHOWN_INSTALLER_COMMAND = (r'"%USERPROFILE%\AppData\Local\Programs'
                            r'\quillarch-url-handler\quillarch-url-handler.exe"'
                            ' "%1"')
 
@@ -306,7 +306,7 @@ INSTALLATIONS = [
                              SHOWN_INSTALLER_COMMAND],
                installation=["[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 "
                              "설치됨 / by the installer (its uninstall entry "
-                             "names this folder): <profile>\\AppData\\Local"
+                             "names this folder): %USERPROFILE%\\AppData\\Local"
                              "\\Programs\\quillarch-url-handler"],
                shell=[SHELL_OK + SHOWN_INSTALLER_COMMAND]),
         exit_code=0, kind="installer", folder=INSTALLER_DIR),
@@ -347,7 +347,7 @@ INSTALLATIONS = [
                              SHOWN_INSTALLER_COMMAND],
                installation=["[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 "
                              "설치됨 / by the installer (its uninstall entry "
-                             "names this folder): <profile>\\AppData\\Local"
+                             "names this folder): %USERPROFILE%\\AppData\\Local"
                              "\\Programs\\quillarch-url-handler"],
                shell=[SHELL_OK + SHOWN_INSTALLER_COMMAND]),
         kind="installer", folder=INSTALLER_DIR,
@@ -366,20 +366,20 @@ INSTALLATIONS = [
         moved=True),
     Installation(
         "a ZIP copy below the profile, the Desktop there too, in other "
-        "letters: shown as <profile>",
+        "letters: shown as %USERPROFILE%",
         report(open_command=[
             "[정상 / OK] 열기 명령 / open command: "
-            r'"<profile>\AppData\Local\Quillarch\quillarch-url-handler.exe"'
+            r'"%USERPROFILE%\AppData\Local\Quillarch\quillarch-url-handler.exe"'
             ' "%1"'],
             installation=["[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 "
                           "풀어 놓은 복사본 / a copy unpacked from the ZIP "
                           "package (register.cmd beside the program): "
-                          r"<profile>\AppData\Local\Quillarch"],
+                          r"%USERPROFILE%\AppData\Local\Quillarch"],
             shell=[SHELL_OK +
-                   r'"<profile>\AppData\Local\Quillarch\quillarch-url-handler'
+                   r'"%USERPROFILE%\AppData\Local\Quillarch\quillarch-url-handler'
                    r'.exe" "%1"'],
             desktop=[r"[정상 / OK] 바탕 화면 폴더 / Desktop folder: "
-                     r"<profile>\Desktop"]),
+                     r"%USERPROFILE%\Desktop"]),
         exit_code=0, folder=PROFILE + r"\AppData\Local\Quillarch",
         desktop="C:\\USERS\\" + WINE_USER.upper() + "\\Desktop",
         desktop_made=False,
@@ -547,7 +547,10 @@ SAMPLE_INFO_READS = [
     r'"bin\patch.exe"',
 ]
 SAMPLE_GATE = [GATE_DESKTOP] + SAMPLE_INFO_READS
-NOTHING_STARTS = "시작될 도우미가 없습니다 / no helper would start"
+NOTHING_STARTS = "요약 / summary: 시작될 도우미가 없습니다 / no helper would start"
+HELPER_STARTS = "요약 / summary: 도우미가 시작됩니다 / a helper would start"
+NO_PROBLEMS = "요약 / summary: 문제 없음 / no problems found"
+ONE_RECORD = "요약 / summary: 기록 1개를 보임 / 1 record shown"
 # The handler's pauses before a game starts: after the first link spec, and
 # before the game.
 GAME_PAUSES = ["대기 / pause: 500 ms", "대기 / pause: 500 ms"]
@@ -614,9 +617,9 @@ HOSTILE_LINK = r"a;b;c;d;..\..\Startup\evil.lnk bravo charlie delta Example.url"
 # Links and an info file made to redraw a terminal (clear it, move the
 # cursor home) and print a healthy line of their own.
 FORGED_LINK = PREFIX + "\x1b[2J\x1b[H[정상 / OK] all fine"
-FORGED_LINK_SHOWN = r"quillarch:/?\x1b[2J\x1b[H[정상 / OK] all fine"
+FORGED_LINK_SHOWN = r"quillarch:/?<1B>[2J<1B>[H[정상 / OK] all fine"
 BROKEN_LINES_LINK = PREFIX + 'a\r\n[OK]\x07"b\\'
-BROKEN_LINES_SHOWN = r'quillarch:/?a\r\n[OK]\x07\"b\\'
+BROKEN_LINES_SHOWN = 'quillarch:/?a<0D><0A>[OK]<07><22>b\\'
 FORGED_PATCH_EXEC = '\x1b[2J\x1b[H"ok"\x07 bin\\patch.exe'
 
 DRY_RUNS = [
@@ -643,7 +646,7 @@ DRY_RUNS = [
         ] + GAME_PAUSES + helper_start(r"C:\Quillarch\Launcher\bin\patcher.exe",
                                        "100 level,7", r"C:\Users\demo\Desktop")),
     DryRun(
-        "the Desktop in the user's profile: shown as <profile>",
+        "the Desktop in the user's profile: shown as %USERPROFILE%",
         request(command="startgame", argument="level 7",
                 link_spec_1="alpha bravo charlie delta Example.url"),
         desktop=PROFILE + r"\Desktop", desktop_made=False,
@@ -651,16 +654,16 @@ DRY_RUNS = [
                common_helper()],
         report=fields(argument="level 7",
                       link_spec_1="alpha bravo charlie delta Example.url") + [
-            r'바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"'] +
+            r'바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"'] +
         SAMPLE_INFO_READS + [
-            r'바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"',
-            r'작업 폴더 / working directory: "<profile>\Desktop"',
-            r'파일 찾기 / find: "<profile>\Desktop\Example.url" 없음 / none',
+            r'바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"',
+            r'작업 폴더 / working directory: "%USERPROFILE%\Desktop"',
+            r'파일 찾기 / find: "%USERPROFILE%\Desktop\Example.url" 없음 / none',
         ] + helper_start(COMMON_HELPER,
                          "11 alpha;bravo;charlie;delta;Example.url",
-                         r"<profile>\Desktop") + GAME_PAUSES +
+                         r"%USERPROFILE%\Desktop") + GAME_PAUSES +
         helper_start(r"C:\Games\Sample\bin\patch.exe", "100 level,7",
-                     r"<profile>\Desktop")),
+                     r"%USERPROFILE%\Desktop")),
     # Refused before its Desktop check, the spec still enters the Desktop as
     # that check would have: the game starts there.
     DryRun(
@@ -710,7 +713,7 @@ DRY_RUNS = [
                common_helper()],
         report=fields(argument="x") + [GATE_DESKTOP] + SAMPLE_INFO_READS[:2] + [
             r'값 읽기 / read: [INFO/PatchExec] "C:\Games\Sample\info.ini" = '
-            r'"\x1b[2J\x1b[H\"ok\"\x07 bin\patch.exe"',
+            r'"<1B>[2J<1B>[H<22>ok<22><07> bin\patch.exe"',
             PATCH_EXEC_BOX,
             "이유 / why: PatchExec 이 런처 폴더 안의 .exe 가 아닙니다 / PatchExec "
             "is not an .exe inside the launcher folder",
@@ -833,7 +836,7 @@ DRY_RUNS = [
             NOT_STARTED,
             # The box's text holds a line break, shown as "\n".
             '메시지 상자 / message box: caption "오류", text "런처파일의 실행에 '
-            '실패하였습니다.\\n도우미 홈페이지에서 도움말을 확인 하여 주십시오." '
+            '실패하였습니다.<0A>도우미 홈페이지에서 도움말을 확인 하여 주십시오." '
             "(뜻 / meaning: Starting the launcher file failed. Please see the "
             "help on the helper home page.)",
             WHY_START_FAILED, NOTHING_STARTS]),
@@ -844,8 +847,8 @@ DRY_RUNS = [
 
 LOG_TITLE = ("quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request "
              "log: the last record")
-LOG_FILE_LINE = (r'기록 파일 / log file: "<profile>\AppData\Local'
-                 r'\quillarch-url-handler\\requests.log"')
+LOG_FILE_LINE = (r'기록 파일 / log file: "%USERPROFILE%\AppData\Local'
+                 r'\quillarch-url-handler\requests.log"')
 # The record's time, which the run decides, is compared for its form only.
 RECORD_TIME = re.compile(r"^기록 / record: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}$")
 RECORD_LINE = "기록 / record: <time>"
@@ -901,13 +904,13 @@ LOG_RUNS = [
 
 USAGE = [
     "사용법 / usage:",
-    "    quillarch-doctor               설치 점검 / check the installation",
-    '    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / '
+    "    quillarch-doctor                   설치 점검 / check the installation",
+    '    quillarch-doctor "<link>"          링크 시험 실행 (아무것도 시작하지 않음) / '
     "dry-run a quillarch: link (nothing is started)",
-    "    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the "
+    "    quillarch-doctor --log [N]         요청 기록의 마지막 N개 (기본 10개) / the "
     "last N records of the request log (10 if not given)",
-    "    quillarch-doctor --help | /?   이 도움말 / this help",
-    "    quillarch-doctor --version     버전 / the version",
+    "    quillarch-doctor --help | -h | /?  이 도움말 / this help",
+    "    quillarch-doctor --version         버전 / the version",
     "종료 코드 / exit codes:",
     "    0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is "
     "well, a helper would start, the log was shown",
@@ -919,10 +922,13 @@ USAGE = [
 COMMANDS = [
     Command("--help", ["--help"], USAGE, 0),
     Command("/?", ["/?"], USAGE, 0),
+    Command("-h", ["-h"], USAGE, 0),
     Command("--version", ["--version"], ["quillarch-doctor 1.1.0"], 0),
     Command("three arguments: a usage error", ["a", "b", "c"], USAGE, 2),
     Command("--log with a count that is no number: a usage error",
-            ["--log", "ten"], USAGE, 2),
+            ["--log", "ten"],
+            ["--log 에는 1부터 99999까지의 정수를 씁니다 / --log takes a whole "
+             'number from 1 to 99999: "ten"'] + USAGE, 2),
     Command("an unknown option: a usage error", ["--verbose"], USAGE, 2),
 ]
 
@@ -1180,7 +1186,7 @@ def set_up(session: e2e.Session, case: Installation, register_cmd: Path,
 # ---------------------------------------------------------------------------
 # Comparing a dry run with the real handler
 
-_QUOTED = r'"((?:[^"\\]|\\.)*)"'
+_QUOTED = r'"([^"]*)"'
 _BOX = re.compile(r"^(?:    )*메시지 상자 / message box: caption " + _QUOTED +
                   ", text " + _QUOTED + r" \(뜻 / meaning: [^\n]*\)$", re.M)
 _START = re.compile(r"^도우미 시작 / helper start: " + _QUOTED + r"\n"
@@ -1188,13 +1194,12 @@ _START = re.compile(r"^도우미 시작 / helper start: " + _QUOTED + r"\n"
                     r"    작업 폴더 / working directory: (?:" + _QUOTED + "|" +
                     re.escape(BROWSER_FOLDER) + ")"
                     r"(\n" + re.escape(NOT_STARTED) + ")?$", re.M)
-_ESCAPE = re.compile(r'\\(\\|n|r|t|"|x[0-9a-f]{2})')
+_ESCAPE = re.compile(r"<([0-9A-F]{2})>")
 
 
 def unescaped(text: str) -> str:
-    """A value as the doctor prints it, read back: "\\\\" is one backslash,
-    \\n \\r \\t \\" and \\xNN (a byte of the UTF-8 text) what they stand
-    for, any other backslash itself."""
+    """A value as the doctor prints it, read back: "<XX>" is the byte XX of
+    the UTF-8 text, everything else (backslashes too) itself."""
     out = bytearray()
     at = 0
     while at < len(text):
@@ -1203,10 +1208,7 @@ def unescaped(text: str) -> str:
             out += text[at].encode("utf-8")
             at += 1
             continue
-        named = {"\\": b"\\", "n": b"\n", "r": b"\r", "t": b"\t",
-                 '"': b'"'}.get(escape.group(1))
-        out += named if named is not None else \
-            bytes([int(escape.group(1)[1:], 16)])
+        out.append(int(escape.group(1), 16))
         at = escape.end()
     return out.decode("utf-8", errors="replace")
 
@@ -1246,11 +1248,22 @@ def what_the_doctor_printed(case: DryRun, text: str) -> Scenario:
 # One case
 
 
+def with_summary(report: list) -> list:
+    """An installation report with its summary line: as many problems as
+    the report expected has fixes."""
+    fixes = sum(1 for line in report if line.startswith("    해결 / fix: "))
+    if fixes == 0:
+        return report + [NO_PROBLEMS]
+    return report + ["요약 / summary: 문제 %d개 / %d problem%s found" %
+                     (fixes, fixes, "" if fixes == 1 else "s")]
+
+
 def check_installation(session: e2e.Session, case: Installation,
                        options) -> tuple:
     set_up(session, case, options.register, options.doctor)
     run = run_doctor(session, DEFAULT_START_DIR, [])
-    return run, None, doctor_problems(run, case.report, case.exit_code)
+    return run, None, doctor_problems(run, with_summary(case.report),
+                                      case.exit_code)
 
 
 def check_dry_run(session: e2e.Session, case: DryRun, options) -> tuple:
@@ -1264,6 +1277,8 @@ def check_dry_run(session: e2e.Session, case: DryRun, options) -> tuple:
     report = case.report
     if not report[1].startswith("링크 / link: "):
         report = report[:1] + ['링크 / link: "%s"' % case.url] + report[1:]
+    if case.exit_code == 0:
+        report = report + [HELPER_STARTS]
     problems = doctor_problems(run, report, case.exit_code)
 
     expected = what_the_doctor_printed(case, run.text)
@@ -1293,7 +1308,8 @@ def check_log(session: e2e.Session, case: LogRun, options) -> tuple:
     for i, line in enumerate(run.lines):
         if RECORD_TIME.match(line):
             run.lines[i] = RECORD_LINE
-    return run, outcome, problems + doctor_problems(run, case.report, 0)
+    return run, outcome, problems + doctor_problems(
+        run, case.report + [ONE_RECORD], 0)
 
 
 # -- the request log on a volume that fills ----------------------------------
@@ -1432,8 +1448,10 @@ def full_disk_problems(run: DoctorRun, log: bytes, records: int) -> list:
              "skipped (no run%s)" % (len(damaged), len(damaged),
                                      "" if len(damaged) == 1 else "s",
                                      "" if len(damaged) == 1 else "s"))
-    if not run.lines or run.lines[-1] != count:
-        problems.append("the last line is not %r" % count)
+    summary = "요약 / summary: 기록 %d개를 보임 / %d record%s shown" % (
+        len(whole), len(whole), "" if len(whole) == 1 else "s")
+    if run.lines[-2:] != [count, summary]:
+        problems.append("the last lines are not %r" % [count, summary])
     # Every run of these started its helpers: no failed start, no box.
     for line in run.lines:
         if "not started" in line or "message box" in line:
@@ -1488,6 +1506,38 @@ def check_command(session: e2e.Session, case: Command, options) -> tuple:
     return run, None, doctor_problems(run, case.report, case.exit_code)
 
 
+def check_input_pipe(session: e2e.Session, case: str, options) -> tuple:
+    """The installation check with its input a pipe that nobody writes and
+    that is closed only after the doctor ended: a doctor that waited for
+    Enter there would never end. Its report ends with its summary, and no
+    line asks for Enter."""
+    set_up(session, INSTALLATIONS[0], options.register, options.doctor)
+    doctor = subprocess.Popen(
+        ["wine", DOCTOR_PATH], cwd=e2e.windows_to_unix(session.prefix,
+                                                       DEFAULT_START_DIR),
+        env=session.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        stderr=subprocess.DEVNULL)
+    problems = []
+    try:
+        exit_code = doctor.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        doctor.kill()
+        exit_code = doctor.wait()
+        problems.append("the doctor did not end with its input an open pipe")
+    finally:
+        doctor.stdin.close()
+    output = doctor.stdout.read()
+    doctor.stdout.close()
+    text = output.decode("utf-8", errors="replace")
+    run = DoctorRun(exit_code, output, text=text, lines=text.splitlines())
+    if not run.lines or run.lines[-1] != NO_PROBLEMS:
+        problems.append("the report does not end with %r" % NO_PROBLEMS)
+    if "Enter" in text:
+        problems.append("the doctor asked for Enter")
+    session.read_records(run.seen)
+    return run, None, problems
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--doctor", required=True, type=Path)
@@ -1509,7 +1559,9 @@ def main() -> int:
         [("dry run: " + c.name, check_dry_run, c) for c in DRY_RUNS] + \
         [("log: " + c.name, check_log, c) for c in LOG_RUNS] + \
         [("log: " + c.name, check_full_disk, c) for c in FULL_DISKS] + \
-        [("option: " + c.name, check_command, c) for c in COMMANDS]
+        [("option: " + c.name, check_command, c) for c in COMMANDS] + \
+        [("console: input from a pipe never written: no wait",
+          check_input_pipe, None)]
     cases = [c for c in cases if options.match.lower() in c[0].lower()]
     if not cases:
         print("doctor: no case matches")

@@ -872,6 +872,10 @@ std::string FakeToUtf8(const std::string& text, unsigned code_page) {
 
 void FakeWriteOutput(const std::string& utf8) { g_world.output += utf8; }
 
+ConsoleFacts FakeConsoleFacts() { return g_world.console; }
+
+void FakeWaitForEnter() { ++g_world.enter_waits; }
+
 std::optional<std::string> FakeWorkingDirectory() {
   return g_world.working_dir;
 }
@@ -1111,6 +1115,8 @@ constexpr DoctorPlatformOps kFakeDoctorPlatform = {
     FakeReadFileEnd,
     FakeToUtf8,
     FakeWriteOutput,
+    FakeConsoleFacts,
+    FakeWaitForEnter,
 };
 
 // Installed before any test runs, and again by every ResetFake.

@@ -126,6 +126,10 @@ struct FakeWorld {
   std::vector<std::string> unreadable_files;
   // Everything WriteOutput wrote.
   std::string output;
+  // The doctor's standard input and output: pipes, as a test runs it.
+  ConsoleFacts console;
+  // How many times the doctor waited for Enter.
+  std::size_t enter_waits = 0;
 
   std::vector<FakeEvent> events;
   // Every outcome that reached TestSink, in order.

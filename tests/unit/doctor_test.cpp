@@ -156,15 +156,16 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 없음 / no problems found
 )--",
        0},
       {"a healthy ZIP copy",
@@ -179,10 +180,11 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 없음 / no problems found
 )--",
        0},
       {"a ZIP copy registered for the machine",
@@ -200,10 +202,11 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 없음 / no problems found
 )--",
        0},
       {"a copy of neither kind: no uninstall entry, no register.cmd",
@@ -218,10 +221,11 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정보 / INFO] 설치 방식 / installation: 알 수 없음 / not known: no uninstall entry names this folder, and no register.cmd lies beside the program: C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 없음 / no problems found
 )--",
        0},
       {"an installer copy whose scheme is gone",
@@ -234,10 +238,11 @@ TEST_F(DoctorTest, InstallationChecks) {
 [문제 / PROBLEM] quillarch: 링크 등록 / quillarch: link registration: 등록되어 있지 않습니다 / not registered
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"a ZIP copy whose scheme is gone",
@@ -250,10 +255,11 @@ TEST_F(DoctorTest, InstallationChecks) {
 [문제 / PROBLEM] quillarch: 링크 등록 / quillarch: link registration: 등록되어 있지 않습니다 / not registered
     해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 register.cmd 를 실행하십시오 / run the installer, or register.cmd from the folder the handler lies in
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"no scheme, yet the shell opens an old copy",
@@ -268,10 +274,11 @@ TEST_F(DoctorTest, InstallationChecks) {
 [문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 레지스트리에는 열기 명령이 없는데 셸이 찾습니다 / the registry holds no open command, yet the shell finds one: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
     해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 register.cmd 를 실행하십시오 / run the installer, or register.cmd from the folder the handler lies in
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 2개 / 2 problems found
 )--",
        1},
       {"an installer copy without the default value",
@@ -285,15 +292,16 @@ TEST_F(DoctorTest, InstallationChecks) {
 [문제 / PROBLEM] 기본값 / default value: 값이 없습니다 / missing
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"a ZIP copy without the default value",
@@ -312,10 +320,11 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"a ZIP copy with another default value",
@@ -334,10 +343,11 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"an installer copy without the URL Protocol value",
@@ -351,15 +361,16 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [문제 / PROBLEM] URL Protocol 값 / URL Protocol value: 값이 없습니다 / missing
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
-[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"an installer copy without an open command",
@@ -376,10 +387,11 @@ TEST_F(DoctorTest, InstallationChecks) {
 [문제 / PROBLEM] 열기 명령 / open command: 값이 없습니다 / missing
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"a ZIP copy whose program path is not quoted",
@@ -396,10 +408,53 @@ TEST_F(DoctorTest, InstallationChecks) {
     해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 register.cmd 를 실행하십시오 / run the installer, or register.cmd from the folder the handler lies in
 [정상 / OK] 셸이 여는 명령 / the shell's open command: C:\Tools\Quill & Arch\quillarch-url-handler.exe "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
+)--",
+       1},
+      {"a program path without its opening quote",
+       [] {
+         ZipCopy();
+         SetOpenCommand("C:\\x.exe\" \"%1\"");
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: C:\x.exe" "%1"
+    해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 register.cmd 를 실행하십시오 / run the installer, or register.cmd from the folder the handler lies in
+[정상 / OK] 셸이 여는 명령 / the shell's open command: C:\x.exe" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
+)--",
+       1},
+      {"an empty program path in quotes",
+       [] {
+         ZipCopy();
+         SetOpenCommand("\"\" \"%1\"");
+       },
+       {},
+       R"--(quillarch-doctor: 설치 점검 / installation check
+[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+[정상 / OK] 기본값 / default value: "URL:quillarch"
+[정상 / OK] URL Protocol 값 / URL Protocol value: ""
+[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: "" "%1"
+    해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 register.cmd 를 실행하십시오 / run the installer, or register.cmd from the folder the handler lies in
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "" "%1"
+[정상 / OK] 시스템 드라이브 / system drive: C:
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
+[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"an installer copy whose %1 is not quoted",
@@ -412,14 +467,15 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" %1
+[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" %1
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" %1
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" %1
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"an installer copy with no blank before \"%1\"",
@@ -432,14 +488,15 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe""%1"
+[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe""%1"
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe""%1"
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe""%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"an installer copy whose program is gone",
@@ -452,15 +509,16 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"a moved ZIP copy",
@@ -478,10 +536,11 @@ TEST_F(DoctorTest, InstallationChecks) {
     해결 / fix: 처리기가 지금 있는 폴더에서 register.cmd 를 실행하십시오 / run register.cmd from the folder the handler now lies in
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"a moved ZIP copy beside an installed one",
@@ -501,10 +560,11 @@ TEST_F(DoctorTest, InstallationChecks) {
     해결 / fix: 처리기가 지금 있는 폴더에서 register.cmd 를 실행하십시오 / run register.cmd from the folder the handler now lies in
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"an uninstall entry in other letters, with \"/\" and a trailing one",
@@ -519,15 +579,16 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 없음 / no problems found
 )--",
        0},
       {"a ZIP copy whose program is another one",
@@ -545,10 +606,11 @@ TEST_F(DoctorTest, InstallationChecks) {
     해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd in this folder: C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"an installer copy whose program has no version resource",
@@ -561,15 +623,16 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [문제 / PROBLEM] 프로그램 / program: 이 링크 처리기가 아닙니다 / not this link handler
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"the shell runs another command",
@@ -583,16 +646,17 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
 [문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 레지스트리의 열기 명령과 다릅니다 / not the registry's open command: "C:\Old\quillarch-url-handler.exe" "%1"
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"the shell reads no registration for the user alone, as Wine",
@@ -611,10 +675,11 @@ TEST_F(DoctorTest, InstallationChecks) {
 [문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 셸이 찾지 못합니다: 현재 사용자에게만 된 등록을 읽지 않습니다 (Wine 처럼) / the shell finds none: it does not read a registration for the current user alone (as Wine does not)
     해결 / fix: HKEY_CURRENT_USER\Software\Classes\quillarch 키를 HKEY_LOCAL_MACHINE\Software\Classes\quillarch 로 복사하십시오 (관리자 권한 필요) / copy the key HKEY_CURRENT_USER\Software\Classes\quillarch to HKEY_LOCAL_MACHINE\Software\Classes\quillarch (administrator rights needed)
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"the shell finds no registration for the machine",
@@ -634,10 +699,11 @@ TEST_F(DoctorTest, InstallationChecks) {
 [문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 셸이 찾지 못합니다 / the shell finds none
     해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd in this folder: C:\Tools\Quill & Arch
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"no system drive",
@@ -650,17 +716,18 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [문제 / PROBLEM] 시스템 드라이브 / system drive: 알 수 없습니다 / not known
     해결 / fix: 컴퓨터를 다시 시작하고, 그래도 Windows 폴더를 알 수 없으면 Windows 를 복구하십시오 / restart the computer; if the Windows folder is still not known, have Windows repaired
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [문제 / PROBLEM] 공용 도우미 / common helper: 알 수 없습니다 / not known
     해결 / fix: 컴퓨터를 다시 시작하고, 그래도 Windows 폴더를 알 수 없으면 Windows 를 복구하십시오 / restart the computer; if the Windows folder is still not known, have Windows repaired
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 2개 / 2 problems found
 )--",
        1},
       {"no Desktop value",
@@ -683,6 +750,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"a Desktop value not given in full",
@@ -700,11 +768,12 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 전체 경로가 아닙니다 / not a full path (a drive, ":" and "\", or \\server\share): %USERPROFILE%\Desktop
+[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 전체 경로가 아닙니다 / not a full path (a drive, ":" and "\", or \\server\share): <25>USERPROFILE%\Desktop
     해결 / fix: HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders 키의 Desktop 값을 바탕 화면 폴더의 전체 경로(예: C:\Users\<이름>\Desktop)로 설정하십시오. Windows 는 다음 로그인 때 이 값을 다시 씁니다 / set the value Desktop of the key HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders to the Desktop folder's full path (e.g. C:\Users\<name>\Desktop); Windows writes it again at the next sign-in
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"a Desktop folder that is not there",
@@ -722,11 +791,12 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 폴더가 없습니다 / the folder does not exist: <profile>\Gone
+[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 폴더가 없습니다 / the folder does not exist: %USERPROFILE%\Gone
     해결 / fix: HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders 키의 Desktop 값을 바탕 화면 폴더의 전체 경로(예: C:\Users\<이름>\Desktop)로 설정하십시오. Windows 는 다음 로그인 때 이 값을 다시 씁니다 / set the value Desktop of the key HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders to the Desktop folder's full path (e.g. C:\Users\<name>\Desktop); Windows writes it again at the next sign-in
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"a file in the Desktop folder's place",
@@ -745,11 +815,12 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 폴더가 없습니다 / the folder does not exist: <profile>\Desk.lnk
+[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 폴더가 없습니다 / the folder does not exist: %USERPROFILE%\Desk.lnk
     해결 / fix: HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders 키의 Desktop 값을 바탕 화면 폴더의 전체 경로(예: C:\Users\<이름>\Desktop)로 설정하십시오. Windows 는 다음 로그인 때 이 값을 다시 씁니다 / set the value Desktop of the key HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders to the Desktop folder's full path (e.g. C:\Users\<name>\Desktop); Windows writes it again at the next sign-in
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"the common helper missing",
@@ -767,11 +838,12 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [문제 / PROBLEM] 공용 도우미 / common helper: 파일이 없습니다 / the file is missing: C:\TORVA\COMMON\launchaid_v3019.exe
     해결 / fix: Quillarch 런처를 다시 설치하십시오 / reinstall the Quillarch launcher
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"a folder in the common helper's place",
@@ -790,11 +862,12 @@ TEST_F(DoctorTest, InstallationChecks) {
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [문제 / PROBLEM] 공용 도우미 / common helper: 파일이 없습니다 / the file is missing: C:\TORVA\COMMON\launchaid_v3019.exe
     해결 / fix: Quillarch 런처를 다시 설치하십시오 / reinstall the Quillarch launcher
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
   });
@@ -819,10 +892,11 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
 [정상 / OK] 설치 방식 / installation: 설치 프로그램으로 모든 사용자에게 설치됨 / by the installer, for all users (its uninstall entry under HKEY_LOCAL_MACHINE names this folder): C:\Program Files\quillarch-url-handler
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 없음 / no problems found
 )--",
        0},
       {"an installer copy for all users whose program is gone",
@@ -840,10 +914,11 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
     해결 / fix: 관리자 권한으로 설치 프로그램을 /AllUsers 로 다시 실행하십시오 / run the installer again with /AllUsers, as an administrator
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"an installer copy for all users whose scheme is gone",
@@ -856,10 +931,11 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
 [문제 / PROBLEM] quillarch: 링크 등록 / quillarch: link registration: 등록되어 있지 않습니다 / not registered
     해결 / fix: 관리자 권한으로 설치 프로그램을 /AllUsers 로 다시 실행하십시오 / run the installer again with /AllUsers, as an administrator
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"the user's installation beside all users': the user's scheme names it",
@@ -873,15 +949,16 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
 [정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"the user's installation beside all users': the machine's scheme names "
@@ -901,10 +978,11 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
     해결 / fix: 관리자 권한으로 설치 프로그램을 /AllUsers 로 다시 실행하십시오 / run the installer again with /AllUsers, as an administrator
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 1개 / 1 problem found
 )--",
        1},
       {"a machine's uninstall entry that names another folder than the ZIP "
@@ -923,10 +1001,11 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
 [정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 없음 / no problems found
 )--",
        0},
   });
@@ -951,10 +1030,11 @@ TEST_F(DoctorTest, TheProfileFolderIsMasked) {
 [정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): C:\Users\demo\AppData\Local\Programs\quillarch-url-handler
 [정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 없음 / no problems found
 )--",
        0},
       {"the profile in other letters, with \"/\" and a trailing one",
@@ -967,15 +1047,16 @@ TEST_F(DoctorTest, TheProfileFolderIsMasked) {
 [정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 없음 / no problems found
 )--",
        0},
       {"no profile known: nothing is masked",
@@ -997,6 +1078,7 @@ TEST_F(DoctorTest, TheProfileFolderIsMasked) {
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 없음 / no problems found
 )--",
        0},
       {"every occurrence inside an IconFile value",
@@ -1019,16 +1101,16 @@ TEST_F(DoctorTest, TheProfileFolderIsMasked) {
     argument = "alpha bravo icon7 delta Example.url Example.url"
     link_spec_1 = ""
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
-작업 폴더 / working directory: "<profile>\Desktop"
-파일 찾기 / find: "<profile>\Desktop\Example.url" 있음 / found
-값 읽기 / read: [InternetShortcut/IconFile] "<profile>\Desktop\Example.url" = "<profile>\icons\icon7.ico;<profile>/icon7.ico;<profile>x"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+작업 폴더 / working directory: "%USERPROFILE%\Desktop"
+파일 찾기 / find: "%USERPROFILE%\Desktop\Example.url" 있음 / found
+값 읽기 / read: [InternetShortcut/IconFile] "%USERPROFILE%\Desktop\Example.url" = "%USERPROFILE%\icons\icon7.ico;%USERPROFILE%/icon7.ico;%USERPROFILE%x"
 이유 / why: 바탕 화면이 이미 요청대로입니다: 바로 가기가 있거나 지울 것이 없습니다 / the Desktop is already as asked: the shortcut is there, or there is nothing to delete: "Example.url"
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"a match never begins on the second byte of a character",
@@ -1051,13 +1133,13 @@ TEST_F(DoctorTest, TheProfileFolderIsMasked) {
     argument = "x"
     link_spec_1 = ""
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "갅:\Users\demo\\x.exe"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "갅:\Users\demo\x.exe"
 메시지 상자 / message box: caption "Error", text "Quillarch 런처를 설치해 주세요. Err:5 - 2" (뜻 / meaning: Please install the Quillarch launcher. Err:5 - 2)
 이유 / why: PatchExec 이 런처 폴더 안의 .exe 가 아닙니다 / PatchExec is not an .exe inside the launcher folder
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
   });
@@ -1084,21 +1166,22 @@ std::vector<DoctorCase> DryRuns() {
     argument = "level 7"
     link_spec_1 = "alpha bravo charlie delta Example.url"
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
-작업 폴더 / working directory: "<profile>\Desktop"
-파일 찾기 / find: "<profile>\Desktop\Example.url" 없음 / none
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+작업 폴더 / working directory: "%USERPROFILE%\Desktop"
+파일 찾기 / find: "%USERPROFILE%\Desktop\Example.url" 없음 / none
 도우미 시작 / helper start: "C:\TORVA\COMMON\launchaid_v3019.exe"
     명령줄 / command line: "11 alpha;bravo;charlie;delta;Example.url"
-    작업 폴더 / working directory: "<profile>\Desktop"
+    작업 폴더 / working directory: "%USERPROFILE%\Desktop"
 대기 / pause: 500 ms
 대기 / pause: 500 ms
 도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
     명령줄 / command line: "100 level,7"
-    작업 폴더 / working directory: "<profile>\Desktop"
+    작업 폴더 / working directory: "%USERPROFILE%\Desktop"
+요약 / summary: 도우미가 시작됩니다 / a helper would start
 )--",
        0},
       {"the shortcut already on the Desktop: only the game",
@@ -1118,19 +1201,20 @@ std::vector<DoctorCase> DryRuns() {
     argument = "level 7"
     link_spec_1 = "alpha bravo charlie delta Example.url"
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
-작업 폴더 / working directory: "<profile>\Desktop"
-파일 찾기 / find: "<profile>\Desktop\Example.url" 있음 / found
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+작업 폴더 / working directory: "%USERPROFILE%\Desktop"
+파일 찾기 / find: "%USERPROFILE%\Desktop\Example.url" 있음 / found
 이유 / why: 바탕 화면이 이미 요청대로입니다: 바로 가기가 있거나 지울 것이 없습니다 / the Desktop is already as asked: the shortcut is there, or there is nothing to delete: "Example.url"
 대기 / pause: 500 ms
 대기 / pause: 500 ms
 도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
     명령줄 / command line: "100 level,7"
-    작업 폴더 / working directory: "<profile>\Desktop"
+    작업 폴더 / working directory: "%USERPROFILE%\Desktop"
+요약 / summary: 도우미가 시작됩니다 / a helper would start
 )--",
        0},
       {"uninstgame",
@@ -1147,13 +1231,14 @@ std::vector<DoctorCase> DryRuns() {
     argument = "game 1"
     link_spec_1 = ""
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
 도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
     명령줄 / command line: "14 game 1"
     작업 폴더 / working directory: (브라우저가 처리기를 시작하는 폴더 / the folder the browser starts the handler in)
+요약 / summary: 도우미가 시작됩니다 / a helper would start
 )--",
        0},
       {"deletelink of a shortcut that is not there",
@@ -1170,15 +1255,67 @@ std::vector<DoctorCase> DryRuns() {
     argument = "Old.url"
     link_spec_1 = ""
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
-작업 폴더 / working directory: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+작업 폴더 / working directory: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "Old.url" 없음 / none
 이유 / why: 바탕 화면이 이미 요청대로입니다: 바로 가기가 있거나 지울 것이 없습니다 / the Desktop is already as asked: the shortcut is there, or there is nothing to delete: "Old.url"
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
+)--",
+       1},
+      {"deletelink of a shortcut that is there: its helper start alone",
+       [] {
+         LauncherWorld();
+         AddFile(OnDesktop("Old.url"), "[InternetShortcut]\r\n");
+       },
+       {kHead + "deletelink,Old.url,,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,deletelink,Old.url,,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "deletelink"
+    argument = "Old.url"
+    link_spec_1 = ""
+    link_spec_2 = ""
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+작업 폴더 / working directory: "%USERPROFILE%\Desktop"
+파일 찾기 / find: "Old.url" 있음 / found
+도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+    명령줄 / command line: "12 Old.url"
+    작업 폴더 / working directory: "%USERPROFILE%\Desktop"
+요약 / summary: 도우미가 시작됩니다 / a helper would start
+)--",
+       0},
+      {"no system drive: the launcher counts as not installed",
+       [] {
+         LauncherWorld();
+         Fake().windows_directory.reset();
+       },
+       {kHead + "startgame,x,"},
+       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
+링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,"
+요청 필드 / request fields:
+    launcher_dir = "\Games\Launcher"
+    required_version = "205"
+    info_file = "info.ini"
+    reserved = ""
+    command = "startgame"
+    argument = "x"
+    link_spec_1 = ""
+    link_spec_2 = ""
+메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
+이유 / why: 시스템 드라이브를 알 수 없습니다 / the system drive is not known
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"an unknown command word",
@@ -1195,12 +1332,12 @@ std::vector<DoctorCase> DryRuns() {
     argument = "x"
     link_spec_1 = ""
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
 이유 / why: 알 수 없는 명령어입니다 / an unknown command word: "dance"
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"';' in a link token: the game still starts, in the Desktop",
@@ -1218,19 +1355,20 @@ std::vector<DoctorCase> DryRuns() {
     argument = "level 7"
     link_spec_1 = "a;b;c;d;..\..\Startup\evil.lnk bravo charlie delta Example.url"
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
-작업 폴더 / working directory: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+작업 폴더 / working directory: "%USERPROFILE%\Desktop"
 메시지 상자 / message box: caption "Error1", text "잘못된 접근입니다." (뜻 / meaning: Wrong access.)
 이유 / why: 링크 토큰에 세미콜론(;)이 있습니다 / a link token holds a ";": "a;b;c;d;..\..\Startup\evil.lnk"
 대기 / pause: 500 ms
 대기 / pause: 500 ms
 도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
     명령줄 / command line: "100 level,7"
-    작업 폴더 / working directory: "<profile>\Desktop"
+    작업 폴더 / working directory: "%USERPROFILE%\Desktop"
+요약 / summary: 도우미가 시작됩니다 / a helper would start
 )--",
        0},
       {"a link name that is no .url",
@@ -1247,15 +1385,15 @@ std::vector<DoctorCase> DryRuns() {
     argument = "alpha bravo charlie delta Thesis.docx"
     link_spec_1 = ""
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
-작업 폴더 / working directory: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+작업 폴더 / working directory: "%USERPROFILE%\Desktop"
 메시지 상자 / message box: caption "Error1", text "잘못된 접근입니다." (뜻 / meaning: Wrong access.)
 이유 / why: 링크 이름이 .url 로 끝나지 않습니다 / the link name is no .url: "Thesis.docx"
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"a tab in the argument",
@@ -1274,7 +1412,7 @@ std::vector<DoctorCase> DryRuns() {
     link_spec_2 = ""
 메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
 이유 / why: 디코딩한 바이트 가운데 링크에 올 수 없는 것(제어 문자, 0x7F, 따옴표)이 있습니다 / a decoded byte that no link carries (a control byte, 0x7F or a quote)
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"a cut % escape",
@@ -1293,7 +1431,7 @@ std::vector<DoctorCase> DryRuns() {
     link_spec_2 = ""
 메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
 이유 / why: 잘린 % 이스케이프가 있습니다 (% 뒤에 두 바이트가 없음) / a cut % escape: fewer than two bytes after a %
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"another prefix",
@@ -1312,7 +1450,7 @@ std::vector<DoctorCase> DryRuns() {
     link_spec_2 = ""
 메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
 이유 / why: 요청이 quillarch:/? 로 (이 대소문자 그대로) 시작하지 않습니다 / the request does not begin with quillarch:/? (in this letter case)
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"a field too long for its width",
@@ -1331,7 +1469,7 @@ std::vector<DoctorCase> DryRuns() {
     link_spec_2 = ""
 메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
 이유 / why: 필드가 자리보다 깁니다 / a field is longer than its width: "launcher_dir"
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"fewer than six fields",
@@ -1349,7 +1487,7 @@ std::vector<DoctorCase> DryRuns() {
     link_spec_1 = ""
     link_spec_2 = ""
 이유 / why: 필드가 여섯 개보다 적어 아무 표시 없이 끝납니다 (처음 빠진 필드) / fewer than six fields: the handler ends without a word (the first one missing): "argument"
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"a launcher inside the Desktop folder",
@@ -1367,10 +1505,10 @@ std::vector<DoctorCase> DryRuns() {
     argument = "game 1"
     link_spec_1 = ""
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
 이유 / why: 런처 폴더가 내려받은 파일이 저장되는 폴더(프로필, 다운로드, 문서, 바탕 화면) 안에 있습니다 / the launcher folder lies where downloads land (a profile, Downloads, Documents, the Desktop)
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"no info file",
@@ -1387,11 +1525,11 @@ std::vector<DoctorCase> DryRuns() {
     argument = "x"
     link_spec_1 = ""
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\None\info.ini" 없음 / none
 메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
 이유 / why: 그 경로에 런처 정보 파일이 없습니다 / no launcher info file at that path
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"no Version",
@@ -1408,12 +1546,12 @@ std::vector<DoctorCase> DryRuns() {
     argument = "x"
     link_spec_1 = ""
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = 없음 / none
 메시지 상자 / message box: caption "Error", text "Quillarch 런처를 설치해 주세요. Err:5 - 1" (뜻 / meaning: Please install the Quillarch launcher. Err:5 - 1)
 이유 / why: 정보 파일에 Version 값이 없습니다 / the info file has no Version
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"no PatchExec",
@@ -1430,13 +1568,13 @@ std::vector<DoctorCase> DryRuns() {
     argument = "x"
     link_spec_1 = ""
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = 없음 / none
 메시지 상자 / message box: caption "Error", text "Quillarch 런처를 설치해 주세요. Err:5 - 2" (뜻 / meaning: Please install the Quillarch launcher. Err:5 - 2)
 이유 / why: 정보 파일에 PatchExec 값이 없습니다 / the info file has no PatchExec
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"an outdated launcher: the update box, then its setup",
@@ -1453,7 +1591,7 @@ std::vector<DoctorCase> DryRuns() {
     argument = "x"
     link_spec_1 = ""
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1463,6 +1601,7 @@ std::vector<DoctorCase> DryRuns() {
 도우미 시작 / helper start: "C:\TORVA\COMMON\launchaid_v3019.exe"
     명령줄 / command line: "110 http://example.test/setup.exe"
     작업 폴더 / working directory: (브라우저가 처리기를 시작하는 폴더 / the folder the browser starts the handler in)
+요약 / summary: 도우미가 시작됩니다 / a helper would start
 )--",
        0},
       {"an outdated launcher without a SetupUrl",
@@ -1481,7 +1620,7 @@ std::vector<DoctorCase> DryRuns() {
     argument = "x"
     link_spec_1 = ""
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1489,7 +1628,7 @@ std::vector<DoctorCase> DryRuns() {
 이유 / why: 설치된 런처의 버전이 링크가 요구하는 버전보다 낮습니다 / the installed launcher is older than the link requires
 값 읽기 / read: [INFO/SetupUrl] "C:\Games\Launcher\info.ini" = 없음 / none
 이유 / why: 정보 파일에 다시 설치할 SetupUrl 이 없습니다 / the info file has no SetupUrl to reinstall from
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"no Desktop value: the game starts where the browser started it",
@@ -1520,6 +1659,7 @@ std::vector<DoctorCase> DryRuns() {
 도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
     명령줄 / command line: "100 level,7"
     작업 폴더 / working directory: (브라우저가 처리기를 시작하는 폴더 / the folder the browser starts the handler in)
+요약 / summary: 도우미가 시작됩니다 / a helper would start
 )--",
        0},
       {"a Desktop value not given in full: no shortcut",
@@ -1545,7 +1685,7 @@ std::vector<DoctorCase> DryRuns() {
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
 바탕 화면 폴더 / Desktop folder: "Desk"
 이유 / why: 바탕 화면 값이 전체 경로가 아니어서 바로 가기를 찾지도 보내지도 않습니다 / the Desktop value is not given in full, so no shortcut is looked up or sent
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"a file in the Desktop folder's place: no shortcut",
@@ -1566,14 +1706,14 @@ std::vector<DoctorCase> DryRuns() {
     argument = "alpha bravo charlie delta Example.url"
     link_spec_1 = ""
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desk.lnk"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desk.lnk"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-바탕 화면 폴더 / Desktop folder: "<profile>\Desk.lnk"
-작업 폴더 / working directory: "<profile>\Desk.lnk" 실패 / failed
-이유 / why: 바탕 화면 폴더를 작업 폴더로 만들 수 없어 바로 가기를 찾지도 보내지도 않습니다 / the Desktop folder cannot be made the working directory, so no shortcut is looked up or sent: "<profile>\Desk.lnk"
-시작될 도우미가 없습니다 / no helper would start
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desk.lnk"
+작업 폴더 / working directory: "%USERPROFILE%\Desk.lnk" 실패 / failed
+이유 / why: 바탕 화면 폴더를 작업 폴더로 만들 수 없어 바로 가기를 찾지도 보내지도 않습니다 / the Desktop folder cannot be made the working directory, so no shortcut is looked up or sent: "%USERPROFILE%\Desk.lnk"
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"startgame whose helper is missing: the launch-failed box",
@@ -1593,7 +1733,7 @@ std::vector<DoctorCase> DryRuns() {
     argument = "x"
     link_spec_1 = ""
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1602,9 +1742,9 @@ std::vector<DoctorCase> DryRuns() {
     명령줄 / command line: "100 x"
     작업 폴더 / working directory: (브라우저가 처리기를 시작하는 폴더 / the folder the browser starts the handler in)
     시작되지 않음 / not started
-메시지 상자 / message box: caption "오류", text "런처파일의 실행에 실패하였습니다.\n도우미 홈페이지에서 도움말을 확인 하여 주십시오." (뜻 / meaning: Starting the launcher file failed. Please see the help on the helper home page.)
+메시지 상자 / message box: caption "오류", text "런처파일의 실행에 실패하였습니다.<0A>도우미 홈페이지에서 도움말을 확인 하여 주십시오." (뜻 / meaning: Starting the launcher file failed. Please see the help on the helper home page.)
 이유 / why: 시스템이 프로그램을 시작하지 않습니다 (파일이 없거나 폴더입니다) / the system does not start the program (it is missing, or a folder)
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"uninstgame whose helper is missing: no box",
@@ -1624,7 +1764,7 @@ std::vector<DoctorCase> DryRuns() {
     argument = "game 1"
     link_spec_1 = ""
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1633,14 +1773,14 @@ std::vector<DoctorCase> DryRuns() {
     작업 폴더 / working directory: (브라우저가 처리기를 시작하는 폴더 / the folder the browser starts the handler in)
     시작되지 않음 / not started
 이유 / why: 시스템이 프로그램을 시작하지 않습니다 (파일이 없거나 폴더입니다) / the system does not start the program (it is missing, or a folder)
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"a link forged to redraw the report",
        [] { Fake().code_page = FakeCodePage::k949; },
        {"quillarch:/?\x1b[2J\x1b[H[\xc1\xa4\xbb\xf3 / OK] all fine"},
        R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?\x1b[2J\x1b[H[정상 / OK] all fine"
+링크 / link: "quillarch:/?<1B>[2J<1B>[H[정상 / OK] all fine"
 요청 필드 / request fields:
     launcher_dir = ""
     required_version = ""
@@ -1652,14 +1792,14 @@ std::vector<DoctorCase> DryRuns() {
     link_spec_2 = ""
 메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
 이유 / why: 디코딩한 바이트 가운데 링크에 올 수 없는 것(제어 문자, 0x7F, 따옴표)이 있습니다 / a decoded byte that no link carries (a control byte, 0x7F or a quote)
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"a link with CR, LF, BEL and a quote",
        LauncherWorld,
        {"quillarch:/?a\r\n[OK]\x07\"b\\"},
        R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?a\r\n[OK]\x07\"b\\"
+링크 / link: "quillarch:/?a<0D><0A>[OK]<07><22>b\"
 요청 필드 / request fields:
     launcher_dir = ""
     required_version = ""
@@ -1671,7 +1811,7 @@ std::vector<DoctorCase> DryRuns() {
     link_spec_2 = ""
 메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
 이유 / why: 디코딩한 바이트 가운데 링크에 올 수 없는 것(제어 문자, 0x7F, 따옴표)이 있습니다 / a decoded byte that no link carries (a control byte, 0x7F or a quote)
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
       {"an info file forged to redraw the report",
@@ -1693,13 +1833,13 @@ std::vector<DoctorCase> DryRuns() {
     argument = "x"
     link_spec_1 = ""
     link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "<profile>\Desktop"
+바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "\x1b[2J\x1b[H\"ok\"\x07\xc2\x85 <profile>\\x.exe"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "<1B>[2J<1B>[H<22>ok<22><07><C2><85> %USERPROFILE%\x.exe"
 메시지 상자 / message box: caption "Error", text "Quillarch 런처를 설치해 주세요. Err:5 - 2" (뜻 / meaning: Please install the Quillarch launcher. Err:5 - 2)
 이유 / why: PatchExec 이 런처 폴더 안의 .exe 가 아닙니다 / PatchExec is not an .exe inside the launcher folder
-시작될 도우미가 없습니다 / no helper would start
+요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
   };
@@ -1739,9 +1879,10 @@ std::string PrintedStarts(const std::string& out) {
     if (out.compare(end, 4, "    ") != 0) starts += out.substr(at, end - at);
     at = end;
   }
-  for (std::size_t mark = starts.find("<profile>"); mark != std::string::npos;
-       mark = starts.find("<profile>", mark)) {
-    starts.replace(mark, 9, "C:\\Users\\demo");
+  const std::string mark = "%USERPROFILE%";
+  for (std::size_t at_mark = starts.find(mark); at_mark != std::string::npos;
+       at_mark = starts.find(mark, at_mark)) {
+    starts.replace(at_mark, mark.size(), "C:\\Users\\demo");
   }
   return starts;
 }
@@ -1779,7 +1920,8 @@ TEST_F(DoctorTest, LogReports) {
        Nothing,
        {"--log"},
        R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-요청 기록 파일이 없습니다 / there is no request log: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+요청 기록 파일이 없습니다 / there is no request log: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
+요약 / summary: 기록 0개를 보임 / 0 records shown
 )--",
        1},
       {"no LOCALAPPDATA",
@@ -1787,14 +1929,16 @@ TEST_F(DoctorTest, LogReports) {
        {"--log"},
        R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
 LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LOCALAPPDATA is not set, so the request log's place is not known
+요약 / summary: 기록 0개를 보임 / 0 records shown
 )--",
        1},
       {"a log without records",
        [] { AddFile(kLogFile, ""); },
        {"--log"},
        R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 기록이 없습니다 / no records
+요약 / summary: 기록 0개를 보임 / 0 records shown
 )--",
        0},
       {"one record of a real run",
@@ -1804,18 +1948,19 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
        },
        {"--log"},
        R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
     링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,<7 bytes>,<5 bytes>%20<5 bytes>%20<7 bytes>%20<5 bytes>%20Example.url,"
     도우미 시작 / helper start: "C:\TORVA\COMMON\launchaid_v3019.exe"
         명령줄 / command line: "11 <5 bytes>;<5 bytes>;<7 bytes>;<5 bytes>;Example.url"
-        작업 폴더 / working directory: "<profile>\Desktop"
+        작업 폴더 / working directory: "%USERPROFILE%\Desktop"
     대기 / pause: 500 ms
     대기 / pause: 500 ms
     도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
         명령줄 / command line: "100 <7 bytes>"
-        작업 폴더 / working directory: "<profile>\Desktop"
+        작업 폴더 / working directory: "%USERPROFILE%\Desktop"
     종료 코드 / exit code: 1
+요약 / summary: 기록 1개를 보임 / 1 record shown
 )--",
        0},
       {"the last three records, from both files",
@@ -1832,8 +1977,8 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
        },
        {"--log", "3"},
        R"--(quillarch-doctor: 요청 기록: 최근 3개까지, 오래된 것부터 / request log: up to the last 3 records, oldest first
-기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.1.log"
-기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.1.log"
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
     링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,<3 bytes>,"
     메시지 상자 / message box: caption "Error", text "Quillarch 런처를 설치해 주세요. Err:5 - 2" (뜻 / meaning: Please install the Quillarch launcher. Err:5 - 2)
@@ -1849,6 +1994,7 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
     메시지 상자 / message box: caption "Error", text "Quillarch 런처를 설치해 주세요. Err:5 - 2" (뜻 / meaning: Please install the Quillarch launcher. Err:5 - 2)
     이유 / why: 정보 파일에 PatchExec 값이 없습니다 / the info file has no PatchExec
     종료 코드 / exit code: 1
+요약 / summary: 기록 3개를 보임 / 3 records shown
 )--",
        0},
       {"a record cut short, and a line that is none",
@@ -1860,7 +2006,7 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
        },
        {"--log", "3"},
        R"--(quillarch-doctor: 요청 기록: 최근 3개까지, 오래된 것부터 / request log: up to the last 3 records, oldest first
-기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 손상된 줄 (잘렸거나 읽을 수 없음), 실행 기록이 아님 / a damaged line (cut short or unreadable), no run: requests.log:1 "garbage"
 기록 / record: 2026-12-19 09:30:05.250
     링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<6 bytes>,,"
@@ -1868,20 +2014,22 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
         명령줄 / command line: "14 <6 bytes>"
         작업 폴더 / working directory: "C:\start"
     종료 코드 / exit code: 1
-손상된 줄 (잘렸거나 읽을 수 없음), 실행 기록이 아님 / a damaged line (cut short or unreadable), no run: requests.log:3 "time=2026-12-19 09:31:00.000\tlink=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,\treason=pause\tms=500\treason=helper-st"
+손상된 줄 (잘렸거나 읽을 수 없음), 실행 기록이 아님 / a damaged line (cut short or unreadable), no run: requests.log:3 "time=2026-12-19 09:31:00.000<09>link=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,<09>reason=pause<09>ms=500<09>reason=helper-st"
 손상된 줄 2개를 건너뜀 (실행 기록이 아님) / 2 damaged lines skipped (no runs)
+요약 / summary: 기록 1개를 보임 / 1 record shown
 )--",
        0},
       {"values that would redraw the report",
        [] { HandlerRuns("quillarch:/?\x1b[2J\r\n\x07\"C:\\Users\\demo\""); },
        {"--log"},
        R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
-    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?\x1b[2J\r\n\x07\"<profile>\""
+    링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?<1B>[2J<0D><0A><07><22>%USERPROFILE%<22>"
     메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
     이유 / why: 디코딩한 바이트 가운데 링크에 올 수 없는 것(제어 문자, 0x7F, 따옴표)이 있습니다 / a decoded byte that no link carries (a control byte, 0x7F or a quote)
     종료 코드 / exit code: 1
+요약 / summary: 기록 1개를 보임 / 1 record shown
 )--",
        0},
       // What the log does not keep shows as its length, never as a value.
@@ -1895,7 +2043,7 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
        },
        {"--log", "2"},
        R"--(quillarch-doctor: 요청 기록: 최근 2개까지, 오래된 것부터 / request log: up to the last 2 records, oldest first
-기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
     링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,CreateLink,<32 bytes>%20<9 bytes>%20<5 bytes>%20<9 bytes>%20Game.url,,"
     메시지 상자 / message box: caption "Error1", text "잘못된 접근입니다." (뜻 / meaning: Wrong access.)
@@ -1908,6 +2056,7 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
     이유 / why: 지울 링크 이름이 260바이트 이상입니다 / the name of the link to delete is 260 bytes or more: "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
         잘림 / cut: detail: 앞부분만 기록됨, 모두 404 바이트 / only its beginning is logged, 404 bytes in all
     종료 코드 / exit code: 1
+요약 / summary: 기록 2개를 보임 / 2 records shown
 )--",
        0},
       {"whole links (Log = 2)",
@@ -1918,13 +2067,14 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
        },
        {"--log", "1"},
        R"--(quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request log: the last record
-기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
     링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,game%201,,"
     도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
         명령줄 / command line: "14 game 1"
         작업 폴더 / working directory: "C:\start"
     종료 코드 / exit code: 1
+요약 / summary: 기록 1개를 보임 / 1 record shown
 )--",
        0},
       {"outcomes left out at the record's bound",
@@ -1935,12 +2085,13 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
        },
        {"--log", "1"},
        R"--(quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request log: the last record
-기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
     링크 / link: 없음 (인수가 하나가 아님) / none (not exactly one argument)
     대기 / pause: 500 ms
     기록의 크기 한도로 빠진 결과 / outcomes left out at the record's size bound: 299
     종료 코드 / exit code: 1
+요약 / summary: 기록 1개를 보임 / 1 record shown
 )--",
        0},
       {"the log turned off",
@@ -1951,8 +2102,9 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
        {"--log", "1"},
        R"--(quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request log: the last record
 요청 기록이 꺼져 있습니다 (HKEY_CURRENT_USER\Software\quillarch-url-handler 의 Log 값이 0) / the request log is turned off (HKEY_CURRENT_USER\Software\quillarch-url-handler, Log = 0)
-기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 기록이 없습니다 / no records
+요약 / summary: 기록 0개를 보임 / 0 records shown
 )--",
        0},
   });
@@ -1967,6 +2119,56 @@ const std::string kCutStart =
     "reason=helper-start\tcode=100\tprogram=C:\\\\Games\\\\Launcher\\\\bin\\\\"
     "patch.exe\tline=100 <1";
 
+// A command line too long to send: the log keeps its line (cut at the
+// value bound), and the doctor shows the start as not started, with the
+// reason in both languages and the cut said.
+TEST_F(DoctorTest, ALineTooLongToSendInTheLog) {
+  Outcome start;
+  start.reason = Reason::kHelperStart;
+  start.rule = Rule::kLineTooLong;
+  start.helper_code = 11;
+  start.program = kCommonHelper;
+  start.line = "11 " + std::string(1100, 'a');
+  start.started = false;
+  const RunAccount account{LocalTime{2026, 12, 19, 9, 30, 5, 250},
+                           std::string("quillarch:/?x"),
+                           {start},
+                           1};
+  const std::string record = FormatLogRecord(account, LogValues::kWhole);
+  EXPECT_NE(record.find("\tline=11 aaaa"), std::string::npos) << record;
+  RunCases({
+      {"a start whose line is too long",
+       [] {
+         Outcome start;
+         start.reason = Reason::kHelperStart;
+         start.rule = Rule::kLineTooLong;
+         start.helper_code = 11;
+         start.program = kCommonHelper;
+         start.line = "11 " + std::string(1100, 'a');
+         AddFile(kLogFile,
+                 FormatLogRecord({LocalTime{2026, 12, 19, 9, 30, 5, 250},
+                                  std::string("quillarch:/?x"),
+                                  {start},
+                                  1},
+                                 LogValues::kWhole));
+       },
+       {"--log", "1"},
+       R"--(quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request log: the last record
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
+기록 / record: 2026-12-19 09:30:05.250
+    링크 / link: "quillarch:/?x"
+    도우미 시작 / helper start: "C:\TORVA\COMMON\launchaid_v3019.exe"
+        시작되지 않음 / not started
+    메시지 상자 / message box: caption "오류", text "런처파일의 실행에 실패하였습니다.<0A>도우미 홈페이지에서 도움말을 확인 하여 주십시오." (뜻 / meaning: Starting the launcher file failed. Please see the help on the helper home page.)
+    이유 / why: 명령줄이 1023바이트를 넘어 보내지 않습니다 / the command line is over 1023 bytes, so it is not sent
+        잘림 / cut: line: 앞부분만 기록됨, 모두 1103 바이트 / only its beginning is logged, 1103 bytes in all
+    종료 코드 / exit code: 1
+요약 / summary: 기록 1개를 보임 / 1 record shown
+)--",
+       0},
+  });
+}
+
 TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
   RunCases({
       {"a record cut by a full disk, whole ones around it",
@@ -1979,20 +2181,22 @@ TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
        },
        {"--log"},
        R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
     링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<6 bytes>,,"
     도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
         명령줄 / command line: "14 <6 bytes>"
         작업 폴더 / working directory: "C:\start"
     종료 코드 / exit code: 1
-손상된 줄 (잘렸거나 읽을 수 없음), 실행 기록이 아님 / a damaged line (cut short or unreadable), no run: requests.log:2 "time=2026-12-19 09:30:06.000\tredacted=yes\tlink=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,<1 byte>,\treason=pause\tms=500\treason=helper-start\tcode=100\tprogram=C:\\\Games\\\Launcher\\\bin\\\patc" (앞부분만 보임, 모두 217 바이트 / only its beginning is shown, 217 bytes in all)
+손상된 줄 (잘렸거나 읽을 수 없음), 실행 기록이 아님 / a damaged line (cut short or unreadable), no run: requests.log:2 "time=2026-12-19 09:30:06.000<09>redacted=yes<09>link=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,<1 byte>,<09>reason=pause<09>ms=500<09>reason=helper-start<09>code=100<09>program=C:\\Games\\Launcher\\bin\\patc" (앞부분만 보임, 모두 217 바이트 / only its beginning is shown, 217 bytes in all)
 기록 / record: 2026-12-19 09:30:07.250
     링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,<1 byte>,"
     메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
     이유 / why: 그 경로에 런처 정보 파일이 없습니다 / no launcher info file at that path
+    찾아본 정보 파일 (이 시스템의 드라이브) / the info file looked for (on this system's drive): "C:\Games\None\info.ini"
     종료 코드 / exit code: 1
 손상된 줄 1개를 건너뜀 (실행 기록이 아님) / 1 damaged line skipped (no run)
+요약 / summary: 기록 2개를 보임 / 2 records shown
 )--",
        0},
       {"a start cut short with an earlier handler's record glued to it",
@@ -2004,10 +2208,11 @@ TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
        },
        {"--log"},
        R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 기록이 없습니다 / no records
-손상된 줄 (잘렸거나 읽을 수 없음), 실행 기록이 아님 / a damaged line (cut short or unreadable), no run: requests.log:1 "time=2026-12-19 09:30:06.000\tredacted=yes\tlink=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,<1 byte>,\treason=pause\tms=500\treason=helper-start\tcode=100\tprogram=C:\\\Games\\\Launcher\\\bin\\\patc" (앞부분만 보임, 모두 298 바이트 / only its beginning is shown, 298 bytes in all)
+손상된 줄 (잘렸거나 읽을 수 없음), 실행 기록이 아님 / a damaged line (cut short or unreadable), no run: requests.log:1 "time=2026-12-19 09:30:06.000<09>redacted=yes<09>link=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,<1 byte>,<09>reason=pause<09>ms=500<09>reason=helper-start<09>code=100<09>program=C:\\Games\\Launcher\\bin\\patc" (앞부분만 보임, 모두 298 바이트 / only its beginning is shown, 298 bytes in all)
 손상된 줄 1개를 건너뜀 (실행 기록이 아님) / 1 damaged line skipped (no run)
+요약 / summary: 기록 0개를 보임 / 0 records shown
 )--",
        0},
       // A start that failed shows the box only when the handler waited for
@@ -2022,7 +2227,7 @@ TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
        },
        {"--log"},
        R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
     링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<6 bytes>,,"
     도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
@@ -2038,9 +2243,10 @@ TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
         명령줄 / command line: "100 <1 byte>"
         작업 폴더 / working directory: "C:\start"
         시작되지 않음 / not started
-    메시지 상자 / message box: caption "오류", text "런처파일의 실행에 실패하였습니다.\n도우미 홈페이지에서 도움말을 확인 하여 주십시오." (뜻 / meaning: Starting the launcher file failed. Please see the help on the helper home page.)
+    메시지 상자 / message box: caption "오류", text "런처파일의 실행에 실패하였습니다.<0A>도우미 홈페이지에서 도움말을 확인 하여 주십시오." (뜻 / meaning: Starting the launcher file failed. Please see the help on the helper home page.)
     이유 / why: 시스템이 프로그램을 시작하지 않습니다 (파일이 없거나 폴더입니다) / the system does not start the program (it is missing, or a folder)
     종료 코드 / exit code: 1
+요약 / summary: 기록 2개를 보임 / 2 records shown
 )--",
        0},
       // A writer that found the file in the middle of another's write.
@@ -2052,13 +2258,14 @@ TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
        },
        {"--log"},
        R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
     링크 / link: 없음 (인수가 하나가 아님) / none (not exactly one argument)
     종료 코드 / exit code: 9
 기록 / record: 2026-12-19 09:30:06.250
     링크 / link: 없음 (인수가 하나가 아님) / none (not exactly one argument)
     종료 코드 / exit code: 1
+요약 / summary: 기록 2개를 보임 / 2 records shown
 )--",
        0},
       {"a long damaged line, shown in part",
@@ -2069,7 +2276,7 @@ TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
        },
        {"--log", "1"},
        R"--(quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request log: the last record
-기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
     링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<6 bytes>,,"
     도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
@@ -2078,6 +2285,7 @@ TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
     종료 코드 / exit code: 1
 손상된 줄 (잘렸거나 읽을 수 없음), 실행 기록이 아님 / a damaged line (cut short or unreadable), no run: requests.log:2 "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy" (앞부분만 보임, 모두 300000 바이트 / only its beginning is shown, 300000 bytes in all)
 손상된 줄 1개를 건너뜀 (실행 기록이 아님) / 1 damaged line skipped (no run)
+요약 / summary: 기록 1개를 보임 / 1 record shown
 )--",
        0},
       {"a log longer than what is read of it",
@@ -2088,15 +2296,16 @@ TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
        },
        {"--log"},
        R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.1.log"
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.1.log"
     파일의 끝부분만 읽음: 그 앞의 바이트와 거기서 시작하는 첫 줄은 빠짐 / only the file's end is read: its first line there and the bytes before it are left out: 75713 bytes
-기록 파일 / log file: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
     링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<6 bytes>,,"
     도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
         명령줄 / command line: "14 <6 bytes>"
         작업 폴더 / working directory: "C:\start"
     종료 코드 / exit code: 1
+요약 / summary: 기록 1개를 보임 / 1 record shown
 )--",
        0},
   });
@@ -2116,12 +2325,12 @@ TEST_F(DoctorTest, TheLastRunSkipsDamagedLines) {
 [정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     손상된 줄 2개를 건너뜀 (실행 기록이 아님) / 2 damaged lines skipped (no runs)
@@ -2131,6 +2340,7 @@ TEST_F(DoctorTest, TheLastRunSkipsDamagedLines) {
             명령줄 / command line: "14 <6 bytes>"
             작업 폴더 / working directory: "C:\start"
         종료 코드 / exit code: 1
+요약 / summary: 문제 없음 / no problems found
 )--",
        0},
   });
@@ -2151,19 +2361,21 @@ TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
 [정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록 / record: 2026-12-19 09:31:05.250
         링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,<1 byte>,"
         메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
         이유 / why: 그 경로에 런처 정보 파일이 없습니다 / no launcher info file at that path
+        찾아본 정보 파일 (이 시스템의 드라이브) / the info file looked for (on this system's drive): "C:\Games\None\info.ini"
         종료 코드 / exit code: 1
+요약 / summary: 문제 없음 / no problems found
 )--",
        0},
       {"whole links for a while (Log = 2)",
@@ -2176,16 +2388,17 @@ TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
 [정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 [정보 / INFO] 요청 기록 / request log: 링크 전체를 기록하는 중 (Log = 2), 되돌리려면 / whole links are being logged (Log = 2); to go back: reg add HKCU\Software\quillarch-url-handler /v Log /t REG_DWORD /d 1 /f
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 없음 / no problems found
 )--",
        0},
       {"a last run cut short",
@@ -2198,16 +2411,17 @@ TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
 [정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     손상된 줄 1개를 건너뜀 (실행 기록이 아님) / 1 damaged line skipped (no run)
     기록된 실행이 없습니다 / none in the request log
+요약 / summary: 문제 없음 / no problems found
 )--",
        0},
       {"no LOCALAPPDATA, the log turned off",
@@ -2221,16 +2435,17 @@ TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
 [정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
 [정상 / OK] 기본값 / default value: "URL:quillarch"
 [정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): <profile>\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "<profile>\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
+[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     요청 기록이 꺼져 있습니다 (HKEY_CURRENT_USER\Software\quillarch-url-handler 의 Log 값이 0) / the request log is turned off (HKEY_CURRENT_USER\Software\quillarch-url-handler, Log = 0)
     LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LOCALAPPDATA is not set, so the request log's place is not known
+요약 / summary: 문제 없음 / no problems found
 )--",
        0},
   });
@@ -2260,11 +2475,13 @@ std::string ZipReport(const std::string& program_lines, bool well) {
               : "") +
          R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
 [정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: <profile>\Desktop
+[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
 [정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
 마지막 실행 / last run:
     기록된 실행이 없습니다 / none in the request log
-)--";
+)--" +
+         (well ? "요약 / summary: 문제 없음 / no problems found\n"
+               : "요약 / summary: 문제 1개 / 1 problem found\n");
 }
 
 const std::string kThisRelease =
@@ -2299,7 +2516,7 @@ TEST_F(DoctorTest, TheProgramIsToldByItsImageNotByItsVersionText) {
            kThisRelease +
                "[정보 / INFO] 서명 / signature: 서명자 (신뢰 여부는 확인하지 "
                "않음) / signed by (its trust is not checked): "
-               "\"Quillarch \\\"test\\\" signer\\x1b\"\n",
+               "\"Quillarch <22>test<22> signer<1B>\"\n",
            true),
        0},
       {"this release's handler, signed, the system naming no signer",
@@ -2421,11 +2638,11 @@ TEST_F(DoctorTest, ReadsAProgramOnlyUpToItsBound) {
 
 // What every usage error prints, and --help.
 const std::string kUsage = R"--(사용법 / usage:
-    quillarch-doctor               설치 점검 / check the installation
-    quillarch-doctor "<link>"      링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
-    quillarch-doctor --log [N]     요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
-    quillarch-doctor --help | /?   이 도움말 / this help
-    quillarch-doctor --version     버전 / the version
+    quillarch-doctor                   설치 점검 / check the installation
+    quillarch-doctor "<link>"          링크 시험 실행 (아무것도 시작하지 않음) / dry-run a quillarch: link (nothing is started)
+    quillarch-doctor --log [N]         요청 기록의 마지막 N개 (기본 10개) / the last N records of the request log (10 if not given)
+    quillarch-doctor --help | -h | /?  이 도움말 / this help
+    quillarch-doctor --version         버전 / the version
 종료 코드 / exit codes:
     0  설치에 문제가 없음, 도우미가 시작됨, 기록을 보임 / the installation is well, a helper would start, the log was shown
     1  설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음 / problems found, no helper would start, there is no log
@@ -2436,6 +2653,7 @@ TEST_F(DoctorTest, OptionsAndUsageErrors) {
   RunCases({
       {"--help", Nothing, {"--help"}, kUsage, 0},
       {"/?", Nothing, {"/?"}, kUsage, 0},
+      {"-h", Nothing, {"-h"}, kUsage, 0},
       {"--version",
        Nothing,
        {"--version"},
@@ -2450,18 +2668,138 @@ TEST_F(DoctorTest, OptionsAndUsageErrors) {
        2},
       {"--help with an argument", Nothing, {"--help", "1"}, kUsage, 2},
       {"an unknown option", Nothing, {"--verbose"}, kUsage, 2},
-      {"--log 0", Nothing, {"--log", "0"}, kUsage, 2},
-      {"--log with a word", Nothing, {"--log", "ten"}, kUsage, 2},
-      {"--log with six digits", Nothing, {"--log", "100000"}, kUsage, 2},
+      {"--log 0",
+       Nothing,
+       {"--log", "0"},
+       "--log 에는 1부터 99999까지의 정수를 씁니다 / --log takes a whole "
+       "number from 1 to 99999: \"0\"\n" +
+           kUsage,
+       2},
+      {"--log with a word",
+       Nothing,
+       {"--log", "ten"},
+       "--log 에는 1부터 99999까지의 정수를 씁니다 / --log takes a whole "
+       "number from 1 to 99999: \"ten\"\n" +
+           kUsage,
+       2},
+      {"--log with six digits",
+       Nothing,
+       {"--log", "100000"},
+       "--log 에는 1부터 99999까지의 정수를 씁니다 / --log takes a whole "
+       "number from 1 to 99999: \"100000\"\n" +
+           kUsage,
+       2},
       {"--log with five digits",
        Nothing,
        {"--log", "99999"},
        R"--(quillarch-doctor: 요청 기록: 최근 99999개까지, 오래된 것부터 / request log: up to the last 99999 records, oldest first
-요청 기록 파일이 없습니다 / there is no request log: "<profile>\AppData\Local\quillarch-url-handler\\requests.log"
+요청 기록 파일이 없습니다 / there is no request log: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
+요약 / summary: 기록 0개를 보임 / 0 records shown
 )--",
        1},
       {"--log with two counts", Nothing, {"--log", "1", "2"}, kUsage, 2},
   });
+}
+
+// The line a bad count of --log prints, for the value shown in it.
+std::string BadCount(const std::string& shown) {
+  return "--log 에는 1부터 99999까지의 정수를 씁니다 / --log takes a whole "
+         "number from 1 to 99999: " +
+         shown + "\n" + kUsage;
+}
+
+// How a value is shown, through the count of --log: control bytes, 0x7F,
+// C1 controls and quotes as <XX>, backslashes as they are, and nothing that
+// reads as an escape or as the profile's mark unless it is one.
+TEST_F(DoctorTest, ValuesAreShownSoThatTheyCanBePasted) {
+  const auto in_932 = [] { Fake().code_page = FakeCodePage::k932; };
+  const auto profile_932 = [] {
+    Fake().code_page = FakeCodePage::k932;
+    // 表 is 0x95 0x5C: its second byte is a backslash.
+    Fake().user_profile_folder = "C:\\Users\\\x95\\";
+  };
+  struct Case {
+    const char* name;
+    void (*world)();
+    std::string value;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"the profile folder", Nothing, "C:\\Users\\demo\\Desktop",
+       "\"%USERPROFILE%\\Desktop\""},
+      {"a backslash at the end and before another", Nothing,
+       "\\\\server\\share\\", "\"\\\\server\\share\\\""},
+      {"a backslash before 0x1F", Nothing, "a\\\x1f", "\"a\\<1F>\""},
+      {"0x7F and 0x1B", Nothing, "\x7f\x1b[2J", "\"<7F><1B>[2J\""},
+      {"a quote and a line break", Nothing, "a\"\r\nb", "\"a<22><0D><0A>b\""},
+      {"U+009F, the last C1 control, beside U+00A0", Nothing, "\x9f\xa0",
+       "\"<C2><9F>\xc2\xa0\""},
+      {"U+0080, the first C1 control", Nothing, "\x80", "\"<C2><80>\""},
+      {"a literal escape", Nothing, "<22><1B>", "\"<3C>22><3C>1B>\""},
+      {"what is no escape: lower case, one digit, no closing", Nothing,
+       "<1b><2><7F", "\"<1b><2><7F\""},
+      {"a literal mark, in any letter case", Nothing,
+       "%USERPROFILE%\\a%userprofile%",
+       "\"<25>USERPROFILE%\\a<25>userprofile%\""},
+      {"a % escape of a link", Nothing, "%5C%USERPROFILE",
+       "\"%5C%USERPROFILE\""},
+      {"a double-byte character with a backslash second byte", in_932,
+       "C:\\\x95\\\\x", "\"C:\\表\\x\""},
+      {"a lead byte before a quote is no character", in_932, "\x95\"",
+       "\"\xef\xbf\xbd<22>\""},
+      {"a profile folder with a double-byte character", profile_932,
+       "C:\\Users\\\x95\\\\Desktop", "\"%USERPROFILE%\\Desktop\""},
+      {"a profile folder's character is never cut", profile_932,
+       "C:\\Users\\\x95\\", "\"%USERPROFILE%\""},
+  };
+  for (const Case& c : cases) {
+    ResetFake();
+    c.world();
+    const char* argv[] = {"C:\\Tools\\quillarch-doctor.exe", "--log",
+                          c.value.c_str()};
+    EXPECT_EQ(RunDoctor(3, argv), 2) << c.name;
+    EXPECT_EQ(Fake().output, BadCount(c.shown)) << c.name;
+  }
+}
+
+// The doctor waits for Enter only in a console of its own, which closes
+// with it; a console a shell shares, a pipe and no console do not wait.
+TEST_F(DoctorTest, WaitsForEnterOnlyInAConsoleOfItsOwn) {
+  const std::string version = "quillarch-doctor 1.1.0\n";
+  const std::string press =
+      "Enter 키를 누르면 창이 닫힙니다 / press Enter to close this window\n";
+  struct Case {
+    const char* name;
+    ConsoleFacts console;
+    bool waits;
+  };
+  const Case cases[] = {
+      {"a console of its own (double-click, Start menu)",
+       {true, true, 1},
+       true},
+      {"a console a shell shares", {true, true, 2}, false},
+      {"output into a pipe", {true, false, 1}, false},
+      {"input from a pipe", {false, true, 1}, false},
+      {"no console at all", {false, false, 0}, false},
+  };
+  for (const Case& c : cases) {
+    ResetFake();
+    Fake().console = c.console;
+    const char* argv[] = {"C:\\Tools\\quillarch-doctor.exe", "--version"};
+    EXPECT_EQ(RunDoctor(2, argv), 0) << c.name;
+    EXPECT_EQ(Fake().output, c.waits ? version + press : version) << c.name;
+    EXPECT_EQ(Fake().enter_waits, c.waits ? 1u : 0u) << c.name;
+  }
+  // Also after a report that found problems: its exit code stays.
+  ResetFake();
+  Unregistered();
+  Fake().console = {true, true, 1};
+  const char* argv[] = {"C:\\Tools\\quillarch-doctor.exe"};
+  EXPECT_EQ(RunDoctor(1, argv), 1);
+  EXPECT_EQ(Fake().enter_waits, 1u);
+  EXPECT_TRUE(Fake().output.ends_with(
+      "요약 / summary: 문제 2개 / 2 problems found\n" + press))
+      << Fake().output;
 }
 
 }  // namespace

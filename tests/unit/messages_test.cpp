@@ -291,6 +291,17 @@ TEST(Messages, DoctorTextsDecodeFromCp949ToTheirWording) {
        "시스템 드라이브를 몰라 공용 도우미의 경로가 없습니다"},
       {"kDoctorWhyStartFailed", kDoctorWhyStartFailed,
        "시스템이 프로그램을 시작하지 않습니다 (파일이 없거나 폴더입니다)"},
+      {"kDoctorSummary", kDoctorSummary, "요약"},
+      {"kDoctorNoProblems", kDoctorNoProblems, "문제 없음"},
+      {"kDoctorProblemCount", kDoctorProblemCount, "문제 %d개"},
+      {"kDoctorRecordsShown", kDoctorRecordsShown, "기록 %d개를 보임"},
+      {"kDoctorHelperStarts", kDoctorHelperStarts, "도우미가 시작됩니다"},
+      {"kDoctorPressEnter", kDoctorPressEnter,
+       "Enter 키를 누르면 창이 닫힙니다"},
+      {"kDoctorBadLogCount", kDoctorBadLogCount,
+       "--log 에는 1부터 99999까지의 정수를 씁니다"},
+      {"kDoctorLookedFor", kDoctorLookedFor,
+       "찾아본 정보 파일 (이 시스템의 드라이브)"},
   };
   for (const MessageCase& c : cases) {
     EXPECT_EQ(Cp949ToUtf8(c.bytes), c.wording) << c.name;
