@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/entry.h"
@@ -145,88 +147,183 @@ void HandlerRuns(const std::string& link) {
   RunProgram(2, argv);
 }
 
+// --- The installation check's report, by section ---------------------------
+
+// The report on a healthy installer copy, one section a row in the order the
+// doctor prints them. A case names only the sections where its report
+// differs; a new report line is added here once. A section that is empty
+// prints nothing when all is well.
+struct ReportSection {
+  std::string name;
+  std::string lines;
+};
+
+const std::vector<ReportSection>& HealthyCheck() {
+  static const std::vector<ReportSection> sections = {
+      {"title",
+       R"--(quillarch-doctor: 설치 점검 / installation check
+)--"},
+      {"scheme",
+       R"--([정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
+)--"},
+      {"default value",
+       R"--([정상 / OK] 기본값 / default value: "URL:quillarch"
+)--"},
+      {"URL Protocol",
+       R"--([정상 / OK] URL Protocol 값 / URL Protocol value: ""
+)--"},
+      {"open command",
+       R"--([정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+)--"},
+      {"program",
+       R"--([정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
+)--"},
+      {"installation",
+       R"--([정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
+)--"},
+      {"shell",
+       R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+)--"},
+      {"system drive",
+       R"--([정상 / OK] 시스템 드라이브 / system drive: C:
+)--"},
+      {"Desktop",
+       R"--([정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
+)--"},
+      {"common helper",
+       R"--([정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
+)--"},
+      {"request log", ""},
+      {"last run",
+       R"--(마지막 실행 / last run:
+    기록된 실행이 없습니다 / none in the request log
+)--"},
+      {"summary",
+       R"--(요약 / summary: 문제 없음 / no problems found
+)--"},
+  };
+  return sections;
+}
+
+enum class Edit { kReplace, kRemove, kAddAfter };
+
+struct SectionChange {
+  std::string section;
+  Edit edit;
+  std::string lines;
+};
+
+SectionChange Replaced(std::string section, std::string lines) {
+  return {std::move(section), Edit::kReplace, std::move(lines)};
+}
+
+SectionChange Removed(std::string section) {
+  return {std::move(section), Edit::kRemove, {}};
+}
+
+SectionChange AddedAfter(std::string section, std::string lines) {
+  return {std::move(section), Edit::kAddAfter, std::move(lines)};
+}
+
+// The healthy report with `changes` made in turn; a section name that the
+// report does not have fails the test rather than going unnoticed.
+std::string CheckReport(const std::vector<SectionChange>& changes) {
+  std::vector<ReportSection> report = HealthyCheck();
+  for (const SectionChange& change : changes) {
+    auto section = std::find_if(
+        report.begin(), report.end(),
+        [&](const ReportSection& s) { return s.name == change.section; });
+    if (section == report.end()) {
+      ADD_FAILURE() << "no report section named " << change.section;
+      continue;
+    }
+    switch (change.edit) {
+      case Edit::kReplace:
+        section->lines = change.lines;
+        break;
+      case Edit::kRemove:
+        section->lines.clear();
+        break;
+      case Edit::kAddAfter:
+        section->lines += change.lines;
+        break;
+    }
+  }
+  std::string text;
+  for (const ReportSection& section : report) text += section.lines;
+  return text;
+}
+
+// The same report on a healthy ZIP copy, and on a healthy installation for
+// all users, with `changes` made after theirs.
+std::string WithBase(std::vector<SectionChange> base,
+                     const std::vector<SectionChange>& changes) {
+  base.insert(base.end(), changes.begin(), changes.end());
+  return CheckReport(base);
+}
+
+std::string ZipCheckReport(const std::vector<SectionChange>& changes) {
+  return WithBase(
+      {Replaced(
+           "open command",
+           R"--([정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+)--"),
+       Replaced(
+           "installation",
+           R"--([정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
+)--"),
+       Replaced(
+           "shell",
+           R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+)--")},
+      changes);
+}
+
+std::string MachineCheckReport(const std::vector<SectionChange>& changes) {
+  return WithBase(
+      {Replaced(
+           "scheme",
+           R"--([정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 컴퓨터 전체 / the machine
+)--"),
+       Replaced(
+           "open command",
+           R"--([정상 / OK] 열기 명령 / open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+)--"),
+       Replaced(
+           "installation",
+           R"--([정상 / OK] 설치 방식 / installation: 설치 프로그램으로 모든 사용자에게 설치됨 / by the installer, for all users (its uninstall entry under HKEY_LOCAL_MACHINE names this folder): C:\Program Files\quillarch-url-handler
+)--"),
+       Replaced(
+           "shell",
+           R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+)--")},
+      changes);
+}
+
 // --- The installation check -------------------------------------------------
 
 TEST_F(DoctorTest, InstallationChecks) {
   RunCases({
-      {"a healthy installer copy",
-       InstallerCopy,
-       {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 없음 / no problems found
-)--",
-       0},
-      {"a healthy ZIP copy",
-       ZipCopy,
-       {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 없음 / no problems found
-)--",
-       0},
+      {"a healthy installer copy", InstallerCopy, {}, CheckReport({}), 0},
+      {"a healthy ZIP copy", ZipCopy, {}, ZipCheckReport({}), 0},
       {"a ZIP copy registered for the machine",
        [] {
          ZipCopy();
          Fake().scheme->per_user = false;
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 컴퓨터 전체 / the machine
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 없음 / no problems found
-)--",
+       ZipCheckReport({Replaced(
+           "scheme",
+           R"--([정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 컴퓨터 전체 / the machine
+)--")}),
        0},
       {"a copy of neither kind: no uninstall entry, no register.cmd",
        [] { Registered(kZipProgram); },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정보 / INFO] 설치 방식 / installation: 알 수 없음 / not known: no uninstall entry names this folder, and no register.cmd lies beside the program: C:\Tools\Quill & Arch
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 없음 / no problems found
-)--",
+       ZipCheckReport({Replaced(
+           "installation",
+           R"--([정보 / INFO] 설치 방식 / installation: 알 수 없음 / not known: no uninstall entry names this folder, and no register.cmd lies beside the program: C:\Tools\Quill & Arch
+)--")}),
        0},
       {"an installer copy whose scheme is gone",
        [] {
@@ -234,16 +331,18 @@ TEST_F(DoctorTest, InstallationChecks) {
          Unregistered();
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[문제 / PROBLEM] quillarch: 링크 등록 / quillarch: link registration: 등록되어 있지 않습니다 / not registered
+       CheckReport(
+           {Replaced(
+                "scheme",
+                R"--([문제 / PROBLEM] quillarch: 링크 등록 / quillarch: link registration: 등록되어 있지 않습니다 / not registered
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Removed("default value"), Removed("URL Protocol"),
+            Removed("open command"), Removed("program"),
+            Removed("installation"), Removed("shell"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"a ZIP copy whose scheme is gone",
        [] {
@@ -251,16 +350,18 @@ TEST_F(DoctorTest, InstallationChecks) {
          Unregistered();
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[문제 / PROBLEM] quillarch: 링크 등록 / quillarch: link registration: 등록되어 있지 않습니다 / not registered
+       CheckReport(
+           {Replaced(
+                "scheme",
+                R"--([문제 / PROBLEM] quillarch: 링크 등록 / quillarch: link registration: 등록되어 있지 않습니다 / not registered
     해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 register.cmd 를 실행하십시오 / run the installer, or register.cmd from the folder the handler lies in
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Removed("default value"), Removed("URL Protocol"),
+            Removed("open command"), Removed("program"),
+            Removed("installation"), Removed("shell"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"no scheme, yet the shell opens an old copy",
        [] {
@@ -268,18 +369,23 @@ TEST_F(DoctorTest, InstallationChecks) {
          Fake().scheme.reset();
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[문제 / PROBLEM] quillarch: 링크 등록 / quillarch: link registration: 등록되어 있지 않습니다 / not registered
+       CheckReport(
+           {Replaced(
+                "scheme",
+                R"--([문제 / PROBLEM] quillarch: 링크 등록 / quillarch: link registration: 등록되어 있지 않습니다 / not registered
     해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 register.cmd 를 실행하십시오 / run the installer, or register.cmd from the folder the handler lies in
-[문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 레지스트리에는 열기 명령이 없는데 셸이 찾습니다 / the registry holds no open command, yet the shell finds one: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
+)--"),
+            Removed("default value"), Removed("URL Protocol"),
+            Removed("open command"), Removed("program"),
+            Removed("installation"),
+            Replaced(
+                "shell",
+                R"--([문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 레지스트리에는 열기 명령이 없는데 셸이 찾습니다 / the registry holds no open command, yet the shell finds one: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
     해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 register.cmd 를 실행하십시오 / run the installer, or register.cmd from the folder the handler lies in
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 2개 / 2 problems found
-)--",
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 2개 / 2 problems found
+)--")}),
        1},
       {"an installer copy without the default value",
        [] {
@@ -287,22 +393,15 @@ TEST_F(DoctorTest, InstallationChecks) {
          Fake().scheme->default_value.reset();
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[문제 / PROBLEM] 기본값 / default value: 값이 없습니다 / missing
+       CheckReport(
+           {Replaced(
+                "default value",
+                R"--([문제 / PROBLEM] 기본값 / default value: 값이 없습니다 / missing
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"a ZIP copy without the default value",
        [] {
@@ -310,22 +409,15 @@ TEST_F(DoctorTest, InstallationChecks) {
          Fake().scheme->default_value.reset();
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[문제 / PROBLEM] 기본값 / default value: 값이 없습니다 / missing
+       ZipCheckReport(
+           {Replaced(
+                "default value",
+                R"--([문제 / PROBLEM] 기본값 / default value: 값이 없습니다 / missing
     해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd in this folder: C:\Tools\Quill & Arch
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"a ZIP copy with another default value",
        [] {
@@ -333,22 +425,15 @@ TEST_F(DoctorTest, InstallationChecks) {
          Fake().scheme->default_value = "URL:quillarch Protocol";
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[문제 / PROBLEM] 기본값 / default value: 값이 다릅니다 / not "URL:quillarch": "URL:quillarch Protocol"
+       ZipCheckReport(
+           {Replaced(
+                "default value",
+                R"--([문제 / PROBLEM] 기본값 / default value: 값이 다릅니다 / not "URL:quillarch": "URL:quillarch Protocol"
     해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd in this folder: C:\Tools\Quill & Arch
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"an installer copy without the URL Protocol value",
        [] {
@@ -356,22 +441,15 @@ TEST_F(DoctorTest, InstallationChecks) {
          Fake().scheme->url_protocol = false;
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[문제 / PROBLEM] URL Protocol 값 / URL Protocol value: 값이 없습니다 / missing
+       CheckReport(
+           {Replaced(
+                "URL Protocol",
+                R"--([문제 / PROBLEM] URL Protocol 값 / URL Protocol value: 값이 없습니다 / missing
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
-[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"an installer copy without an open command",
        [] {
@@ -380,19 +458,16 @@ TEST_F(DoctorTest, InstallationChecks) {
          Fake().shell_open_command.reset();
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[문제 / PROBLEM] 열기 명령 / open command: 값이 없습니다 / missing
+       CheckReport(
+           {Replaced(
+                "open command",
+                R"--([문제 / PROBLEM] 열기 명령 / open command: 값이 없습니다 / missing
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Removed("program"), Removed("installation"), Removed("shell"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"a ZIP copy whose program path is not quoted",
        [] {
@@ -400,20 +475,20 @@ TEST_F(DoctorTest, InstallationChecks) {
          SetOpenCommand(kZipProgram + " \"%1\"");
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: C:\Tools\Quill & Arch\quillarch-url-handler.exe "%1"
+       CheckReport(
+           {Replaced(
+                "open command",
+                R"--([문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: C:\Tools\Quill & Arch\quillarch-url-handler.exe "%1"
     해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 register.cmd 를 실행하십시오 / run the installer, or register.cmd from the folder the handler lies in
-[정상 / OK] 셸이 여는 명령 / the shell's open command: C:\Tools\Quill & Arch\quillarch-url-handler.exe "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Removed("program"), Removed("installation"),
+            Replaced(
+                "shell",
+                R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: C:\Tools\Quill & Arch\quillarch-url-handler.exe "%1"
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"a program path without its opening quote",
        [] {
@@ -421,20 +496,20 @@ TEST_F(DoctorTest, InstallationChecks) {
          SetOpenCommand("C:\\x.exe\" \"%1\"");
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: C:\x.exe" "%1"
+       CheckReport(
+           {Replaced(
+                "open command",
+                R"--([문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: C:\x.exe" "%1"
     해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 register.cmd 를 실행하십시오 / run the installer, or register.cmd from the folder the handler lies in
-[정상 / OK] 셸이 여는 명령 / the shell's open command: C:\x.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Removed("program"), Removed("installation"),
+            Replaced(
+                "shell",
+                R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: C:\x.exe" "%1"
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"an empty program path in quotes",
        [] {
@@ -442,20 +517,20 @@ TEST_F(DoctorTest, InstallationChecks) {
          SetOpenCommand("\"\" \"%1\"");
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: "" "%1"
+       CheckReport(
+           {Replaced(
+                "open command",
+                R"--([문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: "" "%1"
     해결 / fix: 설치 프로그램을 실행하거나, 처리기가 있는 폴더에서 register.cmd 를 실행하십시오 / run the installer, or register.cmd from the folder the handler lies in
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Removed("program"), Removed("installation"),
+            Replaced(
+                "shell",
+                R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "" "%1"
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"an installer copy whose %1 is not quoted",
        [] {
@@ -463,20 +538,20 @@ TEST_F(DoctorTest, InstallationChecks) {
          SetOpenCommand("\"" + kInstalledProgram + "\" %1");
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" %1
+       CheckReport(
+           {Replaced(
+                "open command",
+                R"--([문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" %1
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" %1
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Removed("program"), Removed("installation"),
+            Replaced(
+                "shell",
+                R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" %1
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"an installer copy with no blank before \"%1\"",
        [] {
@@ -484,20 +559,20 @@ TEST_F(DoctorTest, InstallationChecks) {
          SetOpenCommand("\"" + kInstalledProgram + "\"\"%1\"");
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe""%1"
+       CheckReport(
+           {Replaced(
+                "open command",
+                R"--([문제 / PROBLEM] 열기 명령 / open command: 프로그램 경로와 %1 이 각각 따옴표로 묶여 공백으로 나뉘어 있지 않습니다 / the program path and %1 are not each in quotes with a blank between them: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe""%1"
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe""%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Removed("program"), Removed("installation"),
+            Replaced(
+                "shell",
+                R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe""%1"
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"an installer copy whose program is gone",
        [] {
@@ -505,21 +580,16 @@ TEST_F(DoctorTest, InstallationChecks) {
          Fake().files.erase(kInstalledProgram);
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
+       CheckReport(
+           {Replaced(
+                "program",
+                R"--([문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Removed("installation"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"a moved ZIP copy",
        [] {
@@ -527,21 +597,16 @@ TEST_F(DoctorTest, InstallationChecks) {
          Fake().files.erase(kZipProgram);
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
+       ZipCheckReport(
+           {Replaced(
+                "program",
+                R"--([문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
     해결 / fix: 처리기가 지금 있는 폴더에서 register.cmd 를 실행하십시오 / run register.cmd from the folder the handler now lies in
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Removed("installation"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"a moved ZIP copy beside an installed one",
        [] {
@@ -551,21 +616,16 @@ TEST_F(DoctorTest, InstallationChecks) {
          AddFile(kInstalledProgram);
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
+       ZipCheckReport(
+           {Replaced(
+                "program",
+                R"--([문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
     해결 / fix: 처리기가 지금 있는 폴더에서 register.cmd 를 실행하십시오 / run register.cmd from the folder the handler now lies in
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Removed("installation"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"an uninstall entry in other letters, with \"/\" and a trailing one",
        [] {
@@ -575,21 +635,7 @@ TEST_F(DoctorTest, InstallationChecks) {
          Registered(kInstalledProgram);
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 없음 / no problems found
-)--",
+       CheckReport({}),
        0},
       {"a ZIP copy whose program is another one",
        [] {
@@ -597,21 +643,16 @@ TEST_F(DoctorTest, InstallationChecks) {
          Fake().program_identities[kZipProgram].internal_name = "notepad";
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[문제 / PROBLEM] 프로그램 / program: 이 링크 처리기가 아닙니다 / not this link handler
+       ZipCheckReport(
+           {Replaced(
+                "program",
+                R"--([문제 / PROBLEM] 프로그램 / program: 이 링크 처리기가 아닙니다 / not this link handler
     해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd in this folder: C:\Tools\Quill & Arch
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Removed("installation"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"an installer copy whose program has no version resource",
        [] {
@@ -619,21 +660,16 @@ TEST_F(DoctorTest, InstallationChecks) {
          Fake().program_identities.clear();
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[문제 / PROBLEM] 프로그램 / program: 이 링크 처리기가 아닙니다 / not this link handler
+       CheckReport(
+           {Replaced(
+                "program",
+                R"--([문제 / PROBLEM] 프로그램 / program: 이 링크 처리기가 아닙니다 / not this link handler
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Removed("installation"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"the shell runs another command",
        [] {
@@ -642,22 +678,15 @@ TEST_F(DoctorTest, InstallationChecks) {
              "\"C:\\Old\\quillarch-url-handler.exe\" \"%1\"";
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
-[문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 레지스트리의 열기 명령과 다릅니다 / not the registry's open command: "C:\Old\quillarch-url-handler.exe" "%1"
+       CheckReport(
+           {Replaced(
+                "shell",
+                R"--([문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 레지스트리의 열기 명령과 다릅니다 / not the registry's open command: "C:\Old\quillarch-url-handler.exe" "%1"
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"the shell reads no registration for the user alone, as Wine",
        [] {
@@ -665,22 +694,15 @@ TEST_F(DoctorTest, InstallationChecks) {
          Fake().shell_open_command.reset();
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
-[문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 셸이 찾지 못합니다: 현재 사용자에게만 된 등록을 읽지 않습니다 (Wine 처럼) / the shell finds none: it does not read a registration for the current user alone (as Wine does not)
+       ZipCheckReport(
+           {Replaced(
+                "shell",
+                R"--([문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 셸이 찾지 못합니다: 현재 사용자에게만 된 등록을 읽지 않습니다 (Wine 처럼) / the shell finds none: it does not read a registration for the current user alone (as Wine does not)
     해결 / fix: HKEY_CURRENT_USER\Software\Classes\quillarch 키를 HKEY_LOCAL_MACHINE\Software\Classes\quillarch 로 복사하십시오 (관리자 권한 필요) / copy the key HKEY_CURRENT_USER\Software\Classes\quillarch to HKEY_LOCAL_MACHINE\Software\Classes\quillarch (administrator rights needed)
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"the shell finds no registration for the machine",
        [] {
@@ -689,22 +711,19 @@ TEST_F(DoctorTest, InstallationChecks) {
          Fake().shell_open_command.reset();
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 컴퓨터 전체 / the machine
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
-[문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 셸이 찾지 못합니다 / the shell finds none
+       ZipCheckReport(
+           {Replaced(
+                "scheme",
+                R"--([정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 컴퓨터 전체 / the machine
+)--"),
+            Replaced(
+                "shell",
+                R"--([문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 셸이 찾지 못합니다 / the shell finds none
     해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd in this folder: C:\Tools\Quill & Arch
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"no system drive",
        [] {
@@ -712,23 +731,20 @@ TEST_F(DoctorTest, InstallationChecks) {
          Fake().windows_directory.reset();
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[문제 / PROBLEM] 시스템 드라이브 / system drive: 알 수 없습니다 / not known
+       CheckReport(
+           {Replaced(
+                "system drive",
+                R"--([문제 / PROBLEM] 시스템 드라이브 / system drive: 알 수 없습니다 / not known
     해결 / fix: 컴퓨터를 다시 시작하고, 그래도 Windows 폴더를 알 수 없으면 Windows 를 복구하십시오 / restart the computer; if the Windows folder is still not known, have Windows repaired
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[문제 / PROBLEM] 공용 도우미 / common helper: 알 수 없습니다 / not known
+)--"),
+            Replaced(
+                "common helper",
+                R"--([문제 / PROBLEM] 공용 도우미 / common helper: 알 수 없습니다 / not known
     해결 / fix: 컴퓨터를 다시 시작하고, 그래도 Windows 폴더를 알 수 없으면 Windows 를 복구하십시오 / restart the computer; if the Windows folder is still not known, have Windows repaired
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 2개 / 2 problems found
-)--",
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 2개 / 2 problems found
+)--")}),
        1},
       {"no Desktop value",
        [] {
@@ -736,22 +752,15 @@ TEST_F(DoctorTest, InstallationChecks) {
          Fake().desktop_value.reset();
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 레지스트리에 값이 없습니다 / no value in the registry
+       ZipCheckReport(
+           {Replaced(
+                "Desktop",
+                R"--([문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 레지스트리에 값이 없습니다 / no value in the registry
     해결 / fix: HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders 키의 Desktop 값을 바탕 화면 폴더의 전체 경로(예: C:\Users\<이름>\Desktop)로 설정하십시오. Windows 는 다음 로그인 때 이 값을 다시 씁니다 / set the value Desktop of the key HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders to the Desktop folder's full path (e.g. C:\Users\<name>\Desktop); Windows writes it again at the next sign-in
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"a Desktop value not given in full",
        [] {
@@ -759,22 +768,15 @@ TEST_F(DoctorTest, InstallationChecks) {
          Fake().desktop_value = "%USERPROFILE%\\Desktop";
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 전체 경로가 아닙니다 / not a full path (a drive, ":" and "\", or \\server\share): <25>USERPROFILE%\Desktop
+       ZipCheckReport(
+           {Replaced(
+                "Desktop",
+                R"--([문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 전체 경로가 아닙니다 / not a full path (a drive, ":" and "\", or \\server\share): <25>USERPROFILE%\Desktop
     해결 / fix: HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders 키의 Desktop 값을 바탕 화면 폴더의 전체 경로(예: C:\Users\<이름>\Desktop)로 설정하십시오. Windows 는 다음 로그인 때 이 값을 다시 씁니다 / set the value Desktop of the key HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders to the Desktop folder's full path (e.g. C:\Users\<name>\Desktop); Windows writes it again at the next sign-in
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"a Desktop folder that is not there",
        [] {
@@ -782,22 +784,15 @@ TEST_F(DoctorTest, InstallationChecks) {
          Fake().desktop_value = "C:\\Users\\demo\\Gone";
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 폴더가 없습니다 / the folder does not exist: %USERPROFILE%\Gone
+       ZipCheckReport(
+           {Replaced(
+                "Desktop",
+                R"--([문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 폴더가 없습니다 / the folder does not exist: %USERPROFILE%\Gone
     해결 / fix: HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders 키의 Desktop 값을 바탕 화면 폴더의 전체 경로(예: C:\Users\<이름>\Desktop)로 설정하십시오. Windows 는 다음 로그인 때 이 값을 다시 씁니다 / set the value Desktop of the key HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders to the Desktop folder's full path (e.g. C:\Users\<name>\Desktop); Windows writes it again at the next sign-in
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"a file in the Desktop folder's place",
        [] {
@@ -806,22 +801,15 @@ TEST_F(DoctorTest, InstallationChecks) {
          AddFile("C:\\Users\\demo\\Desk.lnk");
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 폴더가 없습니다 / the folder does not exist: %USERPROFILE%\Desk.lnk
+       ZipCheckReport(
+           {Replaced(
+                "Desktop",
+                R"--([문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 폴더가 없습니다 / the folder does not exist: %USERPROFILE%\Desk.lnk
     해결 / fix: HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders 키의 Desktop 값을 바탕 화면 폴더의 전체 경로(예: C:\Users\<이름>\Desktop)로 설정하십시오. Windows 는 다음 로그인 때 이 값을 다시 씁니다 / set the value Desktop of the key HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders to the Desktop folder's full path (e.g. C:\Users\<name>\Desktop); Windows writes it again at the next sign-in
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"the common helper missing",
        [] {
@@ -829,22 +817,15 @@ TEST_F(DoctorTest, InstallationChecks) {
          Fake().files.erase(kCommonHelper);
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[문제 / PROBLEM] 공용 도우미 / common helper: 파일이 없습니다 / the file is missing: C:\TORVA\COMMON\launchaid_v3019.exe
+       ZipCheckReport(
+           {Replaced(
+                "common helper",
+                R"--([문제 / PROBLEM] 공용 도우미 / common helper: 파일이 없습니다 / the file is missing: C:\TORVA\COMMON\launchaid_v3019.exe
     해결 / fix: Quillarch 런처를 다시 설치하십시오 / reinstall the Quillarch launcher
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"a folder in the common helper's place",
        [] {
@@ -853,22 +834,15 @@ TEST_F(DoctorTest, InstallationChecks) {
          AddFolder(kCommonHelper);
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[문제 / PROBLEM] 공용 도우미 / common helper: 파일이 없습니다 / the file is missing: C:\TORVA\COMMON\launchaid_v3019.exe
+       ZipCheckReport(
+           {Replaced(
+                "common helper",
+                R"--([문제 / PROBLEM] 공용 도우미 / common helper: 파일이 없습니다 / the file is missing: C:\TORVA\COMMON\launchaid_v3019.exe
     해결 / fix: Quillarch 런처를 다시 설치하십시오 / reinstall the Quillarch launcher
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
   });
 }
@@ -883,21 +857,7 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
       {"a healthy installer copy for all users",
        MachineInstallerCopy,
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 컴퓨터 전체 / the machine
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 모든 사용자에게 설치됨 / by the installer, for all users (its uninstall entry under HKEY_LOCAL_MACHINE names this folder): C:\Program Files\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 없음 / no problems found
-)--",
+       MachineCheckReport({}),
        0},
       {"an installer copy for all users whose program is gone",
        [] {
@@ -905,21 +865,16 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
          Fake().files.erase(kMachineProgram);
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 컴퓨터 전체 / the machine
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
+       MachineCheckReport(
+           {Replaced(
+                "program",
+                R"--([문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
     해결 / fix: 관리자 권한으로 설치 프로그램을 /AllUsers 로 다시 실행하십시오 / run the installer again with /AllUsers, as an administrator
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Removed("installation"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"an installer copy for all users whose scheme is gone",
        [] {
@@ -927,16 +882,18 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
          Unregistered();
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[문제 / PROBLEM] quillarch: 링크 등록 / quillarch: link registration: 등록되어 있지 않습니다 / not registered
+       CheckReport(
+           {Replaced(
+                "scheme",
+                R"--([문제 / PROBLEM] quillarch: 링크 등록 / quillarch: link registration: 등록되어 있지 않습니다 / not registered
     해결 / fix: 관리자 권한으로 설치 프로그램을 /AllUsers 로 다시 실행하십시오 / run the installer again with /AllUsers, as an administrator
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Removed("default value"), Removed("URL Protocol"),
+            Removed("open command"), Removed("program"),
+            Removed("installation"), Removed("shell"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"the user's installation beside all users': the user's scheme names it",
        [] {
@@ -945,21 +902,16 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
          Fake().files.erase(kInstalledProgram);
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
+       CheckReport(
+           {Replaced(
+                "program",
+                R"--([문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Removed("installation"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"the user's installation beside all users': the machine's scheme names "
        "all users'",
@@ -969,21 +921,16 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
          Fake().files.erase(kMachineProgram);
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 컴퓨터 전체 / the machine
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
+       MachineCheckReport(
+           {Replaced(
+                "program",
+                R"--([문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
     해결 / fix: 관리자 권한으로 설치 프로그램을 /AllUsers 로 다시 실행하십시오 / run the installer again with /AllUsers, as an administrator
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Program Files\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 1개 / 1 problem found
-)--",
+)--"),
+            Removed("installation"),
+            Replaced("summary",
+                     R"--(요약 / summary: 문제 1개 / 1 problem found
+)--")}),
        1},
       {"a machine's uninstall entry that names another folder than the ZIP "
        "copy's",
@@ -992,21 +939,7 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
          Fake().machine_registry_strings[kInstallLocation] = kMachineDir;
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 없음 / no problems found
-)--",
+       ZipCheckReport({}),
        0},
   });
 }
@@ -1021,21 +954,19 @@ TEST_F(DoctorTest, TheProfileFolderIsMasked) {
          AddFolder("C:\\Profiles\\alice\\Desktop");
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): C:\Users\demo\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 없음 / no problems found
-)--",
+       CheckReport(
+           {Replaced(
+                "open command",
+                R"--([정상 / OK] 열기 명령 / open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+)--"),
+            Replaced(
+                "installation",
+                R"--([정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): C:\Users\demo\AppData\Local\Programs\quillarch-url-handler
+)--"),
+            Replaced(
+                "shell",
+                R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+)--")}),
        0},
       {"the profile in other letters, with \"/\" and a trailing one",
        [] {
@@ -1043,21 +974,7 @@ TEST_F(DoctorTest, TheProfileFolderIsMasked) {
          Fake().user_profile_folder = "c:/USERS/Demo/";
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 없음 / no problems found
-)--",
+       CheckReport({}),
        0},
       {"no profile known: nothing is masked",
        [] {
@@ -1065,21 +982,23 @@ TEST_F(DoctorTest, TheProfileFolderIsMasked) {
          Fake().user_profile_folder.reset();
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): C:\Users\demo\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: C:\Users\demo\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 없음 / no problems found
-)--",
+       CheckReport(
+           {Replaced(
+                "open command",
+                R"--([정상 / OK] 열기 명령 / open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+)--"),
+            Replaced(
+                "installation",
+                R"--([정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): C:\Users\demo\AppData\Local\Programs\quillarch-url-handler
+)--"),
+            Replaced(
+                "shell",
+                R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+)--"),
+            Replaced(
+                "Desktop",
+                R"--([정상 / OK] 바탕 화면 폴더 / Desktop folder: C:\Users\demo\Desktop
+)--")}),
        0},
       {"every occurrence inside an IconFile value",
        [] {
@@ -2321,18 +2240,8 @@ TEST_F(DoctorTest, TheLastRunSkipsDamagedLines) {
          Fake().files[kLogFile] += std::string(300000, 'y') + "\n" + kCutStart;
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
+       CheckReport({Replaced("last run",
+                             R"--(마지막 실행 / last run:
     손상된 줄 2개를 건너뜀 (실행 기록이 아님) / 2 damaged lines skipped (no runs)
     기록 / record: 2026-12-19 09:30:05.250
         링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<6 bytes>,,"
@@ -2340,8 +2249,7 @@ TEST_F(DoctorTest, TheLastRunSkipsDamagedLines) {
             명령줄 / command line: "14 <6 bytes>"
             작업 폴더 / working directory: "C:\start"
         종료 코드 / exit code: 1
-요약 / summary: 문제 없음 / no problems found
-)--",
+)--")}),
        0},
   });
 }
@@ -2357,26 +2265,15 @@ TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
          HandlerRuns("quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,x,");
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
+       CheckReport({Replaced("last run",
+                             R"--(마지막 실행 / last run:
     기록 / record: 2026-12-19 09:31:05.250
         링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,<1 byte>,"
         메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
         이유 / why: 그 경로에 런처 정보 파일이 없습니다 / no launcher info file at that path
         찾아본 정보 파일 (이 시스템의 드라이브) / the info file looked for (on this system's drive): "C:\Games\None\info.ini"
         종료 코드 / exit code: 1
-요약 / summary: 문제 없음 / no problems found
-)--",
+)--")}),
        0},
       {"whole links for a while (Log = 2)",
        [] {
@@ -2384,22 +2281,10 @@ TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
          Fake().user_settings["Software\\quillarch-url-handler\\Log"] = 2;
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-[정보 / INFO] 요청 기록 / request log: 링크 전체를 기록하는 중 (Log = 2), 되돌리려면 / whole links are being logged (Log = 2); to go back: reg add HKCU\Software\quillarch-url-handler /v Log /t REG_DWORD /d 1 /f
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 없음 / no problems found
-)--",
+       CheckReport({Replaced(
+           "request log",
+           R"--([정보 / INFO] 요청 기록 / request log: 링크 전체를 기록하는 중 (Log = 2), 되돌리려면 / whole links are being logged (Log = 2); to go back: reg add HKCU\Software\quillarch-url-handler /v Log /t REG_DWORD /d 1 /f
+)--")}),
        0},
       {"a last run cut short",
        [] {
@@ -2407,22 +2292,11 @@ TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
          AddFile(kLogFile, kCutRecord);
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
+       CheckReport({Replaced("last run",
+                             R"--(마지막 실행 / last run:
     손상된 줄 1개를 건너뜀 (실행 기록이 아님) / 1 damaged line skipped (no run)
     기록된 실행이 없습니다 / none in the request log
-요약 / summary: 문제 없음 / no problems found
-)--",
+)--")}),
        0},
       {"no LOCALAPPDATA, the log turned off",
        [] {
@@ -2431,22 +2305,11 @@ TEST_F(DoctorTest, TheCheckEndsWithTheLastRun) {
          Fake().user_settings["Software\\quillarch-url-handler\\Log"] = 0;
        },
        {},
-       R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's handler: quillarch-url-handler 1.1.0.0
-[정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): %USERPROFILE%\AppData\Local\Programs\quillarch-url-handler
-[정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
+       CheckReport({Replaced("last run",
+                             R"--(마지막 실행 / last run:
     요청 기록이 꺼져 있습니다 (HKEY_CURRENT_USER\Software\quillarch-url-handler 의 Log 값이 0) / the request log is turned off (HKEY_CURRENT_USER\Software\quillarch-url-handler, Log = 0)
     LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LOCALAPPDATA is not set, so the request log's place is not known
-요약 / summary: 문제 없음 / no problems found
-)--",
+)--")}),
        0},
   });
 }
