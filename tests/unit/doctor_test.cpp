@@ -225,6 +225,10 @@ SectionChange AddedAfter(std::string section, std::string lines) {
   return {std::move(section), Edit::kAddAfter, std::move(lines)};
 }
 
+// The summary of a report with one problem, the commonest change.
+const SectionChange kOneProblem =
+    Replaced("summary", "요약 / summary: 문제 1개 / 1 problem found\n");
+
 // The healthy report with `changes` made in turn; a section name that the
 // report does not have fails the test rather than going unnoticed.
 std::string CheckReport(const std::vector<SectionChange>& changes) {
@@ -339,10 +343,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 )--"),
             Removed("default value"), Removed("URL Protocol"),
             Removed("open command"), Removed("program"),
-            Removed("installation"), Removed("shell"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            Removed("installation"), Removed("shell"), kOneProblem}),
        1},
       {"a ZIP copy whose scheme is gone",
        [] {
@@ -358,10 +359,7 @@ TEST_F(DoctorTest, InstallationChecks) {
 )--"),
             Removed("default value"), Removed("URL Protocol"),
             Removed("open command"), Removed("program"),
-            Removed("installation"), Removed("shell"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            Removed("installation"), Removed("shell"), kOneProblem}),
        1},
       {"no scheme, yet the shell opens an old copy",
        [] {
@@ -399,9 +397,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] 기본값 / default value: 값이 없습니다 / missing
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"a ZIP copy without the default value",
        [] {
@@ -415,9 +411,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] 기본값 / default value: 값이 없습니다 / missing
     해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd in this folder: C:\Tools\Quill & Arch
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"a ZIP copy with another default value",
        [] {
@@ -431,9 +425,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] 기본값 / default value: 값이 다릅니다 / not "URL:quillarch": "URL:quillarch Protocol"
     해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd in this folder: C:\Tools\Quill & Arch
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"an installer copy without the URL Protocol value",
        [] {
@@ -447,9 +439,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] URL Protocol 값 / URL Protocol value: 값이 없습니다 / missing
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"an installer copy without an open command",
        [] {
@@ -465,9 +455,7 @@ TEST_F(DoctorTest, InstallationChecks) {
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
 )--"),
             Removed("program"), Removed("installation"), Removed("shell"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"a ZIP copy whose program path is not quoted",
        [] {
@@ -486,9 +474,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 "shell",
                 R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: C:\Tools\Quill & Arch\quillarch-url-handler.exe "%1"
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"a program path without its opening quote",
        [] {
@@ -507,9 +493,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 "shell",
                 R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: C:\x.exe" "%1"
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"an empty program path in quotes",
        [] {
@@ -528,9 +512,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 "shell",
                 R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "" "%1"
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"an installer copy whose %1 is not quoted",
        [] {
@@ -549,9 +531,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 "shell",
                 R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" %1
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"an installer copy with no blank before \"%1\"",
        [] {
@@ -570,9 +550,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 "shell",
                 R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "%USERPROFILE%\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe""%1"
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"an installer copy whose program is gone",
        [] {
@@ -586,10 +564,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
 )--"),
-            Removed("installation"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            Removed("installation"), kOneProblem}),
        1},
       {"a moved ZIP copy",
        [] {
@@ -603,10 +578,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
     해결 / fix: 처리기가 지금 있는 폴더에서 register.cmd 를 실행하십시오 / run register.cmd from the folder the handler now lies in
 )--"),
-            Removed("installation"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            Removed("installation"), kOneProblem}),
        1},
       {"a moved ZIP copy beside an installed one",
        [] {
@@ -622,10 +594,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
     해결 / fix: 처리기가 지금 있는 폴더에서 register.cmd 를 실행하십시오 / run register.cmd from the folder the handler now lies in
 )--"),
-            Removed("installation"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            Removed("installation"), kOneProblem}),
        1},
       {"an uninstall entry in other letters, with \"/\" and a trailing one",
        [] {
@@ -649,10 +618,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] 프로그램 / program: 이 링크 처리기가 아닙니다 / not this link handler
     해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd in this folder: C:\Tools\Quill & Arch
 )--"),
-            Removed("installation"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            Removed("installation"), kOneProblem}),
        1},
       {"an installer copy whose program has no version resource",
        [] {
@@ -666,10 +632,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] 프로그램 / program: 이 링크 처리기가 아닙니다 / not this link handler
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
 )--"),
-            Removed("installation"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            Removed("installation"), kOneProblem}),
        1},
       {"the shell runs another command",
        [] {
@@ -684,9 +647,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 레지스트리의 열기 명령과 다릅니다 / not the registry's open command: "C:\Old\quillarch-url-handler.exe" "%1"
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"the shell reads no registration for the user alone, as Wine",
        [] {
@@ -700,9 +661,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 셸이 찾지 못합니다: 현재 사용자에게만 된 등록을 읽지 않습니다 (Wine 처럼) / the shell finds none: it does not read a registration for the current user alone (as Wine does not)
     해결 / fix: HKEY_CURRENT_USER\Software\Classes\quillarch 키를 HKEY_LOCAL_MACHINE\Software\Classes\quillarch 로 복사하십시오 (관리자 권한 필요) / copy the key HKEY_CURRENT_USER\Software\Classes\quillarch to HKEY_LOCAL_MACHINE\Software\Classes\quillarch (administrator rights needed)
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"the shell finds no registration for the machine",
        [] {
@@ -721,9 +680,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] 셸이 여는 명령 / the shell's open command: 셸이 찾지 못합니다 / the shell finds none
     해결 / fix: 이 폴더에서 register.cmd 를 실행하십시오 / run register.cmd in this folder: C:\Tools\Quill & Arch
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"no system drive",
        [] {
@@ -758,9 +715,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 레지스트리에 값이 없습니다 / no value in the registry
     해결 / fix: HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders 키의 Desktop 값을 바탕 화면 폴더의 전체 경로(예: C:\Users\<이름>\Desktop)로 설정하십시오. Windows 는 다음 로그인 때 이 값을 다시 씁니다 / set the value Desktop of the key HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders to the Desktop folder's full path (e.g. C:\Users\<name>\Desktop); Windows writes it again at the next sign-in
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"a Desktop value not given in full",
        [] {
@@ -774,9 +729,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 전체 경로가 아닙니다 / not a full path (a drive, ":" and "\", or \\server\share): <25>USERPROFILE%\Desktop
     해결 / fix: HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders 키의 Desktop 값을 바탕 화면 폴더의 전체 경로(예: C:\Users\<이름>\Desktop)로 설정하십시오. Windows 는 다음 로그인 때 이 값을 다시 씁니다 / set the value Desktop of the key HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders to the Desktop folder's full path (e.g. C:\Users\<name>\Desktop); Windows writes it again at the next sign-in
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"a Desktop folder that is not there",
        [] {
@@ -790,9 +743,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 폴더가 없습니다 / the folder does not exist: %USERPROFILE%\Gone
     해결 / fix: HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders 키의 Desktop 값을 바탕 화면 폴더의 전체 경로(예: C:\Users\<이름>\Desktop)로 설정하십시오. Windows 는 다음 로그인 때 이 값을 다시 씁니다 / set the value Desktop of the key HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders to the Desktop folder's full path (e.g. C:\Users\<name>\Desktop); Windows writes it again at the next sign-in
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"a file in the Desktop folder's place",
        [] {
@@ -807,9 +758,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] 바탕 화면 폴더 / Desktop folder: 폴더가 없습니다 / the folder does not exist: %USERPROFILE%\Desk.lnk
     해결 / fix: HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders 키의 Desktop 값을 바탕 화면 폴더의 전체 경로(예: C:\Users\<이름>\Desktop)로 설정하십시오. Windows 는 다음 로그인 때 이 값을 다시 씁니다 / set the value Desktop of the key HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders to the Desktop folder's full path (e.g. C:\Users\<name>\Desktop); Windows writes it again at the next sign-in
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"the common helper missing",
        [] {
@@ -823,9 +772,7 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] 공용 도우미 / common helper: 파일이 없습니다 / the file is missing: C:\TORVA\COMMON\launchaid_v3019.exe
     해결 / fix: Quillarch 런처를 다시 설치하십시오 / reinstall the Quillarch launcher
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
       {"a folder in the common helper's place",
        [] {
@@ -840,15 +787,11 @@ TEST_F(DoctorTest, InstallationChecks) {
                 R"--([문제 / PROBLEM] 공용 도우미 / common helper: 파일이 없습니다 / the file is missing: C:\TORVA\COMMON\launchaid_v3019.exe
     해결 / fix: Quillarch 런처를 다시 설치하십시오 / reinstall the Quillarch launcher
 )--"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            kOneProblem}),
        1},
   });
 }
 
-// The user's profile folder is shown as <profile> in every value that holds
-// it, in any letter case; nothing else is hidden.
 // Installations for all users: known by the machine's uninstall entry,
 // fixed by the installer run again for all users; beside the user's own,
 // the one that the registration in use names is the one reported.
@@ -871,10 +814,7 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
                 R"--([문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
     해결 / fix: 관리자 권한으로 설치 프로그램을 /AllUsers 로 다시 실행하십시오 / run the installer again with /AllUsers, as an administrator
 )--"),
-            Removed("installation"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            Removed("installation"), kOneProblem}),
        1},
       {"an installer copy for all users whose scheme is gone",
        [] {
@@ -890,10 +830,7 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
 )--"),
             Removed("default value"), Removed("URL Protocol"),
             Removed("open command"), Removed("program"),
-            Removed("installation"), Removed("shell"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            Removed("installation"), Removed("shell"), kOneProblem}),
        1},
       {"the user's installation beside all users': the user's scheme names it",
        [] {
@@ -908,10 +845,7 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
                 R"--([문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
     해결 / fix: 설치 프로그램을 다시 실행하십시오 / run the installer again
 )--"),
-            Removed("installation"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            Removed("installation"), kOneProblem}),
        1},
       {"the user's installation beside all users': the machine's scheme names "
        "all users'",
@@ -927,10 +861,7 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
                 R"--([문제 / PROBLEM] 프로그램 / program: 파일이 없습니다 / the file is missing
     해결 / fix: 관리자 권한으로 설치 프로그램을 /AllUsers 로 다시 실행하십시오 / run the installer again with /AllUsers, as an administrator
 )--"),
-            Removed("installation"),
-            Replaced("summary",
-                     R"--(요약 / summary: 문제 1개 / 1 problem found
-)--")}),
+            Removed("installation"), kOneProblem}),
        1},
       {"a machine's uninstall entry that names another folder than the ZIP "
        "copy's",
@@ -944,6 +875,8 @@ TEST_F(DoctorTest, InstallationsForAllUsers) {
   });
 }
 
+// The user's profile folder is shown as <profile> in every value that holds
+// it, in any letter case; nothing else is hidden.
 TEST_F(DoctorTest, TheProfileFolderIsMasked) {
   RunCases({
       {"a Desktop in C:\\Profiles\\alice, the profile",
@@ -2323,33 +2256,14 @@ void ZipCopyHolding(const std::string& image) {
   Fake().files[kZipProgram] = image;
 }
 
-// The report on a ZIP copy, with these lines for the program and, when the
-// program is no problem, the installation's line after them.
+// The report on a ZIP copy with these lines for the program; a program that
+// is a problem leaves out the installation's line and is the one problem.
 std::string ZipReport(const std::string& program_lines, bool well) {
-  return std::string(R"--(quillarch-doctor: 설치 점검 / installation check
-[정상 / OK] quillarch: 링크 등록 / quillarch: link registration: 현재 사용자 / the current user
-[정상 / OK] 기본값 / default value: "URL:quillarch"
-[정상 / OK] URL Protocol 값 / URL Protocol value: ""
-[정상 / OK] 열기 명령 / open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-)--") + program_lines +
-         (well
-              ? R"--([정상 / OK] 설치 방식 / installation: ZIP 패키지에서 풀어 놓은 복사본 / a copy unpacked from the ZIP package (register.cmd beside the program): C:\Tools\Quill & Arch
-)--"
-              : "") +
-         R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Tools\Quill & Arch\quillarch-url-handler.exe" "%1"
-[정상 / OK] 시스템 드라이브 / system drive: C:
-[정상 / OK] 바탕 화면 폴더 / Desktop folder: %USERPROFILE%\Desktop
-[정상 / OK] 공용 도우미 / common helper: C:\TORVA\COMMON\launchaid_v3019.exe
-마지막 실행 / last run:
-    기록된 실행이 없습니다 / none in the request log
-)--" +
-         (well ? "요약 / summary: 문제 없음 / no problems found\n"
-               : "요약 / summary: 문제 1개 / 1 problem found\n");
+  if (well) return ZipCheckReport({Replaced("program", program_lines)});
+  return ZipCheckReport({Replaced("program", program_lines),
+                         Removed("installation"), kOneProblem});
 }
 
-const std::string kThisRelease =
-    "[정상 / OK] 프로그램 / program: 이 릴리스의 처리기 / this release's "
-    "handler: quillarch-url-handler 1.1.0.0\n";
 const std::string kNotThisRelease =
     "[문제 / PROBLEM] 프로그램 / program: 버전 정보는 이 릴리스의 것이지만 "
     "파일은 "
@@ -2375,22 +2289,20 @@ TEST_F(DoctorTest, TheProgramIsToldByItsImageNotByItsVersionText) {
          Fake().program_signers[kZipProgram] = "Quillarch \"test\" signer\x1b";
        },
        {},
-       ZipReport(
-           kThisRelease +
-               "[정보 / INFO] 서명 / signature: 서명자 (신뢰 여부는 확인하지 "
-               "않음) / signed by (its trust is not checked): "
-               "\"Quillarch <22>test<22> signer<1B>\"\n",
-           true),
+       ZipCheckReport({AddedAfter(
+           "program",
+           "[정보 / INFO] 서명 / signature: 서명자 (신뢰 여부는 확인하지 "
+           "않음) / signed by (its trust is not checked): "
+           "\"Quillarch <22>test<22> signer<1B>\"\n")}),
        0},
       {"this release's handler, signed, the system naming no signer",
        [] { ZipCopyHolding(SignedProgram(SmallProgram())); },
        {},
-       ZipReport(
-           kThisRelease +
-               "[정보 / INFO] 서명 / signature: 서명되어 있지만 시스템이 "
-               "서명자를 알려 주지 않습니다 / signed, but the system does "
-               "not name the signer\n",
-           true),
+       ZipCheckReport({AddedAfter(
+           "program",
+           "[정보 / INFO] 서명 / signature: 서명되어 있지만 시스템이 "
+           "서명자를 알려 주지 않습니다 / signed, but the system does "
+           "not name the signer\n")}),
        0},
       {"one byte of the handler changed",
        [] { ZipCopyHolding(ChangedProgram()); },
