@@ -304,6 +304,46 @@ std::string MachineCheckReport(const std::vector<SectionChange>& changes) {
       changes);
 }
 
+// --- The dry run's head --------------------------------------------------
+
+// The title, the link as shown and the request's fields, which every dry run
+// prints first.
+std::string DryRunHeadWith(const std::string& shown_link,
+                           const std::vector<std::string>& field_lines) {
+  std::string text =
+      "quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of "
+      "a link (nothing is started)\n"
+      "링크 / link: \"" +
+      shown_link + "\"\n요청 필드 / request fields:\n";
+  for (const std::string& line : field_lines) text += "    " + line + "\n";
+  return text;
+}
+
+// A request made from kHead (the launcher in C:\Games\Launcher, version 205)
+// with these fields.
+std::string DryRunHead(const std::string& shown_link,
+                       const std::string& command, const std::string& argument,
+                       const std::string& link_spec_1 = "",
+                       const std::string& link_spec_2 = "") {
+  return DryRunHeadWith(
+      shown_link,
+      {R"--(launcher_dir = "\Games\Launcher")--",
+       R"--(required_version = "205")--", R"--(info_file = "info.ini")--",
+       R"--(reserved = "")--", "command = \"" + command + "\"",
+       "argument = \"" + argument + "\"",
+       "link_spec_1 = \"" + link_spec_1 + "\"",
+       "link_spec_2 = \"" + link_spec_2 + "\""});
+}
+
+// A link refused before it is read: every field empty.
+std::string RefusedDryRunHead(const std::string& shown_link) {
+  return DryRunHeadWith(
+      shown_link, {R"--(launcher_dir = "")--", R"--(required_version = "")--",
+                   R"--(info_file = "")--", R"--(reserved = "")--",
+                   R"--(command = "")--", R"--(argument = "")--",
+                   R"--(link_spec_1 = "")--", R"--(link_spec_2 = "")--"});
+}
+
 // --- The installation check -------------------------------------------------
 
 TEST_F(DoctorTest, InstallationChecks) {
@@ -942,18 +982,12 @@ TEST_F(DoctorTest, TheProfileFolderIsMasked) {
        },
        {kHead + "replacelink,alpha%20bravo%20icon7%20delta%20Example.url%20"
                 "Example.url,,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,replacelink,alpha%20bravo%20icon7%20delta%20Example.url%20Example.url,,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "replacelink"
-    argument = "alpha bravo icon7 delta Example.url Example.url"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHead("quillarch:/"
+                  "?%5CGames%5CLauncher,205,info.ini,,replacelink,alpha%"
+                  "20bravo%20icon7%20delta%20Example.url%20Example.url,,",
+                  "replacelink",
+                  "alpha bravo icon7 delta Example.url Example.url") +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -974,18 +1008,9 @@ TEST_F(DoctorTest, TheProfileFolderIsMasked) {
          Fake().code_page = FakeCodePage::k949;
        },
        {kHead + "startgame,x,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "startgame"
-    argument = "x"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHead("quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,",
+                  "startgame", "x") +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "갅:\Users\demo\x.exe"
@@ -1007,18 +1032,12 @@ std::vector<DoctorCase> DryRuns() {
       {"the demo's startgame: the shortcut created, then the game",
        LauncherWorld,
        {kDemoLink},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,level%207,alpha%20bravo%20charlie%20delta%20Example.url,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "startgame"
-    argument = "level 7"
-    link_spec_1 = "alpha bravo charlie delta Example.url"
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHead("quillarch:/"
+                  "?%5CGames%5CLauncher,205,info.ini,,startgame,level%207,"
+                  "alpha%20bravo%20charlie%20delta%20Example.url,",
+                  "startgame", "level 7",
+                  "alpha bravo charlie delta Example.url") +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1042,18 +1061,12 @@ std::vector<DoctorCase> DryRuns() {
          AddFile(OnDesktop("Example.url"), "[InternetShortcut]\r\n");
        },
        {kDemoLink},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,level%207,alpha%20bravo%20charlie%20delta%20Example.url,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "startgame"
-    argument = "level 7"
-    link_spec_1 = "alpha bravo charlie delta Example.url"
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHead("quillarch:/"
+                  "?%5CGames%5CLauncher,205,info.ini,,startgame,level%207,"
+                  "alpha%20bravo%20charlie%20delta%20Example.url,",
+                  "startgame", "level 7",
+                  "alpha bravo charlie delta Example.url") +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1072,18 +1085,10 @@ std::vector<DoctorCase> DryRuns() {
       {"uninstgame",
        LauncherWorld,
        {kHead + "uninstgame,game%201,,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,game%201,,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "uninstgame"
-    argument = "game 1"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHead("quillarch:/"
+                  "?%5CGames%5CLauncher,205,info.ini,,uninstgame,game%201,,",
+                  "uninstgame", "game 1") +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1096,18 +1101,10 @@ std::vector<DoctorCase> DryRuns() {
       {"deletelink of a shortcut that is not there",
        LauncherWorld,
        {kHead + "deletelink,Old.url,,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,deletelink,Old.url,,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "deletelink"
-    argument = "Old.url"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHead(
+           "quillarch:/?%5CGames%5CLauncher,205,info.ini,,deletelink,Old.url,,",
+           "deletelink", "Old.url") +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1124,18 +1121,10 @@ std::vector<DoctorCase> DryRuns() {
          AddFile(OnDesktop("Old.url"), "[InternetShortcut]\r\n");
        },
        {kHead + "deletelink,Old.url,,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,deletelink,Old.url,,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "deletelink"
-    argument = "Old.url"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHead(
+           "quillarch:/?%5CGames%5CLauncher,205,info.ini,,deletelink,Old.url,,",
+           "deletelink", "Old.url") +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1154,18 +1143,9 @@ std::vector<DoctorCase> DryRuns() {
          Fake().windows_directory.reset();
        },
        {kHead + "startgame,x,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "startgame"
-    argument = "x"
-    link_spec_1 = ""
-    link_spec_2 = ""
-메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
+       DryRunHead("quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,",
+                  "startgame", "x") +
+           R"--(메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
 이유 / why: 시스템 드라이브를 알 수 없습니다 / the system drive is not known
 요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
@@ -1173,18 +1153,9 @@ std::vector<DoctorCase> DryRuns() {
       {"an unknown command word",
        LauncherWorld,
        {kHead + "dance,x,,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,dance,x,,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "dance"
-    argument = "x"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHead("quillarch:/?%5CGames%5CLauncher,205,info.ini,,dance,x,,",
+                  "dance", "x") +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1196,18 +1167,14 @@ std::vector<DoctorCase> DryRuns() {
        LauncherWorld,
        {kHead + "startgame,level%207,a%3Bb%3Bc%3Bd%3B..%5C..%5CStartup%5Cevil"
                 ".lnk%20bravo%20charlie%20delta%20Example.url,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,level%207,a%3Bb%3Bc%3Bd%3B..%5C..%5CStartup%5Cevil.lnk%20bravo%20charlie%20delta%20Example.url,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "startgame"
-    argument = "level 7"
-    link_spec_1 = "a;b;c;d;..\..\Startup\evil.lnk bravo charlie delta Example.url"
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHead(
+           "quillarch:/"
+           "?%5CGames%5CLauncher,205,info.ini,,startgame,level%207,a%3Bb%3Bc%"
+           "3Bd%3B..%5C..%5CStartup%5Cevil.lnk%20bravo%20charlie%20delta%"
+           "20Example.url,",
+           "startgame", "level 7",
+           R"--(a;b;c;d;..\..\Startup\evil.lnk bravo charlie delta Example.url)--") +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1226,18 +1193,11 @@ std::vector<DoctorCase> DryRuns() {
       {"a link name that is no .url",
        LauncherWorld,
        {kHead + "createlink,alpha%20bravo%20charlie%20delta%20Thesis.docx,,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,createlink,alpha%20bravo%20charlie%20delta%20Thesis.docx,,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "createlink"
-    argument = "alpha bravo charlie delta Thesis.docx"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHead("quillarch:/"
+                  "?%5CGames%5CLauncher,205,info.ini,,createlink,alpha%20bravo%"
+                  "20charlie%20delta%20Thesis.docx,,",
+                  "createlink", "alpha bravo charlie delta Thesis.docx") +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1251,18 +1211,10 @@ std::vector<DoctorCase> DryRuns() {
       {"a tab in the argument",
        LauncherWorld,
        {kHead + "startgame,level%097,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,level%097,"
-요청 필드 / request fields:
-    launcher_dir = ""
-    required_version = ""
-    info_file = ""
-    reserved = ""
-    command = ""
-    argument = ""
-    link_spec_1 = ""
-    link_spec_2 = ""
-메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
+       RefusedDryRunHead(
+           "quillarch:/"
+           "?%5CGames%5CLauncher,205,info.ini,,startgame,level%097,") +
+           R"--(메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
 이유 / why: 디코딩한 바이트 가운데 링크에 올 수 없는 것(제어 문자, 0x7F, 따옴표)이 있습니다 / a decoded byte that no link carries (a control byte, 0x7F or a quote)
 요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
@@ -1270,18 +1222,9 @@ std::vector<DoctorCase> DryRuns() {
       {"a cut % escape",
        LauncherWorld,
        {kHead + "startgame,x%4"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x%4"
-요청 필드 / request fields:
-    launcher_dir = ""
-    required_version = ""
-    info_file = ""
-    reserved = ""
-    command = ""
-    argument = ""
-    link_spec_1 = ""
-    link_spec_2 = ""
-메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
+       RefusedDryRunHead(
+           "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x%4") +
+           R"--(메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
 이유 / why: 잘린 % 이스케이프가 있습니다 (% 뒤에 두 바이트가 없음) / a cut % escape: fewer than two bytes after a %
 요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
@@ -1289,18 +1232,9 @@ std::vector<DoctorCase> DryRuns() {
       {"another prefix",
        LauncherWorld,
        {"Quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "Quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,"
-요청 필드 / request fields:
-    launcher_dir = ""
-    required_version = ""
-    info_file = ""
-    reserved = ""
-    command = ""
-    argument = ""
-    link_spec_1 = ""
-    link_spec_2 = ""
-메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
+       RefusedDryRunHead(
+           "Quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,") +
+           R"--(메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
 이유 / why: 요청이 quillarch:/? 로 (이 대소문자 그대로) 시작하지 않습니다 / the request does not begin with quillarch:/? (in this letter case)
 요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
@@ -1308,18 +1242,14 @@ std::vector<DoctorCase> DryRuns() {
       {"a field too long for its width",
        LauncherWorld,
        {"quillarch:/?" + std::string(260, 'a') + ",205,info.ini,,startgame,x,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa,205,info.ini,,startgame,x,"
-요청 필드 / request fields:
-    launcher_dir = ""
-    required_version = ""
-    info_file = ""
-    reserved = ""
-    command = ""
-    argument = ""
-    link_spec_1 = ""
-    link_spec_2 = ""
-메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
+       RefusedDryRunHead(
+           "quillarch:/"
+           "?aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+           "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+           "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+           "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa,205,"
+           "info.ini,,startgame,x,") +
+           R"--(메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
 이유 / why: 필드가 자리보다 깁니다 / a field is longer than its width: "launcher_dir"
 요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
@@ -1327,18 +1257,9 @@ std::vector<DoctorCase> DryRuns() {
       {"fewer than six fields",
        LauncherWorld,
        {kHead + "startgame"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "startgame"
-    argument = ""
-    link_spec_1 = ""
-    link_spec_2 = ""
-이유 / why: 필드가 여섯 개보다 적어 아무 표시 없이 끝납니다 (처음 빠진 필드) / fewer than six fields: the handler ends without a word (the first one missing): "argument"
+       DryRunHead("quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame",
+                  "startgame", "") +
+           R"--(이유 / why: 필드가 여섯 개보다 적어 아무 표시 없이 끝납니다 (처음 빠진 필드) / fewer than six fields: the handler ends without a word (the first one missing): "argument"
 요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
@@ -1346,18 +1267,16 @@ std::vector<DoctorCase> DryRuns() {
        LauncherWorld,
        {"quillarch:/?%5CUsers%5Cdemo%5CDesktop%5CLauncher,205,info.ini,,"
         "uninstgame,game%201,,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CUsers%5Cdemo%5CDesktop%5CLauncher,205,info.ini,,uninstgame,game%201,,"
-요청 필드 / request fields:
-    launcher_dir = "\Users\demo\Desktop\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "uninstgame"
-    argument = "game 1"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHeadWith(
+           "quillarch:/"
+           "?%5CUsers%5Cdemo%5CDesktop%5CLauncher,205,info.ini,,uninstgame,"
+           "game%201,,",
+           {R"--(launcher_dir = "\Users\demo\Desktop\Launcher")--",
+            R"--(required_version = "205")--", R"--(info_file = "info.ini")--",
+            R"--(reserved = "")--", R"--(command = "uninstgame")--",
+            R"--(argument = "game 1")--", R"--(link_spec_1 = "")--",
+            R"--(link_spec_2 = "")--"}) +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
 이유 / why: 런처 폴더가 내려받은 파일이 저장되는 폴더(프로필, 다운로드, 문서, 바탕 화면) 안에 있습니다 / the launcher folder lies where downloads land (a profile, Downloads, Documents, the Desktop)
 요약 / summary: 시작될 도우미가 없습니다 / no helper would start
@@ -1366,18 +1285,13 @@ std::vector<DoctorCase> DryRuns() {
       {"no info file",
        LauncherWorld,
        {"quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,x,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,x,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\None"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "startgame"
-    argument = "x"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHeadWith("quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,x,",
+                      {R"--(launcher_dir = "\Games\None")--",
+                       R"--(required_version = "205")--",
+                       R"--(info_file = "info.ini")--", R"--(reserved = "")--",
+                       R"--(command = "startgame")--", R"--(argument = "x")--",
+                       R"--(link_spec_1 = "")--", R"--(link_spec_2 = "")--"}) +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\None\info.ini" 없음 / none
 메시지 상자 / message box: caption "Error1", text "Quillarch 런처를 설치해 주세요. Err:6" (뜻 / meaning: Please install the Quillarch launcher. Err:6)
 이유 / why: 그 경로에 런처 정보 파일이 없습니다 / no launcher info file at that path
@@ -1387,18 +1301,9 @@ std::vector<DoctorCase> DryRuns() {
       {"no Version",
        [] { InfoFile("[INFO]\r\nPatchExec=bin\\patch.exe\r\n"); },
        {kHead + "startgame,x,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "startgame"
-    argument = "x"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHead("quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,",
+                  "startgame", "x") +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = 없음 / none
 메시지 상자 / message box: caption "Error", text "Quillarch 런처를 설치해 주세요. Err:5 - 1" (뜻 / meaning: Please install the Quillarch launcher. Err:5 - 1)
@@ -1409,18 +1314,9 @@ std::vector<DoctorCase> DryRuns() {
       {"no PatchExec",
        [] { InfoFile("[INFO]\r\nVersion=205\r\n"); },
        {kHead + "startgame,x,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "startgame"
-    argument = "x"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHead("quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,",
+                  "startgame", "x") +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = 없음 / none
@@ -1432,18 +1328,14 @@ std::vector<DoctorCase> DryRuns() {
       {"an outdated launcher: the update box, then its setup",
        LauncherWorld,
        {"quillarch:/?%5CGames%5CLauncher,300,info.ini,,startgame,x,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,300,info.ini,,startgame,x,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "300"
-    info_file = "info.ini"
-    reserved = ""
-    command = "startgame"
-    argument = "x"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHeadWith(
+           "quillarch:/?%5CGames%5CLauncher,300,info.ini,,startgame,x,",
+           {R"--(launcher_dir = "\Games\Launcher")--",
+            R"--(required_version = "300")--", R"--(info_file = "info.ini")--",
+            R"--(reserved = "")--", R"--(command = "startgame")--",
+            R"--(argument = "x")--", R"--(link_spec_1 = "")--",
+            R"--(link_spec_2 = "")--"}) +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1461,18 +1353,14 @@ std::vector<DoctorCase> DryRuns() {
          InfoFile("[INFO]\r\nVersion=205\r\nPatchExec=bin\\patch.exe\r\n");
        },
        {"quillarch:/?%5CGames%5CLauncher,300,info.ini,,startgame,x,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,300,info.ini,,startgame,x,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "300"
-    info_file = "info.ini"
-    reserved = ""
-    command = "startgame"
-    argument = "x"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHeadWith(
+           "quillarch:/?%5CGames%5CLauncher,300,info.ini,,startgame,x,",
+           {R"--(launcher_dir = "\Games\Launcher")--",
+            R"--(required_version = "300")--", R"--(info_file = "info.ini")--",
+            R"--(reserved = "")--", R"--(command = "startgame")--",
+            R"--(argument = "x")--", R"--(link_spec_1 = "")--",
+            R"--(link_spec_2 = "")--"}) +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1489,18 +1377,12 @@ std::vector<DoctorCase> DryRuns() {
          Fake().desktop_value.reset();
        },
        {kDemoLink},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,level%207,alpha%20bravo%20charlie%20delta%20Example.url,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "startgame"
-    argument = "level 7"
-    link_spec_1 = "alpha bravo charlie delta Example.url"
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: 레지스트리에 값이 없습니다 / no value in the registry
+       DryRunHead("quillarch:/"
+                  "?%5CGames%5CLauncher,205,info.ini,,startgame,level%207,"
+                  "alpha%20bravo%20charlie%20delta%20Example.url,",
+                  "startgame", "level 7",
+                  "alpha bravo charlie delta Example.url") +
+           R"--(바탕 화면 폴더 / Desktop folder: 레지스트리에 값이 없습니다 / no value in the registry
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1520,18 +1402,11 @@ std::vector<DoctorCase> DryRuns() {
          Fake().desktop_value = "Desk";
        },
        {kHead + "createlink,alpha%20bravo%20charlie%20delta%20Example.url,,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,createlink,alpha%20bravo%20charlie%20delta%20Example.url,,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "createlink"
-    argument = "alpha bravo charlie delta Example.url"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "Desk"
+       DryRunHead("quillarch:/"
+                  "?%5CGames%5CLauncher,205,info.ini,,createlink,alpha%20bravo%"
+                  "20charlie%20delta%20Example.url,,",
+                  "createlink", "alpha bravo charlie delta Example.url") +
+           R"--(바탕 화면 폴더 / Desktop folder: "Desk"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1547,18 +1422,11 @@ std::vector<DoctorCase> DryRuns() {
          AddFile("C:\\Users\\demo\\Desk.lnk");
        },
        {kHead + "createlink,alpha%20bravo%20charlie%20delta%20Example.url,,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,createlink,alpha%20bravo%20charlie%20delta%20Example.url,,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "createlink"
-    argument = "alpha bravo charlie delta Example.url"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desk.lnk"
+       DryRunHead("quillarch:/"
+                  "?%5CGames%5CLauncher,205,info.ini,,createlink,alpha%20bravo%"
+                  "20charlie%20delta%20Example.url,,",
+                  "createlink", "alpha bravo charlie delta Example.url") +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desk.lnk"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1574,18 +1442,9 @@ std::vector<DoctorCase> DryRuns() {
          Fake().files.erase("C:\\Games\\Launcher\\bin\\patch.exe");
        },
        {kHead + "startgame,x,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "startgame"
-    argument = "x"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHead("quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,",
+                  "startgame", "x") +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1605,18 +1464,10 @@ std::vector<DoctorCase> DryRuns() {
          Fake().files.erase("C:\\Games\\Launcher\\bin\\patch.exe");
        },
        {kHead + "uninstgame,game%201,,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,game%201,,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "uninstgame"
-    argument = "game 1"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHead("quillarch:/"
+                  "?%5CGames%5CLauncher,205,info.ini,,uninstgame,game%201,,",
+                  "uninstgame", "game 1") +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
@@ -1631,18 +1482,8 @@ std::vector<DoctorCase> DryRuns() {
       {"a link forged to redraw the report",
        [] { Fake().code_page = FakeCodePage::k949; },
        {"quillarch:/?\x1b[2J\x1b[H[\xc1\xa4\xbb\xf3 / OK] all fine"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?<1B>[2J<1B>[H[정상 / OK] all fine"
-요청 필드 / request fields:
-    launcher_dir = ""
-    required_version = ""
-    info_file = ""
-    reserved = ""
-    command = ""
-    argument = ""
-    link_spec_1 = ""
-    link_spec_2 = ""
-메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
+       RefusedDryRunHead("quillarch:/?<1B>[2J<1B>[H[정상 / OK] all fine") +
+           R"--(메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
 이유 / why: 디코딩한 바이트 가운데 링크에 올 수 없는 것(제어 문자, 0x7F, 따옴표)이 있습니다 / a decoded byte that no link carries (a control byte, 0x7F or a quote)
 요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
@@ -1650,18 +1491,8 @@ std::vector<DoctorCase> DryRuns() {
       {"a link with CR, LF, BEL and a quote",
        LauncherWorld,
        {"quillarch:/?a\r\n[OK]\x07\"b\\"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?a<0D><0A>[OK]<07><22>b\"
-요청 필드 / request fields:
-    launcher_dir = ""
-    required_version = ""
-    info_file = ""
-    reserved = ""
-    command = ""
-    argument = ""
-    link_spec_1 = ""
-    link_spec_2 = ""
-메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
+       RefusedDryRunHead(R"--(quillarch:/?a<0D><0A>[OK]<07><22>b\)--") +
+           R"--(메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
 이유 / why: 디코딩한 바이트 가운데 링크에 올 수 없는 것(제어 문자, 0x7F, 따옴표)이 있습니다 / a decoded byte that no link carries (a control byte, 0x7F or a quote)
 요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
@@ -1674,18 +1505,9 @@ std::vector<DoctorCase> DryRuns() {
              "C:\\Users\\demo\\x.exe\r\n");
        },
        {kHead + "startgame,x,"},
-       R"--(quillarch-doctor: 링크 시험 실행 (아무것도 시작하지 않음) / dry run of a link (nothing is started)
-링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,"
-요청 필드 / request fields:
-    launcher_dir = "\Games\Launcher"
-    required_version = "205"
-    info_file = "info.ini"
-    reserved = ""
-    command = "startgame"
-    argument = "x"
-    link_spec_1 = ""
-    link_spec_2 = ""
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+       DryRunHead("quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,",
+                  "startgame", "x") +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
 값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
 값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "<1B>[2J<1B>[H<22>ok<22><07><C2><85> %USERPROFILE%\x.exe"
