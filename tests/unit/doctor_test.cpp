@@ -147,7 +147,7 @@ void HandlerRuns(const std::string& link) {
   RunProgram(2, argv);
 }
 
-// --- The installation check's report, by section ---------------------------
+// --- Expected reports: the installation check, by section --------------------
 
 // The report on a healthy installer copy, one section a row in the order the
 // doctor prints them. A case names only the sections where its report
@@ -304,7 +304,7 @@ std::string MachineCheckReport(const std::vector<SectionChange>& changes) {
       changes);
 }
 
-// --- The dry run's head --------------------------------------------------
+// --- Expected reports: the dry run's head ------------------------------------
 
 // The title, the link as shown and the request's fields, which every dry run
 // prints first.
@@ -343,6 +343,20 @@ std::string RefusedDryRunHead(const std::string& shown_link) {
                    R"--(command = "")--", R"--(argument = "")--",
                    R"--(link_spec_1 = "")--", R"--(link_spec_2 = "")--"});
 }
+
+// --- Expected reports: the request log's frame -------------------------------
+
+// The --log report's first line for the usual ten records and for one, and
+// the line that names the current log file.
+const std::string kLogTitle =
+    "quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: "
+    "up to the last 10 records, oldest first\n";
+const std::string kLogTitleOfOne =
+    "quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request log: "
+    "the last record\n";
+const std::string kCurrentLogFile =
+    R"--(기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
+)--";
 
 // --- The installation check -------------------------------------------------
 
@@ -1593,25 +1607,23 @@ TEST_F(DoctorTest, LogReports) {
       {"no log",
        Nothing,
        {"--log"},
-       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-요청 기록 파일이 없습니다 / there is no request log: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
+       kLogTitle +
+           R"--(요청 기록 파일이 없습니다 / there is no request log: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 요약 / summary: 기록 0개를 보임 / 0 records shown
 )--",
        1},
       {"no LOCALAPPDATA",
        [] { Fake().environment.clear(); },
        {"--log"},
-       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LOCALAPPDATA is not set, so the request log's place is not known
+       kLogTitle +
+           R"--(LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LOCALAPPDATA is not set, so the request log's place is not known
 요약 / summary: 기록 0개를 보임 / 0 records shown
 )--",
        1},
       {"a log without records",
        [] { AddFile(kLogFile, ""); },
        {"--log"},
-       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
-기록이 없습니다 / no records
+       kLogTitle + kCurrentLogFile + R"--(기록이 없습니다 / no records
 요약 / summary: 기록 0개를 보임 / 0 records shown
 )--",
        0},
@@ -1621,9 +1633,7 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
          HandlerRuns(kDemoLink);
        },
        {"--log"},
-       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
-기록 / record: 2026-12-19 09:30:05.250
+       kLogTitle + kCurrentLogFile + R"--(기록 / record: 2026-12-19 09:30:05.250
     링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,<7 bytes>,<5 bytes>%20<5 bytes>%20<7 bytes>%20<5 bytes>%20Example.url,"
     도우미 시작 / helper start: "C:\TORVA\COMMON\launchaid_v3019.exe"
         명령줄 / command line: "11 <5 bytes>;<5 bytes>;<7 bytes>;<5 bytes>;Example.url"
@@ -1696,9 +1706,7 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
       {"values that would redraw the report",
        [] { HandlerRuns("quillarch:/?\x1b[2J\r\n\x07\"C:\\Users\\demo\""); },
        {"--log"},
-       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
-기록 / record: 2026-12-19 09:30:05.250
+       kLogTitle + kCurrentLogFile + R"--(기록 / record: 2026-12-19 09:30:05.250
     링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?<1B>[2J<0D><0A><07><22>%USERPROFILE%<22>"
     메시지 상자 / message box: caption "잘못된 접근입니다22.", text "" (뜻 / meaning: no text; the caption says: Wrong access.22)
     이유 / why: 디코딩한 바이트 가운데 링크에 올 수 없는 것(제어 문자, 0x7F, 따옴표)이 있습니다 / a decoded byte that no link carries (a control byte, 0x7F or a quote)
@@ -1740,9 +1748,8 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
          HandlerRuns(kHead + "uninstgame,game%201,,");
        },
        {"--log", "1"},
-       R"--(quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request log: the last record
-기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
-기록 / record: 2026-12-19 09:30:05.250
+       kLogTitleOfOne + kCurrentLogFile +
+           R"--(기록 / record: 2026-12-19 09:30:05.250
     링크 / link: "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,game%201,,"
     도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
         명령줄 / command line: "14 game 1"
@@ -1758,9 +1765,8 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
                  "ms=500\tmore=299\texit=1\n");
        },
        {"--log", "1"},
-       R"--(quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request log: the last record
-기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
-기록 / record: 2026-12-19 09:30:05.250
+       kLogTitleOfOne + kCurrentLogFile +
+           R"--(기록 / record: 2026-12-19 09:30:05.250
     링크 / link: 없음 (인수가 하나가 아님) / none (not exactly one argument)
     대기 / pause: 500 ms
     기록의 크기 한도로 빠진 결과 / outcomes left out at the record's size bound: 299
@@ -1774,8 +1780,8 @@ LOCALAPPDATA 가 없어 요청 기록이 있는 곳을 알 수 없습니다 / LO
          AddFile(kLogFile, "");
        },
        {"--log", "1"},
-       R"--(quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request log: the last record
-요청 기록이 꺼져 있습니다 (HKEY_CURRENT_USER\Software\quillarch-url-handler 의 Log 값이 0) / the request log is turned off (HKEY_CURRENT_USER\Software\quillarch-url-handler, Log = 0)
+       kLogTitleOfOne +
+           R"--(요청 기록이 꺼져 있습니다 (HKEY_CURRENT_USER\Software\quillarch-url-handler 의 Log 값이 0) / the request log is turned off (HKEY_CURRENT_USER\Software\quillarch-url-handler, Log = 0)
 기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 기록이 없습니다 / no records
 요약 / summary: 기록 0개를 보임 / 0 records shown
@@ -1827,9 +1833,8 @@ TEST_F(DoctorTest, ALineTooLongToSendInTheLog) {
                                  LogValues::kWhole));
        },
        {"--log", "1"},
-       R"--(quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request log: the last record
-기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
-기록 / record: 2026-12-19 09:30:05.250
+       kLogTitleOfOne + kCurrentLogFile +
+           R"--(기록 / record: 2026-12-19 09:30:05.250
     링크 / link: "quillarch:/?x"
     도우미 시작 / helper start: "C:\TORVA\COMMON\launchaid_v3019.exe"
         시작되지 않음 / not started
@@ -1854,9 +1859,7 @@ TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
          HandlerRuns("quillarch:/?%5CGames%5CNone,205,info.ini,,startgame,x,");
        },
        {"--log"},
-       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
-기록 / record: 2026-12-19 09:30:05.250
+       kLogTitle + kCurrentLogFile + R"--(기록 / record: 2026-12-19 09:30:05.250
     링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<6 bytes>,,"
     도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
         명령줄 / command line: "14 <6 bytes>"
@@ -1881,9 +1884,7 @@ TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
                                "text=x\texit=9\n");
        },
        {"--log"},
-       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
-기록이 없습니다 / no records
+       kLogTitle + kCurrentLogFile + R"--(기록이 없습니다 / no records
 손상된 줄 (잘렸거나 읽을 수 없음), 실행 기록이 아님 / a damaged line (cut short or unreadable), no run: requests.log:1 "time=2026-12-19 09:30:06.000<09>redacted=yes<09>link=quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,<1 byte>,<09>reason=pause<09>ms=500<09>reason=helper-start<09>code=100<09>program=C:\\Games\\Launcher\\bin\\patc" (앞부분만 보임, 모두 298 바이트 / only its beginning is shown, 298 bytes in all)
 손상된 줄 1개를 건너뜀 (실행 기록이 아님) / 1 damaged line skipped (no run)
 요약 / summary: 기록 0개를 보임 / 0 records shown
@@ -1900,9 +1901,7 @@ TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
          HandlerRuns(kHead + "startgame,x,");
        },
        {"--log"},
-       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
-기록 / record: 2026-12-19 09:30:05.250
+       kLogTitle + kCurrentLogFile + R"--(기록 / record: 2026-12-19 09:30:05.250
     링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<6 bytes>,,"
     도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
         명령줄 / command line: "14 <6 bytes>"
@@ -1931,9 +1930,7 @@ TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
                  "time=2026-12-19 09:30:06.250\texit=1\tcheck=35\n");
        },
        {"--log"},
-       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
-기록 / record: 2026-12-19 09:30:05.250
+       kLogTitle + kCurrentLogFile + R"--(기록 / record: 2026-12-19 09:30:05.250
     링크 / link: 없음 (인수가 하나가 아님) / none (not exactly one argument)
     종료 코드 / exit code: 9
 기록 / record: 2026-12-19 09:30:06.250
@@ -1949,9 +1946,8 @@ TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
          Fake().files[kLogFile] += std::string(300000, 'y');
        },
        {"--log", "1"},
-       R"--(quillarch-doctor: 요청 기록: 최근 1개까지, 오래된 것부터 / request log: the last record
-기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
-기록 / record: 2026-12-19 09:30:05.250
+       kLogTitleOfOne + kCurrentLogFile +
+           R"--(기록 / record: 2026-12-19 09:30:05.250
     링크 (<n bytes> 는 기록하지 않은 n 바이트) / link (<n bytes>: n bytes the log does not keep): "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,<6 bytes>,,"
     도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
         명령줄 / command line: "14 <6 bytes>"
@@ -1969,8 +1965,8 @@ TEST_F(DoctorTest, DamagedLinesAreNoRuns) {
          HandlerRuns(kHead + "uninstgame,game%201,,");
        },
        {"--log"},
-       R"--(quillarch-doctor: 요청 기록: 최근 10개까지, 오래된 것부터 / request log: up to the last 10 records, oldest first
-기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.1.log"
+       kLogTitle +
+           R"--(기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.1.log"
     파일의 끝부분만 읽음: 그 앞의 바이트와 거기서 시작하는 첫 줄은 빠짐 / only the file's end is read: its first line there and the bytes before it are left out: 75713 bytes
 기록 파일 / log file: "%USERPROFILE%\AppData\Local\quillarch-url-handler\requests.log"
 기록 / record: 2026-12-19 09:30:05.250
