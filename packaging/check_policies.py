@@ -1,6 +1,6 @@
 """Checks the browser policy samples of packaging/policies against the
-README's section "For administrators":
-  check_policies.py <README.md> <policies folder>
+section "For administrators" of the installing page:
+  check_policies.py <docs/installing.md> <policies folder>
 Every sample file is shown in that section, character for character (but
 for line ends), as the code block after the line that names it, and every
 block named so is a file there; each sample parses (JSON, or the .reg file's
@@ -131,14 +131,14 @@ def main():
     problems = []
     for name in sorted(set(shown) | set(files)):
         if name not in files:
-            problems.append("%s: in the README, not in %s" % (name, folder))
+            problems.append("%s: on the page, not in %s" % (name, folder))
             continue
         if name not in shown:
-            problems.append("%s: not shown in the README" % name)
+            problems.append("%s: not shown on the page" % name)
         else:
             try:
                 if shown[name] != sample_text(files[name]):
-                    problems.append("%s: the README shows another text" % name)
+                    problems.append("%s: the page shows another text" % name)
             except ValueError:
                 pass  # check_sample says why it cannot be read
         problems += ["%s: %s" % (name, p) for p in check_sample(files[name])]

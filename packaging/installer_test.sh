@@ -51,8 +51,8 @@ fail() {
 }
 
 # The browser policy samples for administrators: they parse, and the
-# README shows them as they are.
-python3 "$scripts/check_policies.py" "$scripts/../README.md" "$scripts/policies" ||
+# administrators' page (docs/installing.md) shows them as they are.
+python3 "$scripts/check_policies.py" "$scripts/../docs/installing.md" "$scripts/policies" ||
   fail "the policy samples"
 
 export WINEPREFIX="$work/wine-prefix"
