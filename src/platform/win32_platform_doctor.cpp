@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/doctor_platform.h"
 #include "platform/platform.h"
 #include "platform/win32_text.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "outcomes/outcome_box.h"
+#include "platform/doctor_platform.h"
 #include "platform/platform.h"
 
 // The fake's own operations call one another directly, never through the
