@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform_operation.h"
+
 // The quillarch: scheme as the registry holds it, from the user's classes
 // or, failing them, the machine's.
 struct SchemeRegistration {
@@ -40,61 +42,63 @@ struct ConsoleFacts {
 };
 
 struct DoctorPlatformOps {
-  std::optional<SchemeRegistration> (*read_scheme_registration)();
+  Operation<std::optional<SchemeRegistration>()> read_scheme_registration;
 
   // The command the shell runs to open a quillarch: link (its association
   // query for the scheme's "open" verb), or nothing when it finds none.
-  std::optional<std::string> (*shell_open_command)();
+  Operation<std::optional<std::string>()> shell_open_command;
 
   // The string value `name` of the key `key` under HKEY_CURRENT_USER (or,
   // with `machine`, HKEY_LOCAL_MACHINE), or nothing when it is missing or no
   // string.
-  std::optional<std::string> (*registry_string)(bool machine,
-                                                const std::string& key,
-                                                const std::string& name);
+  Operation<std::optional<std::string>(bool machine, const std::string& key,
+                                       const std::string& name)>
+      registry_string;
 
-  std::optional<ProgramIdentity> (*read_program_identity)(
-      const std::string& path);
+  Operation<std::optional<ProgramIdentity>(const std::string& path)>
+      read_program_identity;
 
   // The first `max_bytes` bytes of the file at `path` (all of it when it is
   // shorter), or nothing when it cannot be read (missing, a folder, no
   // access). No more than `max_bytes` bytes are read.
-  std::optional<std::string> (*read_file_start)(const std::string& path,
-                                                std::size_t max_bytes);
+  Operation<std::optional<std::string>(const std::string& path,
+                                       std::size_t max_bytes)>
+      read_file_start;
 
   // The SHA-256 digest of `bytes`, from the system's cryptography; nothing
   // when the system cannot take it.
-  std::optional<Sha256Digest> (*sha256)(const std::string& bytes);
+  Operation<std::optional<Sha256Digest>(const std::string& bytes)> sha256;
 
   // Who signed the program at `path`: the simple display name of the signer
   // of its embedded signature, as the system reads it (ANSI code page);
   // nothing when the file holds no signature the system can read, or the
   // system names no signer. The signature's trust is not checked.
-  std::optional<std::string> (*program_signer)(const std::string& path);
+  Operation<std::optional<std::string>(const std::string& path)> program_signer;
 
   // The current user's profile folder, as the system reports it.
-  std::optional<std::string> (*user_profile_folder)();
+  Operation<std::optional<std::string>()> user_profile_folder;
 
   // The last `max_bytes` bytes of the file at `path` (all of it when it is
   // shorter), or nothing when it cannot be read (missing, a folder). No
   // more than `max_bytes` bytes are read, however long the file.
-  std::optional<std::string> (*read_file_end)(const std::string& path,
-                                              std::size_t max_bytes);
+  Operation<std::optional<std::string>(const std::string& path,
+                                       std::size_t max_bytes)>
+      read_file_end;
 
   // `text` in code page `code_page` (0: the ANSI code page) as UTF-8; a byte
   // the code page does not map comes out as U+FFFD.
-  std::string (*to_utf8)(const std::string& text, unsigned code_page);
+  Operation<std::string(const std::string& text, unsigned code_page)> to_utf8;
 
   // Writes UTF-8 text to standard output so that it reads right in a
   // console of any code page (as UTF-16 through the console) and in a file
   // that a redirect makes (as UTF-8, a byte order mark first).
-  void (*write_output)(const std::string& utf8);
+  Operation<void(const std::string& utf8)> write_output;
 
-  ConsoleFacts (*console_facts)();
+  Operation<ConsoleFacts()> console_facts;
 
   // Waits until a line (Enter) is read from the console's input, or the
   // input ends.
-  void (*wait_for_enter)();
+  Operation<void()> wait_for_enter;
 };
 
 void UseDoctorPlatform(const DoctorPlatformOps& ops);

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform_operation.h"
+
 // Width of the buffer the Windows directory is read into.
 inline constexpr std::size_t kWindowsDirectoryWidth = 1024;
 // Width of the buffer the registry's Desktop value is read into.
@@ -36,81 +38,85 @@ struct PlatformOps {
   // the process so that the system shows no critical-error or
   // open-file-error boxes (a file probe on an empty drive then simply
   // fails), the flags that were already set staying set.
-  void (*initialise_process)();
+  Operation<void()> initialise_process;
 
   // The first two characters of the Windows directory ("C:"), or nothing
   // when the directory cannot be obtained.
-  std::optional<std::string> (*system_drive_prefix)();
+  Operation<std::optional<std::string>()> system_drive_prefix;
 
   // The user's Desktop folder from the registry's Shell Folders key, with
   // one trailing backslash removed (a backslash character of its own, never
   // the second byte of a double-byte character), or nothing when the key or
   // value can't be read.
-  std::optional<std::string> (*desktop_folder)();
+  Operation<std::optional<std::string>()> desktop_folder;
 
   // Reads `section` / `key` of the INI file at `path` into `value`, with the
   // default "", cut to `width` less one characters. Returns the number of
   // characters copied: a missing file, section or key and an empty value
   // all give 0.
-  std::size_t (*read_ini_string)(const std::string& section,
-                                 const std::string& key, std::size_t width,
-                                 const std::string& path, std::string& value);
+  Operation<std::size_t(const std::string& section, const std::string& key,
+                        std::size_t width, const std::string& path,
+                        std::string& value)>
+      read_ini_string;
 
   // True when anything matches `path`: a file, a folder, or any entry that a
   // wildcard pattern matches. A relative path is taken from the working
   // directory.
-  bool (*file_exists)(const std::string& path);
+  Operation<bool(const std::string& path)> file_exists;
 
   // The name of the entry that `path` finds, as the folder lists it: its own
   // (long) name, which differs from the name asked for when that was
   // another name of the entry (a short name such as "QUILLA~1.URL");
   // nothing when nothing matches. A relative path is taken from the working
   // directory.
-  std::optional<std::string> (*found_entry_name)(const std::string& path);
+  Operation<std::optional<std::string>(const std::string& path)>
+      found_entry_name;
 
   // The full path of `path` (from the working directory, "." and ".." and
   // "/" resolved) with every short name in it expanded to its long name;
   // when the path does not lead to an entry, the full path as written.
-  std::optional<std::string> (*long_path_name)(const std::string& path);
+  Operation<std::optional<std::string>(const std::string& path)> long_path_name;
 
   // The path at which the entry that `path` names finally lies, links and
   // junctions followed, in the "C:\a\b" or "\\server\share\a" form;
   // nothing when the entry cannot be opened.
-  std::optional<std::string> (*final_path_name)(const std::string& path);
+  Operation<std::optional<std::string>(const std::string& path)>
+      final_path_name;
 
   // The folder that holds every user's profile, the public one too
   // ("C:\Users"), or nothing when the system does not say.
-  std::optional<std::string> (*profiles_folder)();
+  Operation<std::optional<std::string>()> profiles_folder;
 
   // Where `folder` of the current user lies, or nothing.
-  std::optional<std::string> (*user_folder_path)(UserFolder folder);
+  Operation<std::optional<std::string>(UserFolder folder)> user_folder_path;
 
   // Makes `path` the working directory. False when it could not (a missing
   // folder, a file): the working directory then stays as it was.
-  bool (*set_working_directory)(const std::string& path);
+  Operation<bool(const std::string& path)> set_working_directory;
 
   // The working directory, or nothing when it cannot be told.
-  std::optional<std::string> (*working_directory)();
+  Operation<std::optional<std::string>()> working_directory;
 
   // Starts `program` with the "open" verb and `parameters` as its parameter
   // string, in the current working directory, without waiting for it. True
   // when the shell reports a successful start (a result above 32). A program
   // that is a folder is never handed to the shell, which would open a
   // file-manager window on it and report success: that is a failed start.
-  bool (*launch_program)(const std::string& program,
-                         const std::string& parameters);
+  Operation<bool(const std::string& program, const std::string& parameters)>
+      launch_program;
 
   // A modal box with one OK button and no owner window; returns once closed.
   // The texts are code page 949 bytes (the program's own), shown as such
   // whatever the system's code page.
-  void (*show_message)(const std::string& text, const std::string& caption);
+  Operation<void(const std::string& text, const std::string& caption)>
+      show_message;
 
   // Waits `milliseconds`.
-  void (*pause_ms)(unsigned milliseconds);
+  Operation<void(unsigned milliseconds)> pause_ms;
 
   // True when `byte` is a lead byte of a double-byte character in the ANSI
   // code page, so that the byte after it belongs to the same character.
-  bool (*is_lead_byte)(unsigned char byte);
+  Operation<bool(unsigned char byte)> is_lead_byte;
 
   // True when the system takes `text` as valid text of the ANSI code page:
   // every byte a character of its own, or a lead byte whose next byte is a
@@ -118,34 +124,37 @@ struct PlatformOps {
   // end, a lead byte before a byte that is no trail byte of it, and a byte
   // or pair that the code page leaves unmapped; the system would turn any of
   // these into a default character ("?"), which is not what the text said.
-  bool (*is_valid_ansi_text)(const std::string& text);
+  Operation<bool(const std::string& text)> is_valid_ansi_text;
 
   // --- The request log ---------------------------------------------------
 
   // The value of the environment variable `name`, or nothing when it is not
   // set.
-  std::optional<std::string> (*environment_value)(const std::string& name);
+  Operation<std::optional<std::string>(const std::string& name)>
+      environment_value;
 
   // The DWORD value `name` of the key `key` under HKEY_CURRENT_USER, or
   // nothing when it is missing, of another type, or not exactly four bytes
   // long (an empty or cut value says no number).
-  std::optional<std::uint32_t> (*user_setting)(const std::string& key,
-                                               const std::string& name);
+  Operation<std::optional<std::uint32_t>(const std::string& key,
+                                         const std::string& name)>
+      user_setting;
 
   // Makes the folder `path` (its parent must exist). True when it is there
   // afterwards, made now or before.
-  bool (*make_folder)(const std::string& path);
+  Operation<bool(const std::string& path)> make_folder;
 
   // The size in bytes of the file at `path`, or nothing when it is missing.
-  std::optional<std::uint64_t> (*file_size)(const std::string& path);
+  Operation<std::optional<std::uint64_t>(const std::string& path)> file_size;
 
   // The last byte of the file at `path`, or nothing when it is missing,
   // empty, a folder or cannot be read: a writer of lines starts on a fresh
   // one when the file does not end with a line end.
-  std::optional<char> (*last_file_byte)(const std::string& path);
+  Operation<std::optional<char>(const std::string& path)> last_file_byte;
 
   // Renames the file `from` to `to`, replacing a file already at `to`.
-  bool (*move_file_over)(const std::string& from, const std::string& to);
+  Operation<bool(const std::string& from, const std::string& to)>
+      move_file_over;
 
   // Appends `bytes` to the file at `path` (made when missing) with a single
   // write at its end, so that writers at the same time never mix their
@@ -155,22 +164,23 @@ struct PlatformOps {
   // the clock reads `deadline_ms` at the latest (one try when it already
   // does). False when nothing was written: the limit, the wait running out,
   // or a write that failed.
-  bool (*append_to_file)(const std::string& path, const std::string& bytes,
-                         std::uint64_t limit_bytes, std::uint64_t deadline_ms);
+  Operation<bool(const std::string& path, const std::string& bytes,
+                 std::uint64_t limit_bytes, std::uint64_t deadline_ms)>
+      append_to_file;
 
-  std::optional<LocalTime> (*local_time)();
+  Operation<std::optional<LocalTime>()> local_time;
 
   // Takes the lock `name`, which every process of the user's session
   // shares, waiting until the clock reads `deadline_ms` at the latest (one
   // try when it already does): a token for release_lock, or 0 when it could
   // not be taken in time.
-  std::uintptr_t (*acquire_lock)(const std::string& name,
-                                 std::uint64_t deadline_ms);
-  void (*release_lock)(std::uintptr_t token);
+  Operation<std::uintptr_t(const std::string& name, std::uint64_t deadline_ms)>
+      acquire_lock;
+  Operation<void(std::uintptr_t token)> release_lock;
 
   // Milliseconds on a clock that never goes back (from some fixed moment):
   // the one the deadlines above are read on.
-  std::uint64_t (*clock_ms)();
+  Operation<std::uint64_t()> clock_ms;
 
   // --- Where a folder lies -----------------------------------------------
 
@@ -178,7 +188,7 @@ struct PlatformOps {
   // "Z:", in either letter case) as remote: a drive mapped to a file
   // server's share. False for a local drive, a letter with no drive, and
   // any text that is no drive.
-  bool (*is_remote_drive)(const std::string& drive);
+  Operation<bool(const std::string& drive)> is_remote_drive;
 };
 
 // The table every operation goes through from now on; it must outlive its

@@ -461,19 +461,19 @@ std::optional<std::string> Win32ProgramSigner(const std::string& path) {
 }
 
 constexpr DoctorPlatformOps kSystemDoctorPlatform = {
-    Win32ReadSchemeRegistration,
-    Win32ShellOpenCommand,
-    Win32RegistryString,
-    Win32ReadProgramIdentity,
-    Win32ReadFileStart,
-    Win32Sha256,
-    Win32ProgramSigner,
-    Win32UserProfileFolder,
-    Win32ReadFileEnd,
-    Win32ToUtf8,
-    Win32WriteOutput,
-    Win32ConsoleFacts,
-    Win32WaitForEnter,
+    .read_scheme_registration = Win32ReadSchemeRegistration,
+    .shell_open_command = Win32ShellOpenCommand,
+    .registry_string = Win32RegistryString,
+    .read_program_identity = Win32ReadProgramIdentity,
+    .read_file_start = Win32ReadFileStart,
+    .sha256 = Win32Sha256,
+    .program_signer = Win32ProgramSigner,
+    .user_profile_folder = Win32UserProfileFolder,
+    .read_file_end = Win32ReadFileEnd,
+    .to_utf8 = Win32ToUtf8,
+    .write_output = Win32WriteOutput,
+    .console_facts = Win32ConsoleFacts,
+    .wait_for_enter = Win32WaitForEnter,
 };
 
 }  // namespace
