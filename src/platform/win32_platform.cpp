@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/win32_system_library.h"
 #include "platform/win32_text.h"
 
 namespace {
@@ -163,14 +164,12 @@ std::optional<std::string> Win32FinalPathName(const std::string& path) {
 }
 
 std::optional<std::string> Win32ProfilesFolder() {
-  // Loaded from the system folder at run time, never imported: a planted
-  // copy beside the program (in a Downloads folder, say) would run.
+  // Loaded at run time, never imported (win32_system_library.h).
   using ProfilesDirectory = BOOL(WINAPI*)(LPSTR, LPDWORD);
-  const HMODULE module =
-      LoadLibraryExA("userenv.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  const HMODULE module = LoadSystemLibrary("userenv.dll");
   if (module == nullptr) return std::nullopt;
-  const auto get = reinterpret_cast<ProfilesDirectory>(
-      reinterpret_cast<void*>(GetProcAddress(module, "GetProfilesDirectoryA")));
+  const auto get =
+      SystemProcedure<ProfilesDirectory>(module, "GetProfilesDirectoryA");
   char folder[MAX_PATH * 4] = {};
   DWORD size = sizeof folder;
   const bool found = get != nullptr && get(folder, &size) != FALSE;
