@@ -186,10 +186,6 @@ constexpr PlatformOps kRecordingPlatform = {
 
 }  // namespace
 
-bool IsFileAt(const std::string& path, bool (*exists)(const std::string&)) {
-  return exists(path) && !exists(path + "\\*");
-}
-
 void StartRecording(Recording& recording) {
   g_real = &Platform();
   g_recording = &recording;

@@ -293,3 +293,11 @@ inline std::uint64_t ClockMs() { return Platform().clock_ms(); }
 inline bool IsRemoteDrive(const std::string& drive) {
   return Platform().is_remote_drive(drive);
 }
+
+// True when a file, not a folder, lies at `path`, as `exists` (FileExists,
+// or a table's own file_exists) finds entries: a folder lists at least its
+// "." entry.
+inline bool IsFileAt(const std::string& path,
+                     bool (*exists)(const std::string&)) {
+  return exists(path) && !exists(path + "\\*");
+}

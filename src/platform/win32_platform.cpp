@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/win32_known_folder.h"
 #include "platform/win32_system_library.h"
 #include "platform/win32_text.h"
 

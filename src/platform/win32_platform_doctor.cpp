@@ -21,6 +21,7 @@
 
 #include "platform/doctor_platform.h"
 #include "platform/platform.h"
+#include "platform/win32_known_folder.h"
 #include "platform/win32_system_library.h"
 #include "platform/win32_text.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "outcomes/outcome_box.h"
+#include "app/box_sink.h"
 #include "platform/doctor_platform.h"
 #include "platform/platform.h"
 
