@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "app/box_sink.h"
 #include "handler/handle_request.h"
 #include "log/request_log.h"
-#include "outcomes/outcome_box.h"
 #include "platform/platform.h"
 
 namespace {

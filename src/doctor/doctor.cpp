@@ -21,6 +21,7 @@
 #include "messages/messages.h"
 #include "outcomes/outcome_box.h"
 #include "places/user_places.h"
+#include "platform/doctor_platform.h"
 #include "platform/platform.h"
 #include "request/request_url.h"
 #include "text/decimal.h"

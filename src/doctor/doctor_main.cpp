@@ -2,6 +2,7 @@
 // output.
 
 #include "doctor/doctor.h"
+#include "platform/doctor_platform.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {

@@ -84,7 +84,7 @@ std::optional<std::string> RecordedWorkingDirectory() {
 
 bool RecordedLaunch(const std::string& program, const std::string& parameters) {
   // Would the shell find a program there?
-  const bool is_file = IsFileAt(program, g_real->file_exists);
+  const bool is_file = IsFileAt(program, g_real->file_exists.call);
   Record(PlatformEventKind::kLaunch, program, is_file).second = parameters;
   return is_file;
 }
@@ -153,23 +153,38 @@ bool RecordedRemoteDrive(const std::string& drive) {
 }
 
 constexpr PlatformOps kRecordingPlatform = {
-    RecordedInitialise, RecordedSystemDrive,  RecordedDesktop,
-    RecordedIni,        RecordedExists,       RecordedEntryName,
-    RecordedLongPath,   RecordedFinalPath,    RecordedProfiles,
-    RecordedUserFolder, RecordedSetDirectory, RecordedWorkingDirectory,
-    RecordedLaunch,     RecordedMessage,      RecordedPause,
-    RecordedLeadByte,   RecordedValidText,    RecordedEnvironment,
-    RecordedSetting,    RecordedMakeFolder,   RecordedFileSize,
-    RecordedLastByte,   RecordedMove,         RecordedAppend,
-    RecordedTime,       RecordedAcquireLock,  RecordedReleaseLock,
-    RecordedClock,      RecordedRemoteDrive,
+    .initialise_process = RecordedInitialise,
+    .system_drive_prefix = RecordedSystemDrive,
+    .desktop_folder = RecordedDesktop,
+    .read_ini_string = RecordedIni,
+    .file_exists = RecordedExists,
+    .found_entry_name = RecordedEntryName,
+    .long_path_name = RecordedLongPath,
+    .final_path_name = RecordedFinalPath,
+    .profiles_folder = RecordedProfiles,
+    .user_folder_path = RecordedUserFolder,
+    .set_working_directory = RecordedSetDirectory,
+    .working_directory = RecordedWorkingDirectory,
+    .launch_program = RecordedLaunch,
+    .show_message = RecordedMessage,
+    .pause_ms = RecordedPause,
+    .is_lead_byte = RecordedLeadByte,
+    .is_valid_ansi_text = RecordedValidText,
+    .environment_value = RecordedEnvironment,
+    .user_setting = RecordedSetting,
+    .make_folder = RecordedMakeFolder,
+    .file_size = RecordedFileSize,
+    .last_file_byte = RecordedLastByte,
+    .move_file_over = RecordedMove,
+    .append_to_file = RecordedAppend,
+    .local_time = RecordedTime,
+    .acquire_lock = RecordedAcquireLock,
+    .release_lock = RecordedReleaseLock,
+    .clock_ms = RecordedClock,
+    .is_remote_drive = RecordedRemoteDrive,
 };
 
 }  // namespace
-
-bool IsFileAt(const std::string& path, bool (*exists)(const std::string&)) {
-  return exists(path) && !exists(path + "\\*");
-}
 
 void StartRecording(Recording& recording) {
   g_real = &Platform();

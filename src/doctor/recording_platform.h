@@ -37,10 +37,6 @@ struct PlatformEvent {
   std::optional<std::string> working_directory;
 };
 
-// True when a file, not a folder, lies at `path`, as `exists` finds
-// entries: a folder lists at least its "." entry.
-bool IsFileAt(const std::string& path, bool (*exists)(const std::string&));
-
 // What a recording holds: the events so far, and the working directory as
 // the handler's code has made it (nothing: the browser's, unknown).
 struct Recording {

@@ -6,7 +6,7 @@
 // source that defines it from the linked handler (cmake/release_handler.py);
 // the unit tests define their own, for the fake world's handler.
 
-#include "platform/platform.h"
+#include "platform/doctor_platform.h"
 
 struct ReleaseHandler {
   const char* file_version;

@@ -1,16 +1,6 @@
 #include "outcomes/outcome_box.h"
 
 #include "messages/messages.h"
-#include "platform/platform.h"
-
-namespace {
-
-void ShowBox(void* /*context*/, const Outcome& outcome) {
-  const std::optional<Box> box = BoxFor(outcome);
-  if (box) ShowMessage(box->text, box->caption);
-}
-
-}  // namespace
 
 std::optional<Box> BoxFor(const Outcome& outcome) {
   switch (outcome.reason) {
@@ -46,5 +36,3 @@ std::optional<Box> BoxFor(const Outcome& outcome) {
   }
   return std::nullopt;
 }
-
-OutcomeSink BoxSink() { return OutcomeSink{ShowBox, nullptr}; }

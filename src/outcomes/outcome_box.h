@@ -1,6 +1,7 @@
 #pragma once
 
-// The handler's way of showing an outcome: the box it shows for it, if any.
+// The box the handler shows for an outcome, if any, as a value: the program
+// shows it, the request log and the doctor name it.
 
 #include <optional>
 #include <string>
@@ -16,6 +17,3 @@ struct Box {
 // shows none (an incomplete request, a helper that started, a pause, an
 // uninstall start that failed, ...).
 std::optional<Box> BoxFor(const Outcome& outcome);
-
-// A sink that shows each outcome's box and nothing else.
-OutcomeSink BoxSink();

@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include "platform/doctor_platform.h"
+
 const PlatformOps* g_platform_in_use = nullptr;
 const DoctorPlatformOps* g_doctor_platform_in_use = nullptr;
 

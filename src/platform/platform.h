@@ -7,11 +7,12 @@
 // functions below call through the table in use. All text is 8-bit ANSI
 // bytes, passed through unconverted.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "platform/platform_operation.h"
 
 // Width of the buffer the Windows directory is read into.
 inline constexpr std::size_t kWindowsDirectoryWidth = 1024;
@@ -37,81 +38,85 @@ struct PlatformOps {
   // the process so that the system shows no critical-error or
   // open-file-error boxes (a file probe on an empty drive then simply
   // fails), the flags that were already set staying set.
-  void (*initialise_process)();
+  Operation<void()> initialise_process;
 
   // The first two characters of the Windows directory ("C:"), or nothing
   // when the directory cannot be obtained.
-  std::optional<std::string> (*system_drive_prefix)();
+  Operation<std::optional<std::string>()> system_drive_prefix;
 
   // The user's Desktop folder from the registry's Shell Folders key, with
   // one trailing backslash removed (a backslash character of its own, never
   // the second byte of a double-byte character), or nothing when the key or
   // value can't be read.
-  std::optional<std::string> (*desktop_folder)();
+  Operation<std::optional<std::string>()> desktop_folder;
 
   // Reads `section` / `key` of the INI file at `path` into `value`, with the
   // default "", cut to `width` less one characters. Returns the number of
   // characters copied: a missing file, section or key and an empty value
   // all give 0.
-  std::size_t (*read_ini_string)(const std::string& section,
-                                 const std::string& key, std::size_t width,
-                                 const std::string& path, std::string& value);
+  Operation<std::size_t(const std::string& section, const std::string& key,
+                        std::size_t width, const std::string& path,
+                        std::string& value)>
+      read_ini_string;
 
   // True when anything matches `path`: a file, a folder, or any entry that a
   // wildcard pattern matches. A relative path is taken from the working
   // directory.
-  bool (*file_exists)(const std::string& path);
+  Operation<bool(const std::string& path)> file_exists;
 
   // The name of the entry that `path` finds, as the folder lists it: its own
   // (long) name, which differs from the name asked for when that was
   // another name of the entry (a short name such as "QUILLA~1.URL");
   // nothing when nothing matches. A relative path is taken from the working
   // directory.
-  std::optional<std::string> (*found_entry_name)(const std::string& path);
+  Operation<std::optional<std::string>(const std::string& path)>
+      found_entry_name;
 
   // The full path of `path` (from the working directory, "." and ".." and
   // "/" resolved) with every short name in it expanded to its long name;
   // when the path does not lead to an entry, the full path as written.
-  std::optional<std::string> (*long_path_name)(const std::string& path);
+  Operation<std::optional<std::string>(const std::string& path)> long_path_name;
 
   // The path at which the entry that `path` names finally lies, links and
   // junctions followed, in the "C:\a\b" or "\\server\share\a" form;
   // nothing when the entry cannot be opened.
-  std::optional<std::string> (*final_path_name)(const std::string& path);
+  Operation<std::optional<std::string>(const std::string& path)>
+      final_path_name;
 
   // The folder that holds every user's profile, the public one too
   // ("C:\Users"), or nothing when the system does not say.
-  std::optional<std::string> (*profiles_folder)();
+  Operation<std::optional<std::string>()> profiles_folder;
 
   // Where `folder` of the current user lies, or nothing.
-  std::optional<std::string> (*user_folder_path)(UserFolder folder);
+  Operation<std::optional<std::string>(UserFolder folder)> user_folder_path;
 
   // Makes `path` the working directory. False when it could not (a missing
   // folder, a file): the working directory then stays as it was.
-  bool (*set_working_directory)(const std::string& path);
+  Operation<bool(const std::string& path)> set_working_directory;
 
   // The working directory, or nothing when it cannot be told.
-  std::optional<std::string> (*working_directory)();
+  Operation<std::optional<std::string>()> working_directory;
 
   // Starts `program` with the "open" verb and `parameters` as its parameter
   // string, in the current working directory, without waiting for it. True
   // when the shell reports a successful start (a result above 32). A program
   // that is a folder is never handed to the shell, which would open a
   // file-manager window on it and report success: that is a failed start.
-  bool (*launch_program)(const std::string& program,
-                         const std::string& parameters);
+  Operation<bool(const std::string& program, const std::string& parameters)>
+      launch_program;
 
   // A modal box with one OK button and no owner window; returns once closed.
   // The texts are code page 949 bytes (the program's own), shown as such
   // whatever the system's code page.
-  void (*show_message)(const std::string& text, const std::string& caption);
+  Operation<void(const std::string& text, const std::string& caption)>
+      show_message;
 
   // Waits `milliseconds`.
-  void (*pause_ms)(unsigned milliseconds);
+  Operation<void(unsigned milliseconds)> pause_ms;
 
   // True when `byte` is a lead byte of a double-byte character in the ANSI
   // code page, so that the byte after it belongs to the same character.
-  bool (*is_lead_byte)(unsigned char byte);
+  Operation<bool(unsigned char byte)> is_lead_byte;
 
   // True when the system takes `text` as valid text of the ANSI code page:
   // every byte a character of its own, or a lead byte whose next byte is a
@@ -119,34 +124,37 @@ struct PlatformOps {
   // end, a lead byte before a byte that is no trail byte of it, and a byte
   // or pair that the code page leaves unmapped; the system would turn any of
   // these into a default character ("?"), which is not what the text said.
-  bool (*is_valid_ansi_text)(const std::string& text);
+  Operation<bool(const std::string& text)> is_valid_ansi_text;
 
   // --- The request log ---------------------------------------------------
 
   // The value of the environment variable `name`, or nothing when it is not
   // set.
-  std::optional<std::string> (*environment_value)(const std::string& name);
+  Operation<std::optional<std::string>(const std::string& name)>
+      environment_value;
 
   // The DWORD value `name` of the key `key` under HKEY_CURRENT_USER, or
   // nothing when it is missing, of another type, or not exactly four bytes
   // long (an empty or cut value says no number).
-  std::optional<std::uint32_t> (*user_setting)(const std::string& key,
-                                               const std::string& name);
+  Operation<std::optional<std::uint32_t>(const std::string& key,
+                                         const std::string& name)>
+      user_setting;
 
   // Makes the folder `path` (its parent must exist). True when it is there
   // afterwards, made now or before.
-  bool (*make_folder)(const std::string& path);
+  Operation<bool(const std::string& path)> make_folder;
 
   // The size in bytes of the file at `path`, or nothing when it is missing.
-  std::optional<std::uint64_t> (*file_size)(const std::string& path);
+  Operation<std::optional<std::uint64_t>(const std::string& path)> file_size;
 
   // The last byte of the file at `path`, or nothing when it is missing,
   // empty, a folder or cannot be read: a writer of lines starts on a fresh
   // one when the file does not end with a line end.
-  std::optional<char> (*last_file_byte)(const std::string& path);
+  Operation<std::optional<char>(const std::string& path)> last_file_byte;
 
   // Renames the file `from` to `to`, replacing a file already at `to`.
-  bool (*move_file_over)(const std::string& from, const std::string& to);
+  Operation<bool(const std::string& from, const std::string& to)>
+      move_file_over;
 
   // Appends `bytes` to the file at `path` (made when missing) with a single
   // write at its end, so that writers at the same time never mix their
@@ -156,22 +164,23 @@ struct PlatformOps {
   // the clock reads `deadline_ms` at the latest (one try when it already
   // does). False when nothing was written: the limit, the wait running out,
   // or a write that failed.
-  bool (*append_to_file)(const std::string& path, const std::string& bytes,
-                         std::uint64_t limit_bytes, std::uint64_t deadline_ms);
+  Operation<bool(const std::string& path, const std::string& bytes,
+                 std::uint64_t limit_bytes, std::uint64_t deadline_ms)>
+      append_to_file;
 
-  std::optional<LocalTime> (*local_time)();
+  Operation<std::optional<LocalTime>()> local_time;
 
   // Takes the lock `name`, which every process of the user's session
   // shares, waiting until the clock reads `deadline_ms` at the latest (one
   // try when it already does): a token for release_lock, or 0 when it could
   // not be taken in time.
-  std::uintptr_t (*acquire_lock)(const std::string& name,
-                                 std::uint64_t deadline_ms);
-  void (*release_lock)(std::uintptr_t token);
+  Operation<std::uintptr_t(const std::string& name, std::uint64_t deadline_ms)>
+      acquire_lock;
+  Operation<void(std::uintptr_t token)> release_lock;
 
   // Milliseconds on a clock that never goes back (from some fixed moment):
   // the one the deadlines above are read on.
-  std::uint64_t (*clock_ms)();
+  Operation<std::uint64_t()> clock_ms;
 
   // --- Where a folder lies -----------------------------------------------
 
@@ -179,7 +188,7 @@ struct PlatformOps {
   // "Z:", in either letter case) as remote: a drive mapped to a file
   // server's share. False for a local drive, a letter with no drive, and
   // any text that is no drive.
-  bool (*is_remote_drive)(const std::string& drive);
+  Operation<bool(const std::string& drive)> is_remote_drive;
 };
 
 // The table every operation goes through from now on; it must outlive its
@@ -285,144 +294,10 @@ inline bool IsRemoteDrive(const std::string& drive) {
   return Platform().is_remote_drive(drive);
 }
 
-// --- For the doctor: the installation's own facts and its report ---------
-//
-// The handler calls none of these: they are a table of their own, which the
-// handler's program does not link.
-
-// The quillarch: scheme as the registry holds it, from the user's classes
-// or, failing them, the machine's.
-struct SchemeRegistration {
-  bool per_user = false;  // from HKEY_CURRENT_USER\Software\Classes
-  std::optional<std::string> default_value;
-  bool url_protocol = false;                // the "URL Protocol" value is there
-  std::optional<std::string> open_command;  // shell\open\command default
-};
-
-// The version resource of a program: its internal name and file version.
-struct ProgramIdentity {
-  std::string internal_name;
-  std::string file_version;
-};
-
-using Sha256Digest = std::array<unsigned char, 32>;
-
-// The console the doctor's standard input and output are, as the system
-// tells it.
-struct ConsoleFacts {
-  bool input_is_console = false;   // not a pipe, a file or nothing
-  bool output_is_console = false;  // the same for standard output
-  // Processes attached to the console: 1 when it is the doctor's alone
-  // (the system opened it for the doctor: a double-click, the Start menu),
-  // more when a shell shares it; 0 with no console at all.
-  unsigned attached_processes = 0;
-};
-
-struct DoctorPlatformOps {
-  std::optional<SchemeRegistration> (*read_scheme_registration)();
-
-  // The command the shell runs to open a quillarch: link (its association
-  // query for the scheme's "open" verb), or nothing when it finds none.
-  std::optional<std::string> (*shell_open_command)();
-
-  // The string value `name` of the key `key` under HKEY_CURRENT_USER (or,
-  // with `machine`, HKEY_LOCAL_MACHINE), or nothing when it is missing or no
-  // string.
-  std::optional<std::string> (*registry_string)(bool machine,
-                                                const std::string& key,
-                                                const std::string& name);
-
-  std::optional<ProgramIdentity> (*read_program_identity)(
-      const std::string& path);
-
-  // The first `max_bytes` bytes of the file at `path` (all of it when it is
-  // shorter), or nothing when it cannot be read (missing, a folder, no
-  // access). No more than `max_bytes` bytes are read.
-  std::optional<std::string> (*read_file_start)(const std::string& path,
-                                                std::size_t max_bytes);
-
-  // The SHA-256 digest of `bytes`, from the system's cryptography; nothing
-  // when the system cannot take it.
-  std::optional<Sha256Digest> (*sha256)(const std::string& bytes);
-
-  // Who signed the program at `path`: the simple display name of the signer
-  // of its embedded signature, as the system reads it (ANSI code page);
-  // nothing when the file holds no signature the system can read, or the
-  // system names no signer. The signature's trust is not checked.
-  std::optional<std::string> (*program_signer)(const std::string& path);
-
-  // The current user's profile folder, as the system reports it.
-  std::optional<std::string> (*user_profile_folder)();
-
-  // The last `max_bytes` bytes of the file at `path` (all of it when it is
-  // shorter), or nothing when it cannot be read (missing, a folder). No
-  // more than `max_bytes` bytes are read, however long the file.
-  std::optional<std::string> (*read_file_end)(const std::string& path,
-                                              std::size_t max_bytes);
-
-  // `text` in code page `code_page` (0: the ANSI code page) as UTF-8; a byte
-  // the code page does not map comes out as U+FFFD.
-  std::string (*to_utf8)(const std::string& text, unsigned code_page);
-
-  // Writes UTF-8 text to standard output so that it reads right in a
-  // console of any code page (as UTF-16 through the console) and in a file
-  // that a redirect makes (as UTF-8, a byte order mark first).
-  void (*write_output)(const std::string& utf8);
-
-  ConsoleFacts (*console_facts)();
-
-  // Waits until a line (Enter) is read from the console's input, or the
-  // input ends.
-  void (*wait_for_enter)();
-};
-
-void UseDoctorPlatform(const DoctorPlatformOps& ops);
-extern const DoctorPlatformOps* g_doctor_platform_in_use;
-inline const DoctorPlatformOps& DoctorPlatform() {
-  return *g_doctor_platform_in_use;
+// True when a file, not a folder, lies at `path`, as `exists` (FileExists,
+// or a table's own file_exists) finds entries: a folder lists at least its
+// "." entry.
+inline bool IsFileAt(const std::string& path,
+                     bool (*exists)(const std::string&)) {
+  return exists(path) && !exists(path + "\\*");
 }
-// The Win32 table (only in the doctor's Windows program).
-const DoctorPlatformOps& SystemDoctorPlatform();
-
-inline std::optional<SchemeRegistration> ReadSchemeRegistration() {
-  return DoctorPlatform().read_scheme_registration();
-}
-inline std::optional<std::string> ShellOpenCommand() {
-  return DoctorPlatform().shell_open_command();
-}
-inline std::optional<std::string> RegistryString(bool machine,
-                                                 const std::string& key,
-                                                 const std::string& name) {
-  return DoctorPlatform().registry_string(machine, key, name);
-}
-inline std::optional<ProgramIdentity> ReadProgramIdentity(
-    const std::string& path) {
-  return DoctorPlatform().read_program_identity(path);
-}
-inline std::optional<std::string> ReadFileStart(const std::string& path,
-                                                std::size_t max_bytes) {
-  return DoctorPlatform().read_file_start(path, max_bytes);
-}
-inline std::optional<Sha256Digest> Sha256(const std::string& bytes) {
-  return DoctorPlatform().sha256(bytes);
-}
-inline std::optional<std::string> ProgramSigner(const std::string& path) {
-  return DoctorPlatform().program_signer(path);
-}
-inline std::optional<std::string> UserProfileFolder() {
-  return DoctorPlatform().user_profile_folder();
-}
-inline std::optional<std::string> ReadFileEnd(const std::string& path,
-                                              std::size_t max_bytes) {
-  return DoctorPlatform().read_file_end(path, max_bytes);
-}
-inline std::string ToUtf8(const std::string& text, unsigned code_page) {
-  return DoctorPlatform().to_utf8(text, code_page);
-}
-inline void WriteOutput(const std::string& utf8) {
-  DoctorPlatform().write_output(utf8);
-}
-inline ConsoleFacts ReadConsoleFacts() {
-  return DoctorPlatform().console_facts();
-}
-inline void WaitForEnter() { DoctorPlatform().wait_for_enter(); }

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/win32_known_folder.h"
+#include "platform/win32_system_library.h"
 #include "platform/win32_text.h"
 
 namespace {
@@ -163,14 +165,12 @@ std::optional<std::string> Win32FinalPathName(const std::string& path) {
 }
 
 std::optional<std::string> Win32ProfilesFolder() {
-  // Loaded from the system folder at run time, never imported: a planted
-  // copy beside the program (in a Downloads folder, say) would run.
+  // Loaded at run time, never imported (win32_system_library.h).
   using ProfilesDirectory = BOOL(WINAPI*)(LPSTR, LPDWORD);
-  const HMODULE module =
-      LoadLibraryExA("userenv.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  const HMODULE module = LoadSystemLibrary("userenv.dll");
   if (module == nullptr) return std::nullopt;
-  const auto get = reinterpret_cast<ProfilesDirectory>(
-      reinterpret_cast<void*>(GetProcAddress(module, "GetProfilesDirectoryA")));
+  const auto get =
+      SystemProcedure<ProfilesDirectory>(module, "GetProfilesDirectoryA");
   char folder[MAX_PATH * 4] = {};
   DWORD size = sizeof folder;
   const bool found = get != nullptr && get(folder, &size) != FALSE;
@@ -432,16 +432,35 @@ bool Win32IsRemoteDrive(const std::string& drive) {
 }
 
 constexpr PlatformOps kSystemPlatform = {
-    Win32InitialiseProcess, Win32SystemDrivePrefix,   Win32DesktopFolder,
-    Win32ReadIniString,     Win32FileExists,          Win32FoundEntryName,
-    Win32LongPathName,      Win32FinalPathName,       Win32ProfilesFolder,
-    Win32UserFolderPath,    Win32SetWorkingDirectory, Win32WorkingDirectory,
-    Win32LaunchProgram,     Win32ShowMessage,         Win32PauseMs,
-    Win32IsLeadByte,        Win32IsValidAnsiText,     Win32EnvironmentValue,
-    Win32UserSetting,       Win32MakeFolder,          Win32FileSize,
-    Win32LastFileByte,      Win32MoveFileOver,        Win32AppendToFile,
-    Win32LocalTime,         Win32AcquireLock,         Win32ReleaseLock,
-    Win32ClockMs,           Win32IsRemoteDrive,
+    .initialise_process = Win32InitialiseProcess,
+    .system_drive_prefix = Win32SystemDrivePrefix,
+    .desktop_folder = Win32DesktopFolder,
+    .read_ini_string = Win32ReadIniString,
+    .file_exists = Win32FileExists,
+    .found_entry_name = Win32FoundEntryName,
+    .long_path_name = Win32LongPathName,
+    .final_path_name = Win32FinalPathName,
+    .profiles_folder = Win32ProfilesFolder,
+    .user_folder_path = Win32UserFolderPath,
+    .set_working_directory = Win32SetWorkingDirectory,
+    .working_directory = Win32WorkingDirectory,
+    .launch_program = Win32LaunchProgram,
+    .show_message = Win32ShowMessage,
+    .pause_ms = Win32PauseMs,
+    .is_lead_byte = Win32IsLeadByte,
+    .is_valid_ansi_text = Win32IsValidAnsiText,
+    .environment_value = Win32EnvironmentValue,
+    .user_setting = Win32UserSetting,
+    .make_folder = Win32MakeFolder,
+    .file_size = Win32FileSize,
+    .last_file_byte = Win32LastFileByte,
+    .move_file_over = Win32MoveFileOver,
+    .append_to_file = Win32AppendToFile,
+    .local_time = Win32LocalTime,
+    .acquire_lock = Win32AcquireLock,
+    .release_lock = Win32ReleaseLock,
+    .clock_ms = Win32ClockMs,
+    .is_remote_drive = Win32IsRemoteDrive,
 };
 
 }  // namespace

@@ -2,9 +2,8 @@
 // registration, a program's version resource, its bytes, digest and signer,
 // text for a report and the report's output. Kept apart from
 // win32_platform.cpp so that the handler links none of them. The version,
-// cryptography and certificate libraries are loaded from the system folder
-// at run time, never imported: a program's own folder comes first in the
-// search for imported libraries, and a planted one would run there.
+// shell, cryptography and certificate libraries are loaded from the system
+// folder at run time, never imported (win32_system_library.h).
 
 #include <windows.h>
 #include <bcrypt.h>
@@ -20,7 +19,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/doctor_platform.h"
 #include "platform/platform.h"
+#include "platform/win32_known_folder.h"
+#include "platform/win32_system_library.h"
 #include "platform/win32_text.h"
 
 namespace {
@@ -60,16 +62,13 @@ struct VersionLibrary {
 };
 
 std::optional<VersionLibrary> LoadVersionLibrary() {
-  const HMODULE module =
-      LoadLibraryExA("version.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  const HMODULE module = LoadSystemLibrary("version.dll");
   if (module == nullptr) return std::nullopt;
   VersionLibrary library;
-  library.info_size = reinterpret_cast<VersionInfoSize>(reinterpret_cast<void*>(
-      GetProcAddress(module, "GetFileVersionInfoSizeA")));
-  library.info = reinterpret_cast<VersionInfo>(
-      reinterpret_cast<void*>(GetProcAddress(module, "GetFileVersionInfoA")));
-  library.query = reinterpret_cast<VersionQuery>(
-      reinterpret_cast<void*>(GetProcAddress(module, "VerQueryValueA")));
+  library.info_size =
+      SystemProcedure<VersionInfoSize>(module, "GetFileVersionInfoSizeA");
+  library.info = SystemProcedure<VersionInfo>(module, "GetFileVersionInfoA");
+  library.query = SystemProcedure<VersionQuery>(module, "VerQueryValueA");
   if (library.info_size == nullptr || library.info == nullptr ||
       library.query == nullptr) {
     return std::nullopt;
@@ -223,14 +222,11 @@ void Win32WaitForEnter() {
 }
 
 std::optional<std::string> Win32ShellOpenCommand() {
-  // Loaded from the system folder, as the version library is.
   using AssocQuery =
       HRESULT(WINAPI*)(ASSOCF, ASSOCSTR, LPCSTR, LPCSTR, LPSTR, DWORD*);
-  const HMODULE module =
-      LoadLibraryExA("shlwapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  const HMODULE module = LoadSystemLibrary("shlwapi.dll");
   if (module == nullptr) return std::nullopt;
-  const auto query = reinterpret_cast<AssocQuery>(
-      reinterpret_cast<void*>(GetProcAddress(module, "AssocQueryStringA")));
+  const auto query = SystemProcedure<AssocQuery>(module, "AssocQueryStringA");
   std::optional<std::string> command;
   char text[kShellCommandWidth] = {};
   DWORD size = kShellCommandWidth;
@@ -318,29 +314,21 @@ std::optional<std::string> Win32ReadFileEnd(const std::string& path,
   return content;
 }
 
-// A function of a library loaded from the system folder, by its name.
-template <typename Function>
-Function Procedure(HMODULE module, const char* name) {
-  return reinterpret_cast<Function>(
-      reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 std::optional<Sha256Digest> Win32Sha256(const std::string& bytes) {
-  const HMODULE module =
-      LoadLibraryExA("bcrypt.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  const HMODULE module = LoadSystemLibrary("bcrypt.dll");
   if (module == nullptr) return std::nullopt;
-  const auto open = Procedure<decltype(&BCryptOpenAlgorithmProvider)>(
+  const auto open = SystemProcedure<decltype(&BCryptOpenAlgorithmProvider)>(
       module, "BCryptOpenAlgorithmProvider");
-  const auto close = Procedure<decltype(&BCryptCloseAlgorithmProvider)>(
+  const auto close = SystemProcedure<decltype(&BCryptCloseAlgorithmProvider)>(
       module, "BCryptCloseAlgorithmProvider");
   const auto create =
-      Procedure<decltype(&BCryptCreateHash)>(module, "BCryptCreateHash");
+      SystemProcedure<decltype(&BCryptCreateHash)>(module, "BCryptCreateHash");
   const auto add =
-      Procedure<decltype(&BCryptHashData)>(module, "BCryptHashData");
+      SystemProcedure<decltype(&BCryptHashData)>(module, "BCryptHashData");
   const auto finish =
-      Procedure<decltype(&BCryptFinishHash)>(module, "BCryptFinishHash");
-  const auto destroy =
-      Procedure<decltype(&BCryptDestroyHash)>(module, "BCryptDestroyHash");
+      SystemProcedure<decltype(&BCryptFinishHash)>(module, "BCryptFinishHash");
+  const auto destroy = SystemProcedure<decltype(&BCryptDestroyHash)>(
+      module, "BCryptDestroyHash");
   std::optional<Sha256Digest> digest;
   BCRYPT_ALG_HANDLE algorithm = nullptr;
   if (open != nullptr && close != nullptr && create != nullptr &&
@@ -379,19 +367,21 @@ struct CertificateLibrary {
 CertificateLibrary CertificateProcedures(HMODULE module) {
   CertificateLibrary library;
   library.query =
-      Procedure<decltype(library.query)>(module, "CryptQueryObject");
-  library.message_parameter = Procedure<decltype(library.message_parameter)>(
-      module, "CryptMsgGetParam");
+      SystemProcedure<decltype(library.query)>(module, "CryptQueryObject");
+  library.message_parameter =
+      SystemProcedure<decltype(library.message_parameter)>(module,
+                                                           "CryptMsgGetParam");
   library.close_message =
-      Procedure<decltype(library.close_message)>(module, "CryptMsgClose");
-  library.find =
-      Procedure<decltype(library.find)>(module, "CertFindCertificateInStore");
+      SystemProcedure<decltype(library.close_message)>(module, "CryptMsgClose");
+  library.find = SystemProcedure<decltype(library.find)>(
+      module, "CertFindCertificateInStore");
   library.name =
-      Procedure<decltype(library.name)>(module, "CertGetNameStringA");
-  library.free_certificate = Procedure<decltype(library.free_certificate)>(
-      module, "CertFreeCertificateContext");
+      SystemProcedure<decltype(library.name)>(module, "CertGetNameStringA");
+  library.free_certificate =
+      SystemProcedure<decltype(library.free_certificate)>(
+          module, "CertFreeCertificateContext");
   library.close_store =
-      Procedure<decltype(library.close_store)>(module, "CertCloseStore");
+      SystemProcedure<decltype(library.close_store)>(module, "CertCloseStore");
   return library;
 }
 
@@ -435,8 +425,7 @@ std::optional<std::string> SignerName(const CertificateLibrary& library,
 }
 
 std::optional<std::string> Win32ProgramSigner(const std::string& path) {
-  const HMODULE module =
-      LoadLibraryExA("crypt32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  const HMODULE module = LoadSystemLibrary("crypt32.dll");
   if (module == nullptr) return std::nullopt;
   const CertificateLibrary library = CertificateProcedures(module);
   std::optional<std::string> name;
@@ -460,19 +449,19 @@ std::optional<std::string> Win32ProgramSigner(const std::string& path) {
 }
 
 constexpr DoctorPlatformOps kSystemDoctorPlatform = {
-    Win32ReadSchemeRegistration,
-    Win32ShellOpenCommand,
-    Win32RegistryString,
-    Win32ReadProgramIdentity,
-    Win32ReadFileStart,
-    Win32Sha256,
-    Win32ProgramSigner,
-    Win32UserProfileFolder,
-    Win32ReadFileEnd,
-    Win32ToUtf8,
-    Win32WriteOutput,
-    Win32ConsoleFacts,
-    Win32WaitForEnter,
+    .read_scheme_registration = Win32ReadSchemeRegistration,
+    .shell_open_command = Win32ShellOpenCommand,
+    .registry_string = Win32RegistryString,
+    .read_program_identity = Win32ReadProgramIdentity,
+    .read_file_start = Win32ReadFileStart,
+    .sha256 = Win32Sha256,
+    .program_signer = Win32ProgramSigner,
+    .user_profile_folder = Win32UserProfileFolder,
+    .read_file_end = Win32ReadFileEnd,
+    .to_utf8 = Win32ToUtf8,
+    .write_output = Win32WriteOutput,
+    .console_facts = Win32ConsoleFacts,
+    .wait_for_enter = Win32WaitForEnter,
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "contract_world.h"
+#include "platform/doctor_platform.h"
 #include "platform/platform.h"
 #include "platform_contract_cases.h"
 

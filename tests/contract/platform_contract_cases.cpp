@@ -10,6 +10,7 @@
 
 #include "contract_check.h"
 #include "contract_world.h"
+#include "platform/doctor_platform.h"
 #include "platform/platform.h"
 
 namespace {

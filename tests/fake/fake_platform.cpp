@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "outcomes/outcome_box.h"
+#include "app/box_sink.h"
+#include "platform/doctor_platform.h"
 #include "platform/platform.h"
 
 // The fake's own operations call one another directly, never through the
@@ -1091,32 +1092,51 @@ std::optional<std::string> FakeProgramSigner(const std::string& path) {
 namespace {
 
 constexpr PlatformOps kFakePlatform = {
-    FakeInitialiseProcess, FakeSystemDrivePrefix,   FakeDesktopFolder,
-    FakeReadIniString,     FakeFileExists,          FakeFoundEntryName,
-    FakeLongPathName,      FakeFinalPathName,       FakeProfilesFolder,
-    FakeUserFolderPath,    FakeSetWorkingDirectory, FakeWorkingDirectory,
-    FakeLaunchProgram,     FakeShowMessage,         FakePauseMs,
-    FakeIsLeadByte,        FakeIsValidAnsiText,     FakeEnvironmentValue,
-    FakeUserSetting,       FakeMakeFolder,          FakeFileSize,
-    FakeLastFileByte,      FakeMoveFileOver,        FakeAppendToFile,
-    FakeLocalTime,         FakeAcquireLock,         FakeReleaseLock,
-    FakeClockMs,           FakeIsRemoteDrive,
+    .initialise_process = FakeInitialiseProcess,
+    .system_drive_prefix = FakeSystemDrivePrefix,
+    .desktop_folder = FakeDesktopFolder,
+    .read_ini_string = FakeReadIniString,
+    .file_exists = FakeFileExists,
+    .found_entry_name = FakeFoundEntryName,
+    .long_path_name = FakeLongPathName,
+    .final_path_name = FakeFinalPathName,
+    .profiles_folder = FakeProfilesFolder,
+    .user_folder_path = FakeUserFolderPath,
+    .set_working_directory = FakeSetWorkingDirectory,
+    .working_directory = FakeWorkingDirectory,
+    .launch_program = FakeLaunchProgram,
+    .show_message = FakeShowMessage,
+    .pause_ms = FakePauseMs,
+    .is_lead_byte = FakeIsLeadByte,
+    .is_valid_ansi_text = FakeIsValidAnsiText,
+    .environment_value = FakeEnvironmentValue,
+    .user_setting = FakeUserSetting,
+    .make_folder = FakeMakeFolder,
+    .file_size = FakeFileSize,
+    .last_file_byte = FakeLastFileByte,
+    .move_file_over = FakeMoveFileOver,
+    .append_to_file = FakeAppendToFile,
+    .local_time = FakeLocalTime,
+    .acquire_lock = FakeAcquireLock,
+    .release_lock = FakeReleaseLock,
+    .clock_ms = FakeClockMs,
+    .is_remote_drive = FakeIsRemoteDrive,
 };
 
 constexpr DoctorPlatformOps kFakeDoctorPlatform = {
-    FakeReadSchemeRegistration,
-    FakeShellOpenCommand,
-    FakeRegistryString,
-    FakeReadProgramIdentity,
-    FakeReadFileStart,
-    FakeSha256,
-    FakeProgramSigner,
-    FakeUserProfileFolder,
-    FakeReadFileEnd,
-    FakeToUtf8,
-    FakeWriteOutput,
-    FakeConsoleFacts,
-    FakeWaitForEnter,
+    .read_scheme_registration = FakeReadSchemeRegistration,
+    .shell_open_command = FakeShellOpenCommand,
+    .registry_string = FakeRegistryString,
+    .read_program_identity = FakeReadProgramIdentity,
+    .read_file_start = FakeReadFileStart,
+    .sha256 = FakeSha256,
+    .program_signer = FakeProgramSigner,
+    .user_profile_folder = FakeUserProfileFolder,
+    .read_file_end = FakeReadFileEnd,
+    .to_utf8 = FakeToUtf8,
+    .write_output = FakeWriteOutput,
+    .console_facts = FakeConsoleFacts,
+    .wait_for_enter = FakeWaitForEnter,
 };
 
 // Installed before any test runs, and again by every ResetFake.

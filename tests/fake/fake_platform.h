@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "outcomes/outcome.h"
+#include "platform/doctor_platform.h"
 #include "platform/platform.h"
 
 enum class FakeCodePage {
