@@ -260,50 +260,22 @@ std::optional<std::string> Win32UserProfileFolder() {
   return Win32KnownFolderPath(FOLDERID_Profile);
 }
 
-std::optional<std::string> Win32ReadFileStart(const std::string& path,
-                                              std::size_t max_bytes) {
-  const HANDLE file =
-      CreateFileA(path.c_str(), GENERIC_READ,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+HANDLE OpenForReading(const std::string& path) {
+  return CreateFileA(path.c_str(), GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Up to `max_bytes` from where `file` stands, then closes it; nothing when a
+// read fails.
+std::optional<std::string> ReadAndClose(HANDLE file, std::size_t max_bytes) {
   std::string content;
   char buffer[65536];
   bool ok = true;
   while (content.size() < max_bytes) {
-    const std::size_t left = max_bytes - content.size();
-    const DWORD want =
-        static_cast<DWORD>(left < sizeof buffer ? left : sizeof buffer);
-    DWORD got = 0;
-    ok = ReadFile(file, buffer, want, &got, nullptr) != FALSE;
-    if (!ok || got == 0) break;
-    content.append(buffer, got);
-  }
-  CloseHandle(file);
-  if (!ok) return std::nullopt;
-  return content;
-}
-
-std::optional<std::string> Win32ReadFileEnd(const std::string& path,
-                                            std::size_t max_bytes) {
-  const HANDLE file =
-      CreateFileA(path.c_str(), GENERIC_READ,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  LARGE_INTEGER size = {};
-  LARGE_INTEGER from = {};
-  bool ok = GetFileSizeEx(file, &size) != FALSE;
-  if (ok && static_cast<std::uint64_t>(size.QuadPart) > max_bytes) {
-    from.QuadPart = size.QuadPart - static_cast<LONGLONG>(max_bytes);
-    ok = SetFilePointerEx(file, from, nullptr, FILE_BEGIN) != FALSE;
-  }
-  std::string content;
-  char buffer[65536];
-  DWORD got = 0;
-  while (ok && content.size() < max_bytes) {
     const std::size_t wanted =
         std::min(sizeof buffer, max_bytes - content.size());
+    DWORD got = 0;
     ok = ReadFile(file, buffer, static_cast<DWORD>(wanted), &got, nullptr) !=
          FALSE;
     if (!ok || got == 0) break;
@@ -312,6 +284,31 @@ std::optional<std::string> Win32ReadFileEnd(const std::string& path,
   CloseHandle(file);
   if (!ok) return std::nullopt;
   return content;
+}
+
+std::optional<std::string> Win32ReadFileStart(const std::string& path,
+                                              std::size_t max_bytes) {
+  const HANDLE file = OpenForReading(path);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  return ReadAndClose(file, max_bytes);
+}
+
+std::optional<std::string> Win32ReadFileEnd(const std::string& path,
+                                            std::size_t max_bytes) {
+  const HANDLE file = OpenForReading(path);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  LARGE_INTEGER size = {};
+  LARGE_INTEGER from = {};
+  bool ok = GetFileSizeEx(file, &size) != FALSE;
+  if (ok && static_cast<std::uint64_t>(size.QuadPart) > max_bytes) {
+    from.QuadPart = size.QuadPart - static_cast<LONGLONG>(max_bytes);
+    ok = SetFilePointerEx(file, from, nullptr, FILE_BEGIN) != FALSE;
+  }
+  if (!ok) {
+    CloseHandle(file);
+    return std::nullopt;
+  }
+  return ReadAndClose(file, max_bytes);
 }
 
 std::optional<Sha256Digest> Win32Sha256(const std::string& bytes) {

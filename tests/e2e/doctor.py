@@ -664,7 +664,7 @@ DRY_RUNS = [
                          r"%USERPROFILE%\Desktop") + GAME_PAUSES +
         helper_start(r"C:\Games\Sample\bin\patch.exe", "100 level,7",
                      r"%USERPROFILE%\Desktop")),
-    # Refused before its Desktop check, the spec still enters the Desktop as
+    # Refused before its Desktop check, the link still enters the Desktop as
     # that check would have: the game starts there.
     DryRun(
         "';' in a link token: the wrong-access box, then the game on the "
