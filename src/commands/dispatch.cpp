@@ -7,12 +7,9 @@
 #include "links/link_name.h"
 #include "places/user_places.h"
 #include "platform/platform.h"
+#include "text/ansi_text.h"
 
 namespace {
-
-char FoldAsciiLetter(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 void Pause(unsigned milliseconds, const OutcomeSink& sink) {
   PauseMs(milliseconds);
@@ -67,11 +64,7 @@ void DeleteLink(const std::string& link_name, const std::string& helper_path,
 }  // namespace
 
 bool IsCommandWord(const std::string& command, const std::string& word) {
-  if (command.size() != word.size()) return false;
-  for (std::size_t i = 0; i < command.size(); ++i) {
-    if (FoldAsciiLetter(command[i]) != FoldAsciiLetter(word[i])) return false;
-  }
-  return true;
+  return IsSameAsciiWord(command, word);
 }
 
 void DispatchCommand(const RequestFields& fields,

@@ -66,8 +66,8 @@ std::optional<std::vector<LogLine>> ReadLogFile(const std::string& path,
 std::string Echo(const View& view, const std::string& text) {
   std::size_t shown = 0;
   while (shown < text.size() &&
-         shown + CharLength(text, shown) <= kDoctorEchoBytes) {
-    shown += CharLength(text, shown);
+         shown + ShownCharacterLength(text, shown) <= kDoctorEchoBytes) {
+    shown += ShownCharacterLength(text, shown);
   }
   std::string quoted = Quoted(view, text.substr(0, shown));
   if (shown == text.size()) return quoted;

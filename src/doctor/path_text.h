@@ -7,13 +7,9 @@
 #include <cstddef>
 #include <string>
 
-// The length of the character of the ANSI code page at `at`: 2 for a lead
-// byte with a byte after it that can be a second byte, else 1.
-std::size_t CharLength(const std::string& text, std::size_t at);
-
 // A single-byte character as the file system compares names: ASCII letters
 // without case, "/" as "\\".
-char Folded(char c);
+char FoldedPathByte(char c);
 
 // How many bytes of `text` from `at` spell `part`, character by character
 // (single-byte ones folded, double-byte ones byte for byte); 0 when `text`

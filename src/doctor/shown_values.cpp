@@ -6,14 +6,20 @@
 
 #include "doctor/path_text.h"
 #include "platform/doctor_platform.h"
+#include "text/ansi_text.h"
+#include "text/hex.h"
 
 namespace {
+
+// The least byte that can be the second of a double-byte character, in
+// every double-byte ANSI code page: no control byte, '"' or '<' (all below
+// it) is ever taken as a character's second byte.
+constexpr unsigned char kLeastTrailByte = 0x40;
 
 // Stands for the user's profile folder wherever a value holds it: it hides
 // the user's name, and Explorer's address bar expands it, so a path shown
 // can be pasted there.
 constexpr char kProfileMark[] = "%USERPROFILE%";
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // A C1 control character (U+0080 to U+009F) in UTF-8, at `at`.
 bool IsC1At(const std::string& utf8, std::size_t at) {
@@ -23,13 +29,13 @@ bool IsC1At(const std::string& utf8, std::size_t at) {
 
 void AddHex(std::string& out, unsigned char byte) {
   out += '<';
-  out += kHexDigits[byte >> 4];
-  out += kHexDigits[byte & 0xF];
+  AppendHexByte(out, byte, HexLetters::kUpper);
   out += '>';
 }
 
+// A digit of the doctor's own escapes, which are in upper case.
 bool IsHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+  return HexDigitValue(c) >= 0 && !(c >= 'a' && c <= 'f');
 }
 
 // Whether the text at `at` reads as what the doctor writes for something
@@ -44,7 +50,9 @@ bool ReadsAsOurs(const std::string& utf8, std::size_t at) {
   const std::string_view mark = kProfileMark;
   if (utf8.size() - at < mark.size()) return false;
   for (std::size_t i = 0; i < mark.size(); ++i) {
-    if (Folded(utf8[at + i]) != Folded(mark[i])) return false;
+    if (FoldedAsciiLetter(utf8[at + i]) != FoldedAsciiLetter(mark[i])) {
+      return false;
+    }
   }
   return true;
 }
@@ -88,7 +96,7 @@ std::string Shown(const View& view, const std::string& ansi, bool quoted) {
   for (std::size_t i = 0; i < ansi.size();) {
     const std::size_t matched =
         view.profile.empty() ? 0 : MatchAt(ansi, i, view.profile);
-    const std::size_t length = CharLength(ansi, i);
+    const std::size_t length = ShownCharacterLength(ansi, i);
     const auto c = static_cast<unsigned char>(ansi[i]);
     if (matched > 0) {
       flush();
@@ -109,6 +117,13 @@ std::string Shown(const View& view, const std::string& ansi, bool quoted) {
 }
 
 }  // namespace
+
+std::size_t ShownCharacterLength(const std::string& text, std::size_t at) {
+  return CharacterLength(text, at) == 2 &&
+                 static_cast<unsigned char>(text[at + 1]) >= kLeastTrailByte
+             ? 2
+             : 1;
+}
 
 std::string Plain(const View& view, const std::string& ansi) {
   return Shown(view, ansi, false);

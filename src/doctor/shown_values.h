@@ -13,6 +13,10 @@
 struct View {
   std::string profile;
 };
+// A character of the ANSI code page at `at`, as a value is shown: a lead
+// byte takes the byte after it only where that byte can be a second byte, so
+// that no control byte or quote is ever hidden in a character.
+std::size_t ShownCharacterLength(const std::string& text, std::size_t at);
 
 // A value of the system (ANSI code page), escaped and masked; Quoted puts it
 // in quotes, and escapes a quote in it too.

@@ -7,11 +7,11 @@
 #include "helper/helper_command.h"
 #include "links/link_tokens.h"
 #include "request/request_url.h"
+#include "text/ansi_text.h"
 #include "text/decimal.h"
+#include "text/hex.h"
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // One decoded byte of a link and the bytes of the link it came from.
 struct Unit {
@@ -20,17 +20,10 @@ struct Unit {
   char byte;
 };
 
-char FoldedLetter(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // A prefix in another letter case is refused, but it is still the prefix.
 bool StartsWithPrefix(const std::string& link) {
-  if (link.size() < kRequestPrefix.size()) return false;
-  for (std::size_t i = 0; i < kRequestPrefix.size(); ++i) {
-    if (FoldedLetter(link[i]) != FoldedLetter(kRequestPrefix[i])) return false;
-  }
-  return true;
+  return IsSameAsciiWord(
+      std::string_view(link).substr(0, kRequestPrefix.size()), kRequestPrefix);
 }
 
 // The byte units of `encoded`, decoded as the parser decodes; a cut escape's
@@ -152,8 +145,7 @@ std::string RedactedLink(const std::string& link) {
     } else {
       const auto byte = static_cast<unsigned char>(units[i].byte);
       out += '%';
-      out += kHexDigits[byte >> 4];
-      out += kHexDigits[byte & 0xF];
+      AppendHexByte(out, byte, HexLetters::kUpper);
     }
   }
   AppendRun(out, hidden_run);

@@ -5,10 +5,9 @@
 #include "log/log_redaction.h"
 #include "outcomes/outcome_box.h"
 #include "text/decimal.h"
+#include "text/hex.h"
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789abcdef";
 
 std::string TwoDigits(unsigned value) {
   return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
@@ -42,8 +41,7 @@ void AppendEscaped(std::string& out, char c) {
     default:
       if (byte < 0x20 || byte == 0x7F) {
         out += "\\x";
-        out += kHexDigits[byte >> 4];
-        out += kHexDigits[byte & 0xF];
+        AppendHexByte(out, byte, HexLetters::kLower);
       } else {
         out += c;
       }

@@ -5,19 +5,13 @@
 #include <vector>
 
 #include "log/request_log.h"
+#include "text/hex.h"
 
 namespace {
 
 // A number in a record has at most this many digits (after a '-'), so that
 // it fits an int.
 constexpr std::size_t kNumberDigits = 9;
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // A whole decimal number, a '-' before it or none, or nothing.
 std::optional<int> Number(std::string_view text) {
@@ -75,9 +69,10 @@ std::optional<std::string> UnescapeLogValue(std::string_view text) {
     } else if (next == 'r') {
       out += '\r';
     } else if (next == 'x' && i + 2 < text.size() &&
-               HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
-      out +=
-          static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+               HexDigitValue(text[i + 1]) >= 0 &&
+               HexDigitValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 +
+                               HexDigitValue(text[i + 2]));
       i += 2;
     } else {
       return std::nullopt;

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/platform.h"
+#include "text/ansi_text.h"
 
 namespace {
 
@@ -19,15 +19,6 @@ constexpr std::string_view kDeviceNames[] = {"CON", "PRN",    "AUX",
 constexpr std::string_view kNumberedDevices[] = {"COM", "LPT"};
 constexpr std::string_view kSuperscriptDigits[] = {
     "\xA9\xF6", "\xA9\xF7", "\xA9\xF8", "\xB9", "\xB2", "\xB3"};
-
-// The length of the character that starts at `at`: 2 for a lead byte with a
-// byte after it, else 1.
-std::size_t CharacterLength(std::string_view text, std::size_t at) {
-  return IsLeadByte(static_cast<unsigned char>(text[at])) &&
-                 at + 1 < text.size()
-             ? 2
-             : 1;
-}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -48,29 +39,17 @@ bool EachComponent(std::string_view path, Visit name) {
   return name(path.substr(start), true);
 }
 
-char UpperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameLetters(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (UpperAscii(text[i]) != upper[i]) return false;
-  }
-  return true;
-}
-
 // True when `name` before its first dot, blanks at the end of that part
 // dropped, is a device name in any letter case.
 bool IsDeviceName(std::string_view name) {
   std::string_view base = name.substr(0, name.find('.'));
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
   for (const std::string_view device : kDeviceNames) {
-    if (SameLetters(base, device)) return true;
+    if (IsSameAsciiWord(base, device)) return true;
   }
   if (base.size() < 4) return false;
   for (const std::string_view prefix : kNumberedDevices) {
-    if (!SameLetters(base.substr(0, 3), prefix)) continue;
+    if (!IsSameAsciiWord(base.substr(0, 3), prefix)) continue;
     const std::string_view number = base.substr(3);
     if (number.size() == 1 && number[0] >= '0' && number[0] <= '9') {
       return true;
@@ -150,16 +129,7 @@ bool HasExtension(std::string_view path, std::string_view extension) {
   const std::size_t dot = path.size() - extension.size();
   std::size_t i = 0;
   while (i < dot) i += CharacterLength(path, i);
-  return i == dot && SameLetters(path.substr(dot), extension);
-}
-
-// Where the last character of `text` starts.
-std::size_t LastCharacter(std::string_view text) {
-  std::size_t last = 0;
-  for (std::size_t i = 0; i < text.size(); i += CharacterLength(text, i)) {
-    last = i;
-  }
-  return last;
+  return i == dot && IsSameAsciiWord(path.substr(dot), extension);
 }
 
 bool IsAsciiLetter(char c) {
@@ -202,7 +172,8 @@ bool StartsWithText(std::string_view text, std::string_view start) {
   if (text.size() < start.size()) return false;
   for (std::size_t i = 0; i < start.size();) {
     if (static_cast<unsigned char>(start[i]) < 0x80) {
-      if (UpperAscii(text[i]) != UpperAscii(start[i])) return false;
+      if (FoldedAsciiLetter(text[i]) != FoldedAsciiLetter(start[i]))
+        return false;
       ++i;
       continue;
     }
