@@ -310,15 +310,36 @@ def counter_link(env, probe):
     return system, counter - system
 
 
-def request_log_time(path, url):
-    """When the handler's code began, from the last record of its request
-    log (its local time to the millisecond, on this system's time zone, as
-    Wine gives it the host's), on the Unix epoch in milliseconds."""
-    last = path.read_bytes().rstrip(b"\n").rsplit(b"\n", 1)[-1]
-    fields = dict(f.split(b"=", 1) for f in last.split(b"\t") if b"=" in f)
-    if fields.get(b"link") != url.encode():
-        sys.exit("the request log's last record is not the benchmark's run: "
-                 "%r" % last[:200])
+# The fields of a link the request log keeps in clear, from the start:
+# launcher_dir, required_version, info_file, reserved (its length, so empty
+# stays empty) and the command word.
+CLEAR_LINK_FIELDS = 5
+
+
+def request_log_time(path, url, records_from):
+    """When the handler's code began, from the one record its run appended
+    to the request log after `records_from` bytes (its local time to the
+    millisecond, on this system's time zone, as Wine gives it the host's),
+    on the Unix epoch in milliseconds."""
+    with path.open("rb") as f:
+        # A log past its bound was renamed before the record: it then
+        # stands alone in the new file.
+        if f.seek(0, os.SEEK_END) >= records_from:
+            f.seek(records_from)
+        else:
+            f.seek(0)
+        added = f.read().splitlines()
+    if len(added) != 1:
+        sys.exit("the benchmark's run added %d records to the request log, "
+                 "not 1: %r" % (len(added), b"\n".join(added)[:400]))
+    fields = dict(f.split(b"=", 1) for f in added[0].split(b"\t")
+                  if b"=" in f)
+    # The log keeps the link's secrets as their lengths: the fields before
+    # the argument tell the run's link.
+    clear = ",".join(url.split(",")[:CLEAR_LINK_FIELDS]) + ","
+    if not fields.get(b"link", b"").startswith(clear.encode()):
+        sys.exit("the request log's record is not of the benchmark's link "
+                 "(%s...): %r" % (clear, added[0][:200]))
     when = datetime.datetime.strptime(fields[b"time"].decode(),
                                       "%Y-%m-%d %H:%M:%S.%f")
     return when.timestamp() * 1000
@@ -375,6 +396,8 @@ def click_to_helper(windows_dir, node_modules, rounds, browser_work):
                         return {"click": handed.click["time"],
                                 "entry": handed.handed_time * 1000}
                     records_from = session.log_offset
+                    log_from = request_log.stat().st_size \
+                        if request_log.exists() else 0
                     if floor_time.exists():
                         floor_time.unlink()
                     outcome = session.run(scenarios[name], start=(
@@ -407,8 +430,8 @@ def click_to_helper(windows_dir, node_modules, rounds, browser_work):
                               "helper": filetime_ms(helper.created),
                               "counter": running[-1]}
                     if name == "handler":
-                        points["code"] = request_log_time(request_log,
-                                                          demo.SAMPLE_URL)
+                        points["code"] = request_log_time(
+                            request_log, demo.SAMPLE_URL, log_from)
                     else:
                         points["code"] = filetime_ms(
                             int(floor_time.read_text(), 16))
