@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 from pathlib import Path
 
 # The platform operations: in the driver they are the fake's table, so their
@@ -51,10 +52,21 @@ TIMING_URL = "quillarch:/?%5CGames%5CLauncher,205,info.ini,,uninstgame,x,,"
 INFO_FILE = "[INFO]\r\nVersion=300\r\nPatchExec=missing-helper.exe\r\n"
 
 
+# How much of a failed command's error output is shown.
+ERROR_TAIL_CHARS = 2000
+
+
 def run(args, **kw):
     # The events hold code page 949 bytes; latin-1 takes any byte.
-    return subprocess.run(args, check=True, capture_output=True,
-                          encoding="latin-1", **kw)
+    result = subprocess.run(args, capture_output=True, encoding="latin-1",
+                            **kw)
+    if result.returncode != 0:
+        said = (result.stderr or result.stdout or "").strip()
+        sys.exit("%s exited with %d%s" % (
+            " ".join(str(a) for a in args), result.returncode,
+            ", saying:\n" + said[-ERROR_TAIL_CHARS:] if said
+            else ", saying nothing"))
+    return result
 
 
 # ---------------------------------------------------------------- callgrind
@@ -298,23 +310,46 @@ def counter_link(env, probe):
     return system, counter - system
 
 
-def request_log_time(path, url):
-    """When the handler's code began, from the last record of its request
-    log (its local time to the millisecond, on this system's time zone, as
-    Wine gives it the host's), on the Unix epoch in milliseconds."""
-    last = path.read_bytes().rstrip(b"\n").rsplit(b"\n", 1)[-1]
-    fields = dict(f.split(b"=", 1) for f in last.split(b"\t") if b"=" in f)
-    if fields.get(b"link") != url.encode():
-        sys.exit("the request log's last record is not the benchmark's run: "
-                 "%r" % last[:200])
+# The fields of a link the request log keeps in clear, from the start:
+# launcher_dir, required_version, info_file, reserved (its length, so empty
+# stays empty) and the command word.
+CLEAR_LINK_FIELDS = 5
+
+
+def request_log_time(path, url, records_from):
+    """When the handler's code began, from the one record its run appended
+    to the request log after `records_from` bytes (its local time to the
+    millisecond, on this system's time zone, as Wine gives it the host's),
+    on the Unix epoch in milliseconds."""
+    with path.open("rb") as f:
+        # A log past its bound was renamed before the record: it then
+        # stands alone in the new file.
+        if f.seek(0, os.SEEK_END) >= records_from:
+            f.seek(records_from)
+        else:
+            f.seek(0)
+        added = f.read().splitlines()
+    if len(added) != 1:
+        sys.exit("the benchmark's run added %d records to the request log, "
+                 "not 1: %r" % (len(added), b"\n".join(added)[:400]))
+    fields = dict(f.split(b"=", 1) for f in added[0].split(b"\t")
+                  if b"=" in f)
+    # The log keeps the link's secrets as their lengths: the fields before
+    # the argument tell the run's link.
+    clear = ",".join(url.split(",")[:CLEAR_LINK_FIELDS]) + ","
+    if not fields.get(b"link", b"").startswith(clear.encode()):
+        sys.exit("the request log's record is not of the benchmark's link "
+                 "(%s...): %r" % (clear, added[0][:200]))
     when = datetime.datetime.strptime(fields[b"time"].decode(),
                                       "%Y-%m-%d %H:%M:%S.%f")
     return when.timestamp() * 1000
 
 
-def click_to_helper(windows_dir, node_modules, rounds):
+def click_to_helper(windows_dir, node_modules, rounds, browser_work):
     """For each browser, the points of the route (SEGMENTS) of every run of
-    each program, in rounds that take the three in turn."""
+    each program, in rounds that take the three in turn. The browsers'
+    profiles, sockets and private desktop go under `browser_work`, which
+    must be short: a Unix socket's path holds at most 107 bytes."""
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     sys.dont_write_bytecode = True  # nothing of the run in the source tree
     sys.path.insert(0, os.path.join(root, "tests", "browser"))
@@ -337,7 +372,7 @@ def click_to_helper(windows_dir, node_modules, rounds):
     with e2e.Session(work / "wine", Path(windows_dir) / "test-tools",
                      Path(windows_dir) / "quillarch-url-handler.exe",
                      quiet=True) as session, \
-            browser_tier.Route(work / "route", Path(node_modules),
+            browser_tier.Route(Path(browser_work), Path(node_modules),
                                session.env["DISPLAY"]) as route:
         shutil.copyfile(Path(windows_dir) / "bench" /
                         "quillarch-bench-click-floor.exe",
@@ -361,6 +396,8 @@ def click_to_helper(windows_dir, node_modules, rounds):
                         return {"click": handed.click["time"],
                                 "entry": handed.handed_time * 1000}
                     records_from = session.log_offset
+                    log_from = request_log.stat().st_size \
+                        if request_log.exists() else 0
                     if floor_time.exists():
                         floor_time.unlink()
                     outcome = session.run(scenarios[name], start=(
@@ -393,8 +430,8 @@ def click_to_helper(windows_dir, node_modules, rounds):
                               "helper": filetime_ms(helper.created),
                               "counter": running[-1]}
                     if name == "handler":
-                        points["code"] = request_log_time(request_log,
-                                                          demo.SAMPLE_URL)
+                        points["code"] = request_log_time(
+                            request_log, demo.SAMPLE_URL, log_from)
                     else:
                         points["code"] = filetime_ms(
                             int(floor_time.read_text(), 16))
@@ -529,6 +566,40 @@ def verdict(ok):
     return "met" if ok else "MISSED"
 
 
+class Report:
+    """The tables made so far, written out after every part, so that a part
+    that fails leaves what came before it, and says which part it was."""
+
+    def __init__(self, path):
+        self.path = path
+        self.lines = []
+        self.finished = []
+
+    def write(self):
+        if self.path:
+            Path(self.path).write_text("\n".join(self.lines) + "\n")
+
+    def part(self, name, measure):
+        try:
+            result = measure()
+        except (Exception, SystemExit) as failure:
+            self.write()
+            if isinstance(failure, SystemExit):
+                why = failure.code if isinstance(failure.code, str) else \
+                    "exit code %s" % failure.code
+            else:
+                why = "".join(traceback.format_exception(failure)).rstrip()
+            # The reason first: what ends the output is what a reader of its
+            # last lines sees.
+            sys.stderr.write(
+                "%s\nbench.py: FAILED in part \"%s\"; finished before it: "
+                "%s\n" % (why, name, ", ".join('"%s"' % n for n in
+                                                self.finished) or "none"))
+            sys.exit(1)
+        self.finished.append(name)
+        return result
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--driver", required=True)
@@ -536,6 +607,10 @@ def main():
     parser.add_argument("--runs", type=int, default=31)
     parser.add_argument("--node-modules", required=True)
     parser.add_argument("--browser-rounds", type=int, default=21)
+    # The browsers' folder; a short path (a socket's path holds 107 bytes).
+    parser.add_argument("--browser-work", required=True)
+    # Where the tables go as they are made; standard output without it.
+    parser.add_argument("--tables")
     # For trying the click benchmark alone; the table needs every part.
     parser.add_argument("--click-only", action="store_true")
     args = parser.parse_args()
@@ -544,23 +619,32 @@ def main():
     if args.browser_rounds < 10 and not args.click_only:
         sys.exit("at least 10 rounds of browser runs")
 
-    wine = run(["wine", "--version"]).stdout.strip()
-    out = ["Measured %s with %s on %d cores." % (
+    report = Report(args.tables)
+    out = report.lines
+    wine = report.part("Wine's version", lambda: run(
+        ["wine", "--version"]).stdout.strip())
+    out += ["Measured %s with %s on %d cores." % (
         time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), wine,
         os.cpu_count()), ""]
     if not args.click_only:
-        lines, largest = instructions_table(args.driver)
+        lines, largest = report.part("instructions per request", lambda:
+                                     instructions_table(args.driver))
         out += ["Instructions per request (callgrind, collection on "
                 "HandleRequest only; native -Os build; the fake platform's "
                 "share shown apart):", ""] + lines + [""]
-        times = time_programs(args.windows_dir, args.runs)
+        report.write()
+        times = report.part("whole-process time under Wine", lambda:
+                            time_programs(args.windows_dir, args.runs))
         lines, handler_floor, n = timing_table(times)
         out += ["Whole-process time under Wine (%d alternating runs each, "
                 "WINEDEBUG=-all, LC_ALL=ko_KR.UTF-8, no display): "
                 "\"uninstgame\" whose helper is missing:" % n, ""] + \
             lines + [""]
-    results = click_to_helper(args.windows_dir, args.node_modules,
-                              args.browser_rounds)
+        report.write()
+    results = report.part("click to helper in the browsers", lambda:
+                          click_to_helper(args.windows_dir, args.node_modules,
+                                          args.browser_rounds,
+                                          args.browser_work))
     head, parts, _ = click_tables(results)
     out += ["Click to the first helper start through a real browser (%d "
             "rounds per browser, each running the three programs in turn, "
@@ -579,23 +663,28 @@ def main():
          "time by %s over the rounds." % ", ".join(
              "%.3f ms (%s)" % (r["drift_ms"], kind)
              for kind, r in results.items()), ""]
-    if args.click_only:
+    report.write()
+    if not args.click_only:
+        lines, sizes, only_system = report.part(
+            "executables", lambda: executable_table(args.windows_dir))
+        out += lines + [""]
+        handler_size = sizes["quillarch-url-handler"]
+        doctor_size = sizes["quillarch-doctor"]
+        out += ["Targets: core of the largest request %s < %s: %s; "
+                "handler/floor %.3f <= %.2f: %s; handler %s <= %s bytes, "
+                "doctor %s <= %s bytes, system DLLs only: %s."
+                % (f"{largest:,}", f"{CORE_TARGET:,}",
+                   verdict(largest < CORE_TARGET), handler_floor,
+                   RATIO_TARGET, verdict(handler_floor <= RATIO_TARGET),
+                   f"{handler_size:,}", f"{HANDLER_SIZE_TARGET:,}",
+                   f"{doctor_size:,}", f"{DOCTOR_SIZE_TARGET:,}",
+                   verdict(handler_size <= HANDLER_SIZE_TARGET and
+                           doctor_size <= DOCTOR_SIZE_TARGET and
+                           only_system))]
+    if args.tables:
+        report.write()
+    else:
         print("\n".join(out))
-        return
-    lines, sizes, only_system = executable_table(args.windows_dir)
-    out += lines + [""]
-    handler_size = sizes["quillarch-url-handler"]
-    doctor_size = sizes["quillarch-doctor"]
-    out += ["Targets: core of the largest request %s < %s: %s; handler/floor "
-            "%.3f <= %.2f: %s; handler %s <= %s bytes, doctor %s <= %s bytes, "
-            "system DLLs only: %s."
-            % (f"{largest:,}", f"{CORE_TARGET:,}", verdict(largest < CORE_TARGET),
-               handler_floor, RATIO_TARGET, verdict(handler_floor <= RATIO_TARGET),
-               f"{handler_size:,}", f"{HANDLER_SIZE_TARGET:,}",
-               f"{doctor_size:,}", f"{DOCTOR_SIZE_TARGET:,}",
-               verdict(handler_size <= HANDLER_SIZE_TARGET and
-                       doctor_size <= DOCTOR_SIZE_TARGET and only_system))]
-    print("\n".join(out))
 
 
 main()
