@@ -46,7 +46,11 @@ set(QUILLARCH_WIN32_PLATFORM_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/win32_folders.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/win32_text.cpp)
 set(QUILLARCH_WIN32_DOCTOR_PLATFORM_SOURCES
-  ${CMAKE_SOURCE_DIR}/src/platform/win32_platform_doctor.cpp)
+  ${CMAKE_SOURCE_DIR}/src/platform/win32_platform_doctor.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/win32_doctor_console.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/win32_doctor_files.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/win32_doctor_program.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/win32_doctor_registry.cpp)
 
 add_executable(quillarch-url-handler WIN32
   src/app/main.cpp
