@@ -4,6 +4,10 @@ enable_language(RC)
 
 set(QUILLARCH_SIZE_FLAGS -Os -ffunction-sections -fdata-sections -fno-exceptions
   -malign-data=abi)
+# No IPA-SRA: it gives every file its own trimmed copy of the inline library
+# functions it calls (std::string's), where the linker otherwise keeps one
+# for the whole program.
+list(APPEND QUILLARCH_SIZE_FLAGS -fno-ipa-sra)
 # Reproducible programs: no source or build folder in them (__FILE__, debug
 # names), so that two builds in different folders give the same bytes.
 list(APPEND QUILLARCH_SIZE_FLAGS
