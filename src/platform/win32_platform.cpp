@@ -56,8 +56,6 @@ void Win32ShowMessage(const std::string& text, const std::string& caption) {
   MessageBoxW(nullptr, wide_text.c_str(), wide_caption.c_str(), MB_OK);
 }
 
-void Win32PauseMs(unsigned milliseconds) { Sleep(milliseconds); }
-
 std::optional<std::string> Win32EnvironmentValue(const std::string& name) {
   // Asked for in UTF-16 and turned into the ANSI code page here, as the
   // ANSI call does: Wine's ANSI call cuts a value one byte short for every
@@ -98,8 +96,6 @@ std::optional<std::uint32_t> Win32UserSetting(const std::string& key,
   return value;
 }
 
-std::uint64_t Win32ClockMs() { return GetTickCount64(); }
-
 std::optional<LocalTime> Win32LocalTime() {
   SYSTEMTIME now;
   GetLocalTime(&now);
@@ -122,7 +118,7 @@ constexpr PlatformOps kSystemPlatform = {
     .working_directory = Win32WorkingDirectory,
     .launch_program = Win32LaunchProgram,
     .show_message = Win32ShowMessage,
-    .pause_ms = Win32PauseMs,
+    .pause_ms = [](unsigned milliseconds) { Sleep(milliseconds); },
     .is_lead_byte = Win32IsLeadByte,
     .is_valid_ansi_text = Win32IsValidAnsiText,
     .environment_value = Win32EnvironmentValue,
@@ -135,7 +131,7 @@ constexpr PlatformOps kSystemPlatform = {
     .local_time = Win32LocalTime,
     .acquire_lock = Win32AcquireLock,
     .release_lock = Win32ReleaseLock,
-    .clock_ms = Win32ClockMs,
+    .clock_ms = []() -> std::uint64_t { return GetTickCount64(); },
     .is_remote_drive = Win32IsRemoteDrive,
 };
 

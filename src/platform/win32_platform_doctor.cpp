@@ -22,30 +22,22 @@
 #include "platform/win32_doctor_registry.h"
 #include "platform/win32_known_folder.h"
 
-namespace {
-
-std::optional<std::string> Win32UserProfileFolder() {
-  return Win32KnownFolderPath(FOLDERID_Profile);
-}
-
-constexpr DoctorPlatformOps kSystemDoctorPlatform = {
-    .read_scheme_registration = Win32ReadSchemeRegistration,
-    .shell_open_command = Win32ShellOpenCommand,
-    .registry_string = Win32RegistryString,
-    .read_program_identity = Win32ReadProgramIdentity,
-    .read_file_start = Win32ReadFileStart,
-    .sha256 = Win32Sha256,
-    .program_signer = Win32ProgramSigner,
-    .user_profile_folder = Win32UserProfileFolder,
-    .read_file_end = Win32ReadFileEnd,
-    .to_utf8 = Win32ToUtf8,
-    .write_output = Win32WriteOutput,
-    .console_facts = Win32ConsoleFacts,
-    .wait_for_enter = Win32WaitForEnter,
-};
-
-}  // namespace
-
 const DoctorPlatformOps& SystemDoctorPlatform() {
+  static constexpr DoctorPlatformOps kSystemDoctorPlatform = {
+      .read_scheme_registration = Win32ReadSchemeRegistration,
+      .shell_open_command = Win32ShellOpenCommand,
+      .registry_string = Win32RegistryString,
+      .read_program_identity = Win32ReadProgramIdentity,
+      .read_file_start = Win32ReadFileStart,
+      .sha256 = Win32Sha256,
+      .program_signer = Win32ProgramSigner,
+      .user_profile_folder =
+          [] { return Win32KnownFolderPath(FOLDERID_Profile); },
+      .read_file_end = Win32ReadFileEnd,
+      .to_utf8 = Win32ToUtf8,
+      .write_output = Win32WriteOutput,
+      .console_facts = Win32ConsoleFacts,
+      .wait_for_enter = Win32WaitForEnter,
+  };
   return kSystemDoctorPlatform;
 }
