@@ -12,18 +12,15 @@ Recording* g_recording = nullptr;
 
 // An operation that records nothing: the real table's, called through.
 template <auto Slot>
-struct Passed;
+struct Unrecorded;
 
 template <typename Result, typename... Parameters,
           Operation<Result(Parameters...)> PlatformOps::*Slot>
-struct Passed<Slot> {
+struct Unrecorded<Slot> {
   static Result Call(Parameters... parameters) {
     return (g_real->*Slot)(std::forward<Parameters>(parameters)...);
   }
 };
-
-template <auto Slot>
-constexpr auto Unrecorded = Passed<Slot>::Call;
 
 // A new event, in the working directory as the handler's code has made it;
 // the caller fills in the rest.
@@ -118,35 +115,35 @@ std::uintptr_t RecordedAcquireLock(const std::string& /*name*/,
 void RecordedReleaseLock(std::uintptr_t /*token*/) {}
 
 constexpr PlatformOps kRecordingPlatform = {
-    .initialise_process = Unrecorded<&PlatformOps::initialise_process>,
-    .system_drive_prefix = Unrecorded<&PlatformOps::system_drive_prefix>,
+    .initialise_process = Unrecorded<&PlatformOps::initialise_process>::Call,
+    .system_drive_prefix = Unrecorded<&PlatformOps::system_drive_prefix>::Call,
     .desktop_folder = RecordedDesktop,
     .read_ini_string = RecordedIni,
     .file_exists = RecordedExists,
     .found_entry_name = RecordedEntryName,
-    .long_path_name = Unrecorded<&PlatformOps::long_path_name>,
-    .final_path_name = Unrecorded<&PlatformOps::final_path_name>,
-    .profiles_folder = Unrecorded<&PlatformOps::profiles_folder>,
-    .user_folder_path = Unrecorded<&PlatformOps::user_folder_path>,
+    .long_path_name = Unrecorded<&PlatformOps::long_path_name>::Call,
+    .final_path_name = Unrecorded<&PlatformOps::final_path_name>::Call,
+    .profiles_folder = Unrecorded<&PlatformOps::profiles_folder>::Call,
+    .user_folder_path = Unrecorded<&PlatformOps::user_folder_path>::Call,
     .set_working_directory = RecordedSetDirectory,
     .working_directory = RecordedWorkingDirectory,
     .launch_program = RecordedLaunch,
     .show_message = RecordedMessage,
     .pause_ms = RecordedPause,
-    .is_lead_byte = Unrecorded<&PlatformOps::is_lead_byte>,
-    .is_valid_ansi_text = Unrecorded<&PlatformOps::is_valid_ansi_text>,
-    .environment_value = Unrecorded<&PlatformOps::environment_value>,
-    .user_setting = Unrecorded<&PlatformOps::user_setting>,
+    .is_lead_byte = Unrecorded<&PlatformOps::is_lead_byte>::Call,
+    .is_valid_ansi_text = Unrecorded<&PlatformOps::is_valid_ansi_text>::Call,
+    .environment_value = Unrecorded<&PlatformOps::environment_value>::Call,
+    .user_setting = Unrecorded<&PlatformOps::user_setting>::Call,
     .make_folder = RecordedMakeFolder,
-    .file_size = Unrecorded<&PlatformOps::file_size>,
-    .last_file_byte = Unrecorded<&PlatformOps::last_file_byte>,
+    .file_size = Unrecorded<&PlatformOps::file_size>::Call,
+    .last_file_byte = Unrecorded<&PlatformOps::last_file_byte>::Call,
     .move_file_over = RecordedMove,
     .append_to_file = RecordedAppend,
-    .local_time = Unrecorded<&PlatformOps::local_time>,
+    .local_time = Unrecorded<&PlatformOps::local_time>::Call,
     .acquire_lock = RecordedAcquireLock,
     .release_lock = RecordedReleaseLock,
-    .clock_ms = Unrecorded<&PlatformOps::clock_ms>,
-    .is_remote_drive = Unrecorded<&PlatformOps::is_remote_drive>,
+    .clock_ms = Unrecorded<&PlatformOps::clock_ms>::Call,
+    .is_remote_drive = Unrecorded<&PlatformOps::is_remote_drive>::Call,
 };
 
 }  // namespace
