@@ -1,6 +1,9 @@
 // The platform operations on Win32, through the ANSI entry points so that
 // text stays in the ANSI code page byte for byte; only the boxes, whose
-// texts are the program's own, are shown through the UTF-16 one.
+// texts are the program's own, are shown through the UTF-16 one. The table
+// gathers them from their files (win32_files.cpp, win32_folders.cpp,
+// win32_appending.cpp, win32_text.cpp); here are the process's set-up,
+// launching, boxes, the environment and the user's settings.
 
 #include <windows.h>
 #include <shellapi.h>
