@@ -4,6 +4,10 @@ enable_language(RC)
 
 set(QUILLARCH_SIZE_FLAGS -Os -ffunction-sections -fdata-sections -fno-exceptions
   -malign-data=abi)
+# No IPA-SRA: it gives every file its own trimmed copy of the inline library
+# functions it calls (std::string's), where the linker otherwise keeps one
+# for the whole program.
+list(APPEND QUILLARCH_SIZE_FLAGS -fno-ipa-sra)
 # Reproducible programs: no source or build folder in them (__FILE__, debug
 # names), so that two builds in different folders give the same bytes.
 list(APPEND QUILLARCH_SIZE_FLAGS
@@ -38,9 +42,23 @@ file(CONFIGURE OUTPUT ${QUILLARCH_GENERATED_DIR}/quillarch_version.h @ONLY
 #define QUILLARCH_FILE_VERSION_TEXT "@QUILLARCH_FILE_VERSION@"
 ]])
 
+# The Win32 platform: the handler's table, and the doctor's beside it.
+set(QUILLARCH_WIN32_PLATFORM_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/platform/win32_platform.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/win32_appending.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/win32_files.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/win32_folders.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/win32_text.cpp)
+set(QUILLARCH_WIN32_DOCTOR_PLATFORM_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/platform/win32_platform_doctor.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/win32_doctor_console.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/win32_doctor_files.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/win32_doctor_program.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/win32_doctor_registry.cpp)
+
 add_executable(quillarch-url-handler WIN32
   src/app/main.cpp
-  src/platform/win32_platform.cpp
+  ${QUILLARCH_WIN32_PLATFORM_SOURCES}
   src/platform/win32_runtime.cpp
   resources/quillarch-url-handler.rc
 )
@@ -85,8 +103,8 @@ add_custom_command(OUTPUT ${QUILLARCH_RELEASE_HANDLER}
 add_executable(quillarch-doctor
   ${QUILLARCH_RELEASE_HANDLER}
   src/doctor/doctor_main.cpp
-  src/platform/win32_platform.cpp
-  src/platform/win32_platform_doctor.cpp
+  ${QUILLARCH_WIN32_PLATFORM_SOURCES}
+  ${QUILLARCH_WIN32_DOCTOR_PLATFORM_SOURCES}
   src/platform/win32_runtime.cpp
   resources/quillarch-doctor.rc
 )

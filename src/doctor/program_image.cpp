@@ -4,33 +4,44 @@
 
 namespace {
 
+// A field of a header: where it lies from the header's start, and how many
+// bytes (little-endian) it takes.
+struct Field {
+  std::size_t at;
+  std::size_t width;
+};
+
 // The DOS header's "MZ" and where it keeps the PE header's offset.
 constexpr std::size_t kDosHeaderBytes = 64;
-constexpr std::size_t kPeOffsetAt = 0x3C;
-// "PE\0\0", then the file header, whose SizeOfOptionalHeader lies at 16.
+constexpr Field kPeHeaderOffset = {0x3C, 4};
+// "PE\0\0", then the file header, which holds the optional header's size.
 constexpr std::size_t kPeSignatureBytes = 4;
 constexpr std::size_t kFileHeaderBytes = 20;
-constexpr std::size_t kOptionalSizeAt = 16;
+constexpr Field kOptionalHeaderSize = {16, 2};
 // The optional header: its magic, the CheckSum field, and, by kind, where
-// NumberOfRvaAndSizes and the data directories lie.
+// the data directories lie, right after their count (NumberOfRvaAndSizes).
+constexpr Field kMagic = {0, 2};
 constexpr std::uint16_t kPe32Magic = 0x10B;
 constexpr std::uint16_t kPe32PlusMagic = 0x20B;
 constexpr std::size_t kChecksumAt = 64;
 constexpr std::size_t kPe32DirectoriesAt = 96;
 constexpr std::size_t kPe32PlusDirectoriesAt = 112;
-constexpr std::size_t kDirectoryCountBytes = 4;
+constexpr Field kDirectoryCount = {0, 4};
 // The certificate table's entry is the fifth data directory
 // (IMAGE_DIRECTORY_ENTRY_SECURITY); unlike the others it holds a file
-// offset, not an address in memory.
+// offset, not an address in memory, and then the table's size.
 constexpr std::size_t kCertificateEntryIndex = 4;
+constexpr Field kCertificateTableOffset = {0, 4};
+constexpr Field kCertificateTableSize = {4, 4};
 constexpr std::size_t kCertificateAlignment = 8;
 
-// A little-endian number of `width` bytes at `at`; the caller has checked
-// that they lie in `file`.
-std::uint32_t Number(std::string_view file, std::size_t at, std::size_t width) {
+// The number in `field` of the header at `header`; the caller has checked
+// that it lies in `file`.
+std::uint32_t Read(std::string_view file, std::size_t header, Field field) {
   std::uint32_t value = 0;
-  for (std::size_t i = width; i > 0; --i) {
-    value = (value << 8) | static_cast<unsigned char>(file[at + i - 1]);
+  for (std::size_t i = field.width; i > 0; --i) {
+    value = (value << 8) |
+            static_cast<unsigned char>(file[header + field.at + i - 1]);
   }
   return value;
 }
@@ -55,7 +66,7 @@ ImageLayout FindImageLayout(std::string_view file) {
   if (size < kDosHeaderBytes || file.substr(0, 2) != "MZ") {
     return Faulty(ImageFault::kNoDosHeader);
   }
-  const std::uint64_t pe = Number(file, kPeOffsetAt, 4);
+  const std::uint64_t pe = Read(file, 0, kPeHeaderOffset);
   if (!Within(pe, kPeSignatureBytes + kFileHeaderBytes, size) ||
       file.substr(pe, kPeSignatureBytes) != std::string_view("PE\0\0", 4)) {
     return Faulty(ImageFault::kNoPeHeader);
@@ -63,11 +74,11 @@ ImageLayout FindImageLayout(std::string_view file) {
   const std::uint64_t file_header = pe + kPeSignatureBytes;
   const std::uint64_t optional = file_header + kFileHeaderBytes;
   const std::uint64_t optional_size =
-      Number(file, file_header + kOptionalSizeAt, 2);
-  if (!Within(optional, 2, size)) {
+      Read(file, file_header, kOptionalHeaderSize);
+  if (!Within(optional, kMagic.width, size)) {
     return Faulty(ImageFault::kUnknownOptionalHeader);
   }
-  const std::uint32_t magic = Number(file, optional, 2);
+  const std::uint32_t magic = Read(file, optional, kMagic);
   std::uint64_t directories = 0;
   if (magic == kPe32Magic) {
     directories = optional + kPe32DirectoriesAt;
@@ -76,14 +87,14 @@ ImageLayout FindImageLayout(std::string_view file) {
   } else {
     return Faulty(ImageFault::kUnknownOptionalHeader);
   }
-  const std::uint64_t count_at = directories - kDirectoryCountBytes;
+  const std::uint64_t count_at = directories - kDirectoryCount.width;
   if (!Within(optional, optional_size, size) ||
-      count_at + kDirectoryCountBytes > optional + optional_size) {
+      count_at + kDirectoryCount.width > optional + optional_size) {
     return Faulty(ImageFault::kUnknownOptionalHeader);
   }
   const std::uint64_t entry =
       directories + kCertificateEntryIndex * kCertificateEntryBytes;
-  if (Number(file, count_at, kDirectoryCountBytes) <= kCertificateEntryIndex ||
+  if (Read(file, count_at, kDirectoryCount) <= kCertificateEntryIndex ||
       entry + kCertificateEntryBytes > optional + optional_size) {
     return Faulty(ImageFault::kNoCertificateEntry);
   }
@@ -91,8 +102,8 @@ ImageLayout FindImageLayout(std::string_view file) {
   layout.checksum_at = optional + kChecksumAt;
   layout.certificate_entry_at = entry;
   layout.image_end = size;
-  const std::uint64_t table = Number(file, entry, 4);
-  const std::uint64_t table_size = Number(file, entry + 4, 4);
+  const std::uint64_t table = Read(file, entry, kCertificateTableOffset);
+  const std::uint64_t table_size = Read(file, entry, kCertificateTableSize);
   if (table_size == 0) return layout;
   if (table < entry + kCertificateEntryBytes ||
       !Within(table, table_size, size)) {

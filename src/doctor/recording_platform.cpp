@@ -1,5 +1,7 @@
 #include "doctor/recording_platform.h"
 
+#include <utility>
+
 #include "platform/platform.h"
 
 namespace {
@@ -7,6 +9,18 @@ namespace {
 // The table under the layer and the recording, only while recording.
 const PlatformOps* g_real = nullptr;
 Recording* g_recording = nullptr;
+
+// An operation that records nothing: the real table's, called through.
+template <auto Slot>
+struct Unrecorded;
+
+template <typename Result, typename... Parameters,
+          Operation<Result(Parameters...)> PlatformOps::*Slot>
+struct Unrecorded<Slot> {
+  static Result Call(Parameters... parameters) {
+    return (g_real->*Slot)(std::forward<Parameters>(parameters)...);
+  }
+};
 
 // A new event, in the working directory as the handler's code has made it;
 // the caller fills in the rest.
@@ -18,12 +32,6 @@ PlatformEvent& Record(PlatformEventKind kind, const std::string& first,
   event.result = result;
   event.working_directory = g_recording->working_directory;
   return event;
-}
-
-void RecordedInitialise() { g_real->initialise_process(); }
-
-std::optional<std::string> RecordedSystemDrive() {
-  return g_real->system_drive_prefix();
 }
 
 std::optional<std::string> RecordedDesktop() {
@@ -55,22 +63,6 @@ std::optional<std::string> RecordedEntryName(const std::string& path) {
   return found;
 }
 
-std::optional<std::string> RecordedLongPath(const std::string& path) {
-  return g_real->long_path_name(path);
-}
-
-std::optional<std::string> RecordedFinalPath(const std::string& path) {
-  return g_real->final_path_name(path);
-}
-
-std::optional<std::string> RecordedProfiles() {
-  return g_real->profiles_folder();
-}
-
-std::optional<std::string> RecordedUserFolder(UserFolder folder) {
-  return g_real->user_folder_path(folder);
-}
-
 bool RecordedSetDirectory(const std::string& path) {
   const bool made = g_real->set_working_directory(path);
   if (made) g_recording->working_directory = g_real->working_directory();
@@ -97,32 +89,9 @@ void RecordedPause(unsigned milliseconds) {
   Record(PlatformEventKind::kPause, "", false).milliseconds = milliseconds;
 }
 
-bool RecordedLeadByte(unsigned char byte) { return g_real->is_lead_byte(byte); }
-
-bool RecordedValidText(const std::string& text) {
-  return g_real->is_valid_ansi_text(text);
-}
-
-std::optional<std::string> RecordedEnvironment(const std::string& name) {
-  return g_real->environment_value(name);
-}
-
-std::optional<std::uint32_t> RecordedSetting(const std::string& key,
-                                             const std::string& name) {
-  return g_real->user_setting(key, name);
-}
-
 bool RecordedMakeFolder(const std::string& path) {
   Record(PlatformEventKind::kWrite, path, false);
   return false;
-}
-
-std::optional<std::uint64_t> RecordedFileSize(const std::string& path) {
-  return g_real->file_size(path);
-}
-
-std::optional<char> RecordedLastByte(const std::string& path) {
-  return g_real->last_file_byte(path);
 }
 
 bool RecordedMove(const std::string& from, const std::string& to) {
@@ -137,8 +106,6 @@ bool RecordedAppend(const std::string& path, const std::string& bytes,
   return false;
 }
 
-std::optional<LocalTime> RecordedTime() { return g_real->local_time(); }
-
 // Nothing is written, so nothing needs the lock.
 std::uintptr_t RecordedAcquireLock(const std::string& /*name*/,
                                    std::uint64_t /*deadline_ms*/) {
@@ -147,41 +114,36 @@ std::uintptr_t RecordedAcquireLock(const std::string& /*name*/,
 
 void RecordedReleaseLock(std::uintptr_t /*token*/) {}
 
-std::uint64_t RecordedClock() { return g_real->clock_ms(); }
-bool RecordedRemoteDrive(const std::string& drive) {
-  return g_real->is_remote_drive(drive);
-}
-
 constexpr PlatformOps kRecordingPlatform = {
-    .initialise_process = RecordedInitialise,
-    .system_drive_prefix = RecordedSystemDrive,
+    .initialise_process = Unrecorded<&PlatformOps::initialise_process>::Call,
+    .system_drive_prefix = Unrecorded<&PlatformOps::system_drive_prefix>::Call,
     .desktop_folder = RecordedDesktop,
     .read_ini_string = RecordedIni,
     .file_exists = RecordedExists,
     .found_entry_name = RecordedEntryName,
-    .long_path_name = RecordedLongPath,
-    .final_path_name = RecordedFinalPath,
-    .profiles_folder = RecordedProfiles,
-    .user_folder_path = RecordedUserFolder,
+    .long_path_name = Unrecorded<&PlatformOps::long_path_name>::Call,
+    .final_path_name = Unrecorded<&PlatformOps::final_path_name>::Call,
+    .profiles_folder = Unrecorded<&PlatformOps::profiles_folder>::Call,
+    .user_folder_path = Unrecorded<&PlatformOps::user_folder_path>::Call,
     .set_working_directory = RecordedSetDirectory,
     .working_directory = RecordedWorkingDirectory,
     .launch_program = RecordedLaunch,
     .show_message = RecordedMessage,
     .pause_ms = RecordedPause,
-    .is_lead_byte = RecordedLeadByte,
-    .is_valid_ansi_text = RecordedValidText,
-    .environment_value = RecordedEnvironment,
-    .user_setting = RecordedSetting,
+    .is_lead_byte = Unrecorded<&PlatformOps::is_lead_byte>::Call,
+    .is_valid_ansi_text = Unrecorded<&PlatformOps::is_valid_ansi_text>::Call,
+    .environment_value = Unrecorded<&PlatformOps::environment_value>::Call,
+    .user_setting = Unrecorded<&PlatformOps::user_setting>::Call,
     .make_folder = RecordedMakeFolder,
-    .file_size = RecordedFileSize,
-    .last_file_byte = RecordedLastByte,
+    .file_size = Unrecorded<&PlatformOps::file_size>::Call,
+    .last_file_byte = Unrecorded<&PlatformOps::last_file_byte>::Call,
     .move_file_over = RecordedMove,
     .append_to_file = RecordedAppend,
-    .local_time = RecordedTime,
+    .local_time = Unrecorded<&PlatformOps::local_time>::Call,
     .acquire_lock = RecordedAcquireLock,
     .release_lock = RecordedReleaseLock,
-    .clock_ms = RecordedClock,
-    .is_remote_drive = RecordedRemoteDrive,
+    .clock_ms = Unrecorded<&PlatformOps::clock_ms>::Call,
+    .is_remote_drive = Unrecorded<&PlatformOps::is_remote_drive>::Call,
 };
 
 }  // namespace

@@ -117,30 +117,48 @@ struct Reading {
   std::vector<unsigned> keys_seen;  // by outcome
 };
 
+// The count `value` holds, into a number field of an outcome; false when it
+// holds none.
+template <typename Number>
+bool ReadCount(const std::string& value, Number& field) {
+  const std::optional<std::size_t> count = Count(value);
+  if (!count) return false;
+  field = static_cast<Number>(*count);
+  return true;
+}
+
+// The fields of an outcome that hold their value as it was written.
+struct TextKey {
+  std::string_view key;
+  OutcomeKey bit;
+  std::string Outcome::*field;
+};
+constexpr TextKey kTextKeys[] = {
+    {"detail", kDetailKey, &Outcome::detail},
+    {"program", kProgramKey, &Outcome::program},
+    {"line", kLineKey, &Outcome::line},
+};
+
 // One field of an outcome read back; false for a field no record holds.
 bool ReadOutcomeField(std::string_view key, const std::string& value,
                       Reading& reading) {
   Outcome& outcome = reading.entry.account.outcomes.back();
   unsigned bit = 0;
-  if (key == "rule") {
+  const TextKey* text = nullptr;
+  for (const TextKey& candidate : kTextKeys) {
+    if (candidate.key == key) text = &candidate;
+  }
+  if (text != nullptr) {
+    outcome.*(text->field) = value;
+    bit = text->bit;
+  } else if (key == "rule") {
     const std::optional<Rule> rule = RuleNamed(value);
     if (!rule) return false;
     outcome.rule = *rule;
     bit = kRuleKey;
-  } else if (key == "detail") {
-    outcome.detail = value;
-    bit = kDetailKey;
   } else if (key == "code") {
-    const std::optional<std::size_t> code = Count(value);
-    if (!code) return false;
-    outcome.helper_code = static_cast<int>(*code);
+    if (!ReadCount(value, outcome.helper_code)) return false;
     bit = kCodeKey;
-  } else if (key == "program") {
-    outcome.program = value;
-    bit = kProgramKey;
-  } else if (key == "line") {
-    outcome.line = value;
-    bit = kLineKey;
   } else if (key == "dir") {
     outcome.working_directory = value;
     bit = kDirKey;
@@ -153,9 +171,7 @@ bool ReadOutcomeField(std::string_view key, const std::string& value,
     outcome.unwatched = true;
     bit = kUnwatchedKey;
   } else if (key == "ms") {
-    const std::optional<std::size_t> ms = Count(value);
-    if (!ms) return false;
-    outcome.milliseconds = static_cast<unsigned>(*ms);
+    if (!ReadCount(value, outcome.milliseconds)) return false;
     bit = kMsKey;
   } else if (key == "box") {
     bit = kBoxKey;  // the caption, which the reason gives

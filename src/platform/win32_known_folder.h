@@ -1,7 +1,7 @@
 #pragma once
 
 // Where a known folder of the current user lies, for both Win32 tables;
-// kept in win32_platform.cpp.
+// kept in win32_folders.cpp.
 
 #include <windows.h>
 #include <shlobj.h>
