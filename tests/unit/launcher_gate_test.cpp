@@ -767,7 +767,9 @@ TEST_F(LauncherGateTest, UserFolderAtARootReachesItsFoldersOnly) {
     EXPECT_EQ(result.proceed, c.installed) << c.name << ":\n"
                                            << Describe(Fake().events);
     // Refused before anything of the launcher is read.
-    if (!c.installed) EXPECT_TRUE(FileQueries().empty()) << c.name;
+    if (!c.installed) {
+      EXPECT_TRUE(FileQueries().empty()) << c.name;
+    }
   }
 }
 
@@ -867,12 +869,12 @@ TEST_F(LauncherGateTest, UserFoldersOnFileServersAreNeverOpened) {
     ResetFake();
     Fake().documents_folder = c.documents;
     c.shape();
-    for (const std::string& where :
+    for (const char* where :
          {"C:\\Games\\Launcher", "C:\\Docs\\Game", "C:\\start\\a\\b\\c",
           "C:\\Data\\Docs\\Game", "C:\\Data\\Game", "D:\\Docs\\Game",
           "D:\\Games\\Game", "Z:\\Docs\\Game", "A:\\Docs\\Game",
           "H:\\Docs\\Game", "\\\\srv\\home\\Docs\\Game"}) {
-      AddFile(where + "\\info.ini", Info("3"));
+      AddFile(std::string(where) + "\\info.ini", Info("3"));
     }
     const GateResult result =
         RunLauncherGate(Request(c.launcher_dir, "3", "info.ini"), TestSink());
