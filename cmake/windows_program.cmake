@@ -68,6 +68,12 @@ add_dependencies(quillarch-url-handler quillarch_icon)
 # the linked (and, in a signed build, signed) handler, which signing does not
 # change.
 target_compile_options(quillarch_doctor PRIVATE ${QUILLARCH_SIZE_FLAGS})
+# Its files, one concern each, are compiled as one unit here, so that the
+# compiler inlines across them as within one file: the program stays as small
+# as the code is split. Names inside their files' unnamed namespaces must
+# therefore differ from file to file (a clash fails this build only).
+set_target_properties(quillarch_doctor PROPERTIES
+  UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
 set(QUILLARCH_RELEASE_HANDLER ${QUILLARCH_GENERATED_DIR}/release_handler.cpp)
 add_custom_command(OUTPUT ${QUILLARCH_RELEASE_HANDLER}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/release_handler.py
