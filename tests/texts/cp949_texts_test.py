@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The texts generator (cmake/cp949_texts.py) on small lists: what it writes
-for honest entries, and that it refuses, naming the line, what it cannot
-write as the compiler reads it or as code page 949 holds it.
+for honest entries, as constants and as a list again, and that it refuses,
+naming the line, what it cannot write as the compiler reads it or as code
+page 949 holds it.
 
   cp949_texts_test.py <cp949_texts.py>
 """
@@ -15,15 +16,16 @@ import unittest
 SCRIPT = None
 
 
-def run(list_text):
+def run(list_text, kind="constants"):
     """(exit code, stderr, written header or None) for one list."""
     with tempfile.TemporaryDirectory() as folder:
         list_path = os.path.join(folder, "texts_list.h")
         out_path = os.path.join(folder, "out", "texts.h")
         with open(list_path, "w", encoding="utf-8") as f:
             f.write(list_text)
-        done = subprocess.run([sys.executable, SCRIPT, list_path, out_path],
-                              capture_output=True, text=True)
+        done = subprocess.run(
+            [sys.executable, SCRIPT, kind, list_path, out_path],
+            capture_output=True, text=True)
         header = None
         if os.path.exists(out_path):
             with open(out_path, "rb") as f:
@@ -64,6 +66,28 @@ class HonestLists(unittest.TestCase):
             '"HKEY\\\\Soft \\"q\\" \\xc1\\xd9\\n\\xb4\\xd9\\xc0\\xbd";\n'
             "// clang-format on\n"))
 
+    def test_a_list_of_several_texts_an_entry_is_written_again_in_cp949(self):
+        code, error, header = run(
+            "#define RULES(X) \\\n"
+            "  /* a group */ \\\n"
+            '  X(kNone, "", "no rule", "규칙 없음") \\\n'
+            '  X(kCutEscape, "cut-escape", \\\n'
+            '    "a cut % escape", \\\n'
+            '    "잘린 % 이스케이프") \\\n'
+            "  /* end */\n", kind="list")
+        self.assertEqual((code, error), (0, ""))
+        self.assertEqual(header, (
+            "// Made by cmake/cp949_texts.py from texts_list.h: edit the list, not this.\n"
+            "#pragma once\n"
+            "\n"
+            "// clang-format off\n"
+            "#define RULES_CP949(X) \\\n"
+            '  X(kNone, "", "no rule", "\\xb1\\xd4\\xc4\\xa2 \\xbe\\xf8\\xc0\\xbd") \\\n'
+            '  X(kCutEscape, "cut-escape", "a cut % escape", '
+            '"\\xc0\\xdf\\xb8\\xb0 % \\xc0\\xcc\\xbd\\xba\\xc4\\xc9\\xc0\\xcc\\xc7\\xc1") \\\n'
+            "  /* the end of the list */\n"
+            "// clang-format on\n"))
+
     def test_an_unchanged_header_is_not_written_again(self):
         with tempfile.TemporaryDirectory() as folder:
             list_path = os.path.join(folder, "texts_list.h")
@@ -71,14 +95,16 @@ class HonestLists(unittest.TestCase):
             with open(list_path, "w", encoding="utf-8") as f:
                 f.write(listing('X(kOk, "정상")'))
             for _ in range(2):
-                subprocess.run([sys.executable, SCRIPT, list_path, out_path],
-                               check=True)
+                subprocess.run(
+                    [sys.executable, SCRIPT, "constants", list_path, out_path],
+                    check=True)
                 os.utime(out_path, ns=(1_000_000_000, 1_000_000_000))
             self.assertEqual(os.stat(out_path).st_mtime_ns, 1_000_000_000)
             with open(list_path, "w", encoding="utf-8") as f:
                 f.write(listing('X(kOk, "문제")'))
-            subprocess.run([sys.executable, SCRIPT, list_path, out_path],
-                           check=True)
+            subprocess.run(
+                [sys.executable, SCRIPT, "constants", list_path, out_path],
+                check=True)
             self.assertNotEqual(os.stat(out_path).st_mtime_ns, 1_000_000_000)
 
 
@@ -103,11 +129,32 @@ class RefusedLists(unittest.TestCase):
                             "\\t")
         self.assert_refused(['X(kHex, "\\xb0\\xa1")'], "kHex", "\\x")
 
-    def test_a_line_that_is_not_one_entry(self):
+    def test_what_is_not_an_entry(self):
+        # Honest twin: spacing and a comment between entries are the
+        # compiler's to read as it likes.
+        self.assertEqual(run(listing('X(kA,"a") /* b */ X( kB , "b" )'))[0], 0)
         self.assert_refused(['X(kJoined, "a" "b")'], "texts_list.h:2",
-                            "not an entry")
-        self.assert_refused(['X(kNoSpace,"a")'], "not an entry")
-        self.assert_refused(['X(Lowercase, "a")'], "not an entry")
+                            "kJoined", "','")
+        self.assert_refused(['X(kFine, "a")', 'Y(kOther, "b")'],
+                            "texts_list.h:3", "not an entry")
+        self.assert_refused(['X(kNamed, kOther)'], "kNamed",
+                            "string literal")
+        self.assert_refused(['X(lowercase, "a")'], "lowercase",
+                            "not a constant's name")
+        self.assert_refused(['X(kOpen, "a"'], "ends inside an entry")
+
+    def test_constants_take_one_text_an_entry(self):
+        self.assert_refused(['X(kTwo, "a", "b")'], "texts_list.h:2", "kTwo",
+                            "2 texts")
+
+    def test_a_file_of_other_than_one_list(self):
+        code, error, header = run('X(kLoose, "a")\n')
+        self.assertEqual((code, header), (1, None))
+        self.assertIn("0 lists", error)
+        code, error, header = run(listing('X(kA, "a")') +
+                                  listing('X(kB, "b")'))
+        self.assertEqual((code, header), (1, None))
+        self.assertIn("2 lists", error)
 
     def test_a_name_given_twice(self):
         self.assert_refused(['X(kSame, "a")', 'X(kSame, "b")'],
