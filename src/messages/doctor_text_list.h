@@ -107,44 +107,6 @@
   X(kDoctorExitWell, "설치에 문제가 없음, 도우미가 시작됨, 기록을 보임") \
   X(kDoctorExitProblems, "설치에 문제가 있음, 시작될 도우미가 없음, 기록이 없음") \
   X(kDoctorExitUsage, "잘못된 사용") \
-  X(kDoctorWhyWrongArgumentCount, "처리기가 인수를 정확히 하나 받지 않았습니다") \
-  X(kDoctorWhyIncomplete, "필드가 여섯 개보다 적어 아무 표시 없이 끝납니다 (처음 빠진 필드)") \
-  X(kDoctorWhyOutdated, "설치된 런처의 버전이 링크가 요구하는 버전보다 낮습니다") \
-  X(kDoctorWhyLinkCurrent, "바탕 화면이 이미 요청대로입니다: 바로 가기가 있거나 지울 것이 없습니다") \
-  X(kDoctorWhyUnknownCommand, "알 수 없는 명령어입니다") \
-  X(kDoctorWhyNoRule, "규칙이 기록되지 않았습니다") \
-  X(kDoctorWhyWrongPrefix, "요청이 quillarch:/? 로 (이 대소문자 그대로) 시작하지 않습니다") \
-  X(kDoctorWhyUrlTooLong, "요청 URL이 5000바이트 이상입니다") \
-  X(kDoctorWhyCutEscape, "잘린 % 이스케이프가 있습니다 (% 뒤에 두 바이트가 없음)") \
-  X(kDoctorWhyDecodedTooLong, "디코딩한 요청이 1023바이트를 넘습니다") \
-  X(kDoctorWhyRefusedByte, "디코딩한 바이트 가운데 링크에 올 수 없는 것(제어 문자, 0x7F, 따옴표)이 있습니다") \
-  X(kDoctorWhyNotCodePageText, "디코딩한 요청에 코드 페이지가 쓰인 그대로 받지 않는 바이트가 있습니다") \
-  X(kDoctorWhyFieldTooLong, "필드가 자리보다 깁니다") \
-  X(kDoctorWhyNoSystemDrive, "시스템 드라이브를 알 수 없습니다") \
-  X(kDoctorWhyLauncherDirNotPlain, "launcher_dir 이 시스템 드라이브 루트 아래의 평범한 폴더가 아닙니다") \
-  X(kDoctorWhyInfoFileNotPlain, "info_file 이 평범한 파일 이름이 아닙니다") \
-  X(kDoctorWhyInfoPathTooLong, "정보 파일의 경로가 199바이트를 넘습니다") \
-  X(kDoctorWhyWhereDownloadsGo, "런처 폴더가 내려받은 파일이 저장되는 폴더(프로필, 다운로드, 문서, 바탕 화면) 안에 있습니다") \
-  X(kDoctorWhyNoInfoFile, "그 경로에 런처 정보 파일이 없습니다") \
-  X(kDoctorWhyNoVersion, "정보 파일에 Version 값이 없습니다") \
-  X(kDoctorWhyNoPatchExec, "정보 파일에 PatchExec 값이 없습니다") \
-  X(kDoctorWhyPatchExecNotProgram, "PatchExec 이 런처 폴더 안의 .exe 가 아닙니다") \
-  X(kDoctorWhyNoSetupUrl, "정보 파일에 다시 설치할 SetupUrl 이 없습니다") \
-  X(kDoctorWhySetupUrlNotWebAddress, "SetupUrl 이 하나의 웹 주소(http:// 또는 https://)가 아닙니다") \
-  X(kDoctorWhyLinkTokenTooLong, "링크 토큰이 자리보다 깁니다") \
-  X(kDoctorWhySemicolonInToken, "링크 토큰에 세미콜론(;)이 있습니다") \
-  X(kDoctorWhyLinkNameNotPlain, "링크 이름이 평범한 파일 이름이 아닙니다 (폴더 경로, 와일드카드, 장치 이름, 끝의 점이나 공백)") \
-  X(kDoctorWhyLinkNameNotUrl, "링크 이름이 .url 로 끝나지 않습니다") \
-  X(kDoctorWhyShortcutPathTooLong, "바탕 화면 폴더와 링크 이름을 합쳐 259바이트를 넘습니다") \
-  X(kDoctorWhyAnotherEntrysName, "링크 이름이 다른 이름의 항목을 찾습니다 (짧은 이름)") \
-  X(kDoctorWhyDeleteNameTooLong, "지울 링크 이름이 260바이트 이상입니다") \
-  X(kDoctorWhyBlankInDeleteName, "지울 링크 이름에 공백이 있습니다") \
-  X(kDoctorWhyNoDesktopValue, "레지스트리에 바탕 화면 값이 없어 바로 가기를 찾지도 보내지도 않습니다") \
-  X(kDoctorWhyDesktopNotFullPath, "바탕 화면 값이 전체 경로가 아니어서 바로 가기를 찾지도 보내지도 않습니다") \
-  X(kDoctorWhyDesktopNotEnterable, "바탕 화면 폴더를 작업 폴더로 만들 수 없어 바로 가기를 찾지도 보내지도 않습니다") \
-  X(kDoctorWhyLineTooLong, "명령줄이 1023바이트를 넘어 보내지 않습니다") \
-  X(kDoctorWhyNoHelperProgram, "시스템 드라이브를 몰라 공용 도우미의 경로가 없습니다") \
-  X(kDoctorWhyStartFailed, "시스템이 프로그램을 시작하지 않습니다 (파일이 없거나 폴더입니다)") \
   X(kDoctorSummary, "요약") \
   X(kDoctorNoProblems, "문제 없음") \
   X(kDoctorProblemCount, "문제 %d개") \

@@ -9,11 +9,16 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <iterator>
 #include <string>
 
 #include "messages/doctor_text_list.h"
 #include "messages/doctor_texts.h"
 #include "messages/message_list.h"
+#include "outcomes/reason_list.h"
+#include "outcomes/reason_list_cp949.h"
+#include "outcomes/rule_list.h"
+#include "outcomes/rule_list_cp949.h"
 
 namespace {
 
@@ -82,5 +87,35 @@ TEST(Messages, EveryTextDecodesFromCp949ToItsListedWording) {
 }
 
 #undef QUILLARCH_TEXT_CASE
+
+// One entry of the reason and rule lists, as the UTF-8 list or the CP949
+// list the build makes from it writes it.
+struct WhyEntry {
+  const char* name;
+  const char* log_name;
+  const char* english;
+  const char* korean;
+};
+
+#define QUILLARCH_WHY_ENTRY(name, log_name, english, korean) \
+  {#name, log_name, english, korean},
+
+TEST(Messages, EveryWhyDecodesFromCp949ToItsListedWording) {
+  const WhyEntry listed[] = {QUILLARCH_REASONS(QUILLARCH_WHY_ENTRY)
+                                 QUILLARCH_RULES(QUILLARCH_WHY_ENTRY)};
+  const WhyEntry made[] = {QUILLARCH_REASONS_CP949(QUILLARCH_WHY_ENTRY)
+                               QUILLARCH_RULES_CP949(QUILLARCH_WHY_ENTRY)};
+  ASSERT_EQ(std::size(made), std::size(listed));
+  for (std::size_t i = 0; i < std::size(listed); ++i) {
+    const std::string name = listed[i].name;
+    EXPECT_EQ(made[i].name, name);
+    // The ASCII columns are the list's own bytes.
+    EXPECT_EQ(std::string(made[i].log_name), listed[i].log_name) << name;
+    EXPECT_EQ(std::string(made[i].english), listed[i].english) << name;
+    EXPECT_EQ(Cp949ToUtf8(made[i].korean), listed[i].korean) << name;
+  }
+}
+
+#undef QUILLARCH_WHY_ENTRY
 
 }  // namespace
