@@ -100,19 +100,41 @@ struct WhyEntry {
 #define QUILLARCH_WHY_ENTRY(name, log_name, english, korean) \
   {#name, log_name, english, korean},
 
-TEST(Messages, EveryWhyDecodesFromCp949ToItsListedWording) {
-  const WhyEntry listed[] = {QUILLARCH_REASONS(QUILLARCH_WHY_ENTRY)
-                                 QUILLARCH_RULES(QUILLARCH_WHY_ENTRY)};
-  const WhyEntry made[] = {QUILLARCH_REASONS_CP949(QUILLARCH_WHY_ENTRY)
-                               QUILLARCH_RULES_CP949(QUILLARCH_WHY_ENTRY)};
-  ASSERT_EQ(std::size(made), std::size(listed));
-  for (std::size_t i = 0; i < std::size(listed); ++i) {
+// The list the build made against the list it was made from, entry by entry.
+template <std::size_t Count>
+void ExpectMadeFromListed(const WhyEntry (&made)[Count],
+                          const WhyEntry (&listed)[Count]) {
+  for (std::size_t i = 0; i < Count; ++i) {
     const std::string name = listed[i].name;
     EXPECT_EQ(made[i].name, name);
     // The ASCII columns are the list's own bytes.
     EXPECT_EQ(std::string(made[i].log_name), listed[i].log_name) << name;
     EXPECT_EQ(std::string(made[i].english), listed[i].english) << name;
     EXPECT_EQ(Cp949ToUtf8(made[i].korean), listed[i].korean) << name;
+  }
+}
+
+TEST(Messages, EveryWhyDecodesFromCp949ToItsListedWording) {
+  const WhyEntry listed_reasons[] = {QUILLARCH_REASONS(QUILLARCH_WHY_ENTRY)};
+  const WhyEntry made_reasons[] = {
+      QUILLARCH_REASONS_CP949(QUILLARCH_WHY_ENTRY)};
+  const WhyEntry listed_rules[] = {QUILLARCH_RULES(QUILLARCH_WHY_ENTRY)};
+  const WhyEntry made_rules[] = {QUILLARCH_RULES_CP949(QUILLARCH_WHY_ENTRY)};
+  ExpectMadeFromListed(made_reasons, listed_reasons);
+  ExpectMadeFromListed(made_rules, listed_rules);
+}
+
+// The doctor explains every rule in both languages, and a reason either in
+// both or (leaving it to its rule) in neither.
+TEST(Messages, EveryRuleHasAWhyInBothLanguages) {
+  const WhyEntry rules[] = {QUILLARCH_RULES(QUILLARCH_WHY_ENTRY)};
+  for (const WhyEntry& rule : rules) {
+    EXPECT_STRNE(rule.english, "") << rule.name;
+    EXPECT_STRNE(rule.korean, "") << rule.name;
+  }
+  const WhyEntry reasons[] = {QUILLARCH_REASONS(QUILLARCH_WHY_ENTRY)};
+  for (const WhyEntry& reason : reasons) {
+    EXPECT_EQ(*reason.english == '\0', *reason.korean == '\0') << reason.name;
   }
 }
 
