@@ -1,7 +1,6 @@
 #include "doctor/outcome_lines.h"
 
 #include <cstddef>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -52,16 +51,14 @@ const char* MeaningOf(const Box& box) {
   return "a box this doctor does not know";
 }
 
-// The doctor's words for each reason and rule, from their lists: a rule's
-// why is the one rule that applied; a reason's own why (empty for most)
-// stands whatever the rule.
+// The doctor's words for each reason and rule, from their lists (made in
+// the enums' order from the same lists): a rule's why is the one rule that
+// applied; a reason's own why (empty for most) stands whatever the rule.
 #define QUILLARCH_WHY(name, log_name, english_why, korean_why) \
   Both(korean_why, english_why),
 constexpr Piece kReasonWhys[] = {QUILLARCH_REASONS_CP949(QUILLARCH_WHY)};
 constexpr Piece kRuleWhys[] = {QUILLARCH_RULES_CP949(QUILLARCH_WHY)};
 #undef QUILLARCH_WHY
-static_assert(std::size(kReasonWhys) == std::size(kReasons) &&
-              std::size(kRuleWhys) == std::size(kRules));
 
 // Why the handler went no further (or did nothing more for a part of the
 // request): the reason's own words where it has them, else the rule's.

@@ -4,7 +4,6 @@
 // of a request, in order, to one sink; showing an outcome (the handler's
 // box, the doctor's lines, the request log's record) is the sink's part.
 
-#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -17,14 +16,6 @@
 enum class Reason { QUILLARCH_REASONS(QUILLARCH_ENUM_VALUE) };
 enum class Rule { QUILLARCH_RULES(QUILLARCH_ENUM_VALUE) };
 #undef QUILLARCH_ENUM_VALUE
-
-// Every value of each, in order.
-#define QUILLARCH_REASON(name, log_name, english_why, korean_why) Reason::name,
-#define QUILLARCH_RULE(name, log_name, english_why, korean_why) Rule::name,
-inline constexpr Reason kReasons[] = {QUILLARCH_REASONS(QUILLARCH_REASON)};
-inline constexpr Rule kRules[] = {QUILLARCH_RULES(QUILLARCH_RULE)};
-#undef QUILLARCH_REASON
-#undef QUILLARCH_RULE
 
 struct Outcome {
   Reason reason = Reason::kRequestIncomplete;

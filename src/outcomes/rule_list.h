@@ -78,6 +78,7 @@
   X(kLinkTokenTooLong, "link-token-too-long", \
     "a link token is longer than its slot", \
     "링크 토큰이 자리보다 깁니다") \
+  /* ";" is the helper's field separator */ \
   X(kSemicolonInToken, "semicolon-in-token", \
     "a link token holds a \";\"", \
     "링크 토큰에 세미콜론(;)이 있습니다") \
