@@ -20,7 +20,6 @@ set(QUILLARCH_LINK_FLAGS
 target_compile_options(quillarch_core PRIVATE ${QUILLARCH_SIZE_FLAGS})
 
 # The icon of both programs, drawn by a script of ours at build time.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(QUILLARCH_ICON_DIR ${CMAKE_BINARY_DIR}/icon)
 set(QUILLARCH_ICON ${QUILLARCH_ICON_DIR}/quillarch.ico)
 add_custom_command(OUTPUT ${QUILLARCH_ICON}

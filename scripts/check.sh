@@ -4,8 +4,9 @@
 # finding fails the script.
 #
 # clang-tidy takes the compile commands of a native configure (no build is
-# needed); the Win32 platform file is checked as MinGW-w64 code, with the
-# cross compiler's C++ library and the Windows headers.
+# needed: the configure writes the texts' generated headers too); the Win32
+# platform file is checked as MinGW-w64 code, with the cross compiler's C++
+# library and the Windows headers.
 # CHECK_BUILD_DIR overrides the configure folder (default build/check).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,9 +42,11 @@ if ! wait "$win32_tidy"; then
 fi
 
 echo "== cppcheck"
+# The texts' CP949 headers are made by the configure above.
 if ! cppcheck --enable=warning,style,performance,portability --std=c++20 \
     --language=c++ --inline-suppr --suppressions-list=.cppcheck-suppressions \
-    --error-exitcode=1 --quiet -j "$jobs" -I src src; then
+    --error-exitcode=1 --quiet -j "$jobs" -I src -I "$build/generated/texts" \
+    src; then
   failed=1
 fi
 

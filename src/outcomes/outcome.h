@@ -7,65 +7,15 @@
 #include <optional>
 #include <string>
 
-enum class Reason {
-  kWrongArgumentCount,  // the program got other than one argument
-  kRequestRefused,      // the request URL broke `rule`
-  kRequestIncomplete,   // fewer than six fields: the handler ends silently
-  kLauncherMissing,     // no usable launcher info file, by `rule`
-  kKeyMissing,          // the info file lacks a value, by `rule`
-  kLauncherOutdated,    // older than the request needs; the command is not
-                        // run, a kSetupUrlUnusable or the update start follows
-  kSetupUrlUnusable,    // no SetupUrl to reinstall from, by `rule`
-  kLinkRefused,         // a link spec or name broke `rule`; `detail`: the name
-  kDesktopUnusable,     // no Desktop folder to work in, by `rule`
-  kLinkCurrent,         // the shortcut `detail` is on the Desktop as asked
-  kUnknownCommand,      // `detail`: a command word that names no command
-  kHelperStart,         // a helper start, see the fields below
-  kPause,               // `milliseconds`
-};
+#include "outcomes/reason_list.h"
+#include "outcomes/rule_list.h"
 
-enum class Rule {
-  kNone,
-  // kRequestRefused
-  kWrongPrefix,      // not "quillarch:/?" in this letter case
-  kUrlTooLong,       // 5000 bytes or more
-  kCutEscape,        // a "%" with fewer than two bytes after it
-  kDecodedTooLong,   // more than 1023 decoded bytes
-  kRefusedByte,      // a control byte, 0x7F or '"' once decoded
-  kNotCodePageText,  // bytes the code page does not hold as written
-  kFieldTooLong,     // `detail`: the field that does not fit
-  // kLauncherMissing
-  kNoSystemDrive,
-  kLauncherDirNotPlain,  // launcher_dir is no plain folder below the root
-  kInfoFileNotPlain,     // info_file is no plain file name
-  kInfoPathTooLong,      // the info file's path is over 199 bytes
-  kWhereDownloadsGo,     // the launcher folder lies where downloads land
-  kNoInfoFile,           // nothing at the info file's path
-  // kKeyMissing
-  kNoVersion,
-  kNoPatchExec,
-  kPatchExecNotProgram,  // PatchExec is no .exe inside the launcher folder
-  // kSetupUrlUnusable
-  kNoSetupUrl,
-  kSetupUrlNotWebAddress,
-  // kLinkRefused
-  kLinkTokenTooLong,     // a token does not fit its slot
-  kSemicolonInToken,     // the helper's field separator in a token
-  kLinkNameNotPlain,     // a folder part, a wildcard, a device name, ...
-  kLinkNameNotUrl,       // no ".url" at the end
-  kShortcutPathTooLong,  // the Desktop folder and the name exceed 259 bytes
-  kAnotherEntrysName,    // the name finds an entry of another name
-  kDeleteNameTooLong,    // 260 bytes or more
-  kBlankInDeleteName,
-  // kDesktopUnusable
-  kNoDesktopValue,
-  kDesktopNotFullPath,
-  kDesktopNotEnterable,  // it cannot be made the working directory
-  // kHelperStart that did not start
-  kLineTooLong,      // the command line exceeds 1023 bytes: not sent
-  kNoHelperProgram,  // no system drive, so no common helper path
-  kStartFailed,      // the system did not start the program
-};
+// Both enums are made from their lists, in the lists' order; the log's
+// names and the doctor's whys come from the same entries.
+#define QUILLARCH_ENUM_VALUE(name, log_name, english_why, korean_why) name,
+enum class Reason { QUILLARCH_REASONS(QUILLARCH_ENUM_VALUE) };
+enum class Rule { QUILLARCH_RULES(QUILLARCH_ENUM_VALUE) };
+#undef QUILLARCH_ENUM_VALUE
 
 struct Outcome {
   Reason reason = Reason::kRequestIncomplete;
