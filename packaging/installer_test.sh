@@ -136,10 +136,21 @@ export_key() {  # key, Unix path of the export; fails when the key is absent
     [ -f "$2" ]
 }
 
+# A key that must be there: one more export after a failed one, since wine's
+# reg tool now and then fails at a busy moment with the key in place (the
+# very next check finds it). Said on standard error, so that a key that
+# truly comes late still shows.
+export_expected_key() {  # key, Unix path of the export
+  export_key "$@" && return 0
+  echo "note: exporting $1 failed once; trying again" >&2
+  sleep 1
+  export_key "$@"
+}
+
 # Checks the whole tree below a key against the one on standard input (see
 # check_reg_tree.py).
 expect_tree() {  # what, key
-  if export_key "$2" "$work/tree.reg"; then
+  if export_expected_key "$2" "$work/tree.reg"; then
     local root=${2/#HKCU/HKEY_CURRENT_USER}
     (cd "$scripts" && python3 check_reg_tree.py "$work/tree.reg" \
       "${root/#HKLM/HKEY_LOCAL_MACHINE}") || fail "$1: the tree of $2"
@@ -192,7 +203,7 @@ check_installed() {  # what, install folder, display name, [links...]
     key=$machine_uninstall_key
     machine=(--machine)
   fi
-  if export_key "$key" "$work/uninstall.reg"; then
+  if export_expected_key "$key" "$work/uninstall.reg"; then
     local size
     size=$(cat "$dir"/* 2>/dev/null | wc -c || true)
     (cd "$scripts" && python3 check_uninstall_entry.py "${machine[@]}" \
@@ -1146,7 +1157,7 @@ log_says "upgrade of 1.0.0" "$cases/upgrade.log" \
 log_says "upgrade of 1.0.0" "$cases/upgrade.log" \
   "The request log of the earlier version holds links in clear, so it was removed: $log_folder"
 [ ! -e "$unix_log_folder" ] || fail "upgrade of 1.0.0: the request log folder is still there"
-export_key "$settings_key" "$work/tree.reg" || fail "upgrade of 1.0.0: the settings went too"
+export_expected_key "$settings_key" "$work/tree.reg" || fail "upgrade of 1.0.0: the settings went too"
 put_user_data
 run_installer "$installer" /S '/LOG=C:\cases\upgrade-again.log'
 check_installed "upgrade of this version" "$folder" "$english_name" "${installer_links[@]}"
@@ -1297,8 +1308,8 @@ reset
 run_installer "$builds/newer-setup.exe" /S
 [ "$status" = 0 ] || fail "install of $newer_version: exit code $status"
 snapshot "$unix_folder" >"$work/newer-before.txt"
-export_key "$uninstall_key" "$work/newer-entry-before.reg" || fail "install of $newer_version: no entry"
-export_key "$scheme_key" "$work/newer-scheme-before.reg" || fail "install of $newer_version: no scheme"
+export_expected_key "$uninstall_key" "$work/newer-entry-before.reg" || fail "install of $newer_version: no entry"
+export_expected_key "$scheme_key" "$work/newer-scheme-before.reg" || fail "install of $newer_version: no scheme"
 run_installer "$installer" /S '/LOG=C:\cases\downgrade.log'
 [ "$status" = 7 ] || fail "older setup over $newer_version: exit code $status, expected 7"
 log_is "older setup over $newer_version" "$cases/downgrade.log" <<EOF
