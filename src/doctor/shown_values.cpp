@@ -35,7 +35,7 @@ void AddHex(std::string& out, unsigned char byte) {
 
 // A digit of the doctor's own escapes, which are in upper case.
 bool IsHexDigit(char c) {
-  return HexDigitValue(c) >= 0 && !(c >= 'a' && c <= 'f');
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
 // Whether the text at `at` reads as what the doctor writes for something
@@ -46,15 +46,9 @@ bool ReadsAsOurs(const std::string& utf8, std::size_t at) {
     return at + 3 < utf8.size() && IsHexDigit(utf8[at + 1]) &&
            IsHexDigit(utf8[at + 2]) && utf8[at + 3] == '>';
   }
-  if (utf8[at] != '%') return false;
   const std::string_view mark = kProfileMark;
-  if (utf8.size() - at < mark.size()) return false;
-  for (std::size_t i = 0; i < mark.size(); ++i) {
-    if (FoldedAsciiLetter(utf8[at + i]) != FoldedAsciiLetter(mark[i])) {
-      return false;
-    }
-  }
-  return true;
+  return utf8[at] == '%' &&
+         IsSameAsciiWord(std::string_view(utf8).substr(at, mark.size()), mark);
 }
 
 // UTF-8 text made safe to print: no byte of it can move the cursor, clear
