@@ -283,6 +283,25 @@ std::string ZipCheckReport(const std::vector<SectionChange>& changes) {
       changes);
 }
 
+// The healthy report with the profile folder not masked: the installer's
+// folder written out in the lines that show it.
+std::string UnmaskedCheckReport(const std::vector<SectionChange>& changes) {
+  return WithBase(
+      {Replaced(
+           "open command",
+           R"--([정상 / OK] 열기 명령 / open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+)--"),
+       Replaced(
+           "installation",
+           R"--([정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): C:\Users\demo\AppData\Local\Programs\quillarch-url-handler
+)--"),
+       Replaced(
+           "shell",
+           R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
+)--")},
+      changes);
+}
+
 std::string MachineCheckReport(const std::vector<SectionChange>& changes) {
   return WithBase(
       {Replaced(
@@ -343,6 +362,31 @@ std::string RefusedDryRunHead(const std::string& shown_link) {
                    R"--(command = "")--", R"--(argument = "")--",
                    R"--(link_spec_1 = "")--", R"--(link_spec_2 = "")--"});
 }
+
+// A dry run's first reads in the healthy launcher world (LauncherWorld):
+// the Desktop folder, then the info file and its two values.
+const std::string kDesktopRead =
+    R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
+)--";
+const std::string kLauncherReads =
+    R"--(파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
+값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
+값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
+)--";
+
+// The dry run of a link that asks for version 300 of the healthy launcher
+// (version 205), up to the update box and its why.
+const std::string kOutdatedDryRun =
+    DryRunHeadWith("quillarch:/?%5CGames%5CLauncher,300,info.ini,,startgame,x,",
+                   {R"--(launcher_dir = "\Games\Launcher")--",
+                    R"--(required_version = "300")--",
+                    R"--(info_file = "info.ini")--", R"--(reserved = "")--",
+                    R"--(command = "startgame")--", R"--(argument = "x")--",
+                    R"--(link_spec_1 = "")--", R"--(link_spec_2 = "")--"}) +
+    kDesktopRead + kLauncherReads +
+    R"--(메시지 상자 / message box: caption "", text "런처가 업데이트 되었습니다. 재설치 해주세요." (뜻 / meaning: The launcher has been updated. Please reinstall it.)
+이유 / why: 설치된 런처의 버전이 링크가 요구하는 버전보다 낮습니다 / the installed launcher is older than the link requires
+)--";
 
 // --- Expected reports: the request log's frame -------------------------------
 
@@ -941,19 +985,7 @@ TEST_F(DoctorTest, TheProfileFolderIsMasked) {
          AddFolder("C:\\Profiles\\alice\\Desktop");
        },
        {},
-       CheckReport(
-           {Replaced(
-                "open command",
-                R"--([정상 / OK] 열기 명령 / open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-)--"),
-            Replaced(
-                "installation",
-                R"--([정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): C:\Users\demo\AppData\Local\Programs\quillarch-url-handler
-)--"),
-            Replaced(
-                "shell",
-                R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-)--")}),
+       UnmaskedCheckReport({}),
        0},
       {"the profile in other letters, with \"/\" and a trailing one",
        [] {
@@ -969,22 +1001,9 @@ TEST_F(DoctorTest, TheProfileFolderIsMasked) {
          Fake().user_profile_folder.reset();
        },
        {},
-       CheckReport(
-           {Replaced(
-                "open command",
-                R"--([정상 / OK] 열기 명령 / open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-)--"),
-            Replaced(
-                "installation",
-                R"--([정상 / OK] 설치 방식 / installation: 설치 프로그램으로 설치됨 / by the installer (its uninstall entry names this folder): C:\Users\demo\AppData\Local\Programs\quillarch-url-handler
-)--"),
-            Replaced(
-                "shell",
-                R"--([정상 / OK] 셸이 여는 명령 / the shell's open command: "C:\Users\demo\AppData\Local\Programs\quillarch-url-handler\quillarch-url-handler.exe" "%1"
-)--"),
-            Replaced(
-                "Desktop",
-                R"--([정상 / OK] 바탕 화면 폴더 / Desktop folder: C:\Users\demo\Desktop
+       UnmaskedCheckReport({Replaced(
+           "Desktop",
+           R"--([정상 / OK] 바탕 화면 폴더 / Desktop folder: C:\Users\demo\Desktop
 )--")}),
        0},
       {"every occurrence inside an IconFile value",
@@ -1001,11 +1020,8 @@ TEST_F(DoctorTest, TheProfileFolderIsMasked) {
                   "20bravo%20icon7%20delta%20Example.url%20Example.url,,",
                   "replacelink",
                   "alpha bravo icon7 delta Example.url Example.url") +
+           kDesktopRead + kLauncherReads +
            R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
-파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
-값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 작업 폴더 / working directory: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "%USERPROFILE%\Desktop\Example.url" 있음 / found
 값 읽기 / read: [InternetShortcut/IconFile] "%USERPROFILE%\Desktop\Example.url" = "%USERPROFILE%\icons\icon7.ico;%USERPROFILE%/icon7.ico;%USERPROFILE%x"
@@ -1051,11 +1067,8 @@ std::vector<DoctorCase> DryRuns() {
                   "alpha%20bravo%20charlie%20delta%20Example.url,",
                   "startgame", "level 7",
                   "alpha bravo charlie delta Example.url") +
+           kDesktopRead + kLauncherReads +
            R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
-파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
-값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 작업 폴더 / working directory: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "%USERPROFILE%\Desktop\Example.url" 없음 / none
 도우미 시작 / helper start: "C:\TORVA\COMMON\launchaid_v3019.exe"
@@ -1080,11 +1093,8 @@ std::vector<DoctorCase> DryRuns() {
                   "alpha%20bravo%20charlie%20delta%20Example.url,",
                   "startgame", "level 7",
                   "alpha bravo charlie delta Example.url") +
+           kDesktopRead + kLauncherReads +
            R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
-파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
-값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 작업 폴더 / working directory: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "%USERPROFILE%\Desktop\Example.url" 있음 / found
 이유 / why: 바탕 화면이 이미 요청대로입니다: 바로 가기가 있거나 지울 것이 없습니다 / the Desktop is already as asked: the shortcut is there, or there is nothing to delete: "Example.url"
@@ -1102,11 +1112,8 @@ std::vector<DoctorCase> DryRuns() {
        DryRunHead("quillarch:/"
                   "?%5CGames%5CLauncher,205,info.ini,,uninstgame,game%201,,",
                   "uninstgame", "game 1") +
-           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
-파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
-값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+           kDesktopRead + kLauncherReads +
+           R"--(도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
     명령줄 / command line: "14 game 1"
     작업 폴더 / working directory: (브라우저가 처리기를 시작하는 폴더 / the folder the browser starts the handler in)
 요약 / summary: 도우미가 시작됩니다 / a helper would start
@@ -1118,11 +1125,8 @@ std::vector<DoctorCase> DryRuns() {
        DryRunHead(
            "quillarch:/?%5CGames%5CLauncher,205,info.ini,,deletelink,Old.url,,",
            "deletelink", "Old.url") +
+           kDesktopRead + kLauncherReads +
            R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
-파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
-값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 작업 폴더 / working directory: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "Old.url" 없음 / none
 이유 / why: 바탕 화면이 이미 요청대로입니다: 바로 가기가 있거나 지울 것이 없습니다 / the Desktop is already as asked: the shortcut is there, or there is nothing to delete: "Old.url"
@@ -1138,11 +1142,8 @@ std::vector<DoctorCase> DryRuns() {
        DryRunHead(
            "quillarch:/?%5CGames%5CLauncher,205,info.ini,,deletelink,Old.url,,",
            "deletelink", "Old.url") +
+           kDesktopRead + kLauncherReads +
            R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
-파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
-값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 작업 폴더 / working directory: "%USERPROFILE%\Desktop"
 파일 찾기 / find: "Old.url" 있음 / found
 도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
@@ -1169,11 +1170,8 @@ std::vector<DoctorCase> DryRuns() {
        {kHead + "dance,x,,"},
        DryRunHead("quillarch:/?%5CGames%5CLauncher,205,info.ini,,dance,x,,",
                   "dance", "x") +
-           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
-파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
-값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-이유 / why: 알 수 없는 명령어입니다 / an unknown command word: "dance"
+           kDesktopRead + kLauncherReads +
+           R"--(이유 / why: 알 수 없는 명령어입니다 / an unknown command word: "dance"
 요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
        1},
@@ -1188,11 +1186,8 @@ std::vector<DoctorCase> DryRuns() {
            "20Example.url,",
            "startgame", "level 7",
            R"--(a;b;c;d;..\..\Startup\evil.lnk bravo charlie delta Example.url)--") +
+           kDesktopRead + kLauncherReads +
            R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
-파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
-값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 작업 폴더 / working directory: "%USERPROFILE%\Desktop"
 메시지 상자 / message box: caption "Error1", text "잘못된 접근입니다." (뜻 / meaning: Wrong access.)
 이유 / why: 링크 토큰에 세미콜론(;)이 있습니다 / a link token holds a ";": "a;b;c;d;..\..\Startup\evil.lnk"
@@ -1211,11 +1206,8 @@ std::vector<DoctorCase> DryRuns() {
                   "?%5CGames%5CLauncher,205,info.ini,,createlink,alpha%20bravo%"
                   "20charlie%20delta%20Thesis.docx,,",
                   "createlink", "alpha bravo charlie delta Thesis.docx") +
+           kDesktopRead + kLauncherReads +
            R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
-파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
-값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
 작업 폴더 / working directory: "%USERPROFILE%\Desktop"
 메시지 상자 / message box: caption "Error1", text "잘못된 접근입니다." (뜻 / meaning: Wrong access.)
 이유 / why: 링크 이름이 .url 로 끝나지 않습니다 / the link name is no .url: "Thesis.docx"
@@ -1342,20 +1334,8 @@ std::vector<DoctorCase> DryRuns() {
       {"an outdated launcher: the update box, then its setup",
        LauncherWorld,
        {"quillarch:/?%5CGames%5CLauncher,300,info.ini,,startgame,x,"},
-       DryRunHeadWith(
-           "quillarch:/?%5CGames%5CLauncher,300,info.ini,,startgame,x,",
-           {R"--(launcher_dir = "\Games\Launcher")--",
-            R"--(required_version = "300")--", R"--(info_file = "info.ini")--",
-            R"--(reserved = "")--", R"--(command = "startgame")--",
-            R"--(argument = "x")--", R"--(link_spec_1 = "")--",
-            R"--(link_spec_2 = "")--"}) +
-           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
-파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
-값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-메시지 상자 / message box: caption "", text "런처가 업데이트 되었습니다. 재설치 해주세요." (뜻 / meaning: The launcher has been updated. Please reinstall it.)
-이유 / why: 설치된 런처의 버전이 링크가 요구하는 버전보다 낮습니다 / the installed launcher is older than the link requires
-값 읽기 / read: [INFO/SetupUrl] "C:\Games\Launcher\info.ini" = "http://example.test/setup.exe"
+       kOutdatedDryRun +
+           R"--(값 읽기 / read: [INFO/SetupUrl] "C:\Games\Launcher\info.ini" = "http://example.test/setup.exe"
 도우미 시작 / helper start: "C:\TORVA\COMMON\launchaid_v3019.exe"
     명령줄 / command line: "110 http://example.test/setup.exe"
     작업 폴더 / working directory: (브라우저가 처리기를 시작하는 폴더 / the folder the browser starts the handler in)
@@ -1367,20 +1347,8 @@ std::vector<DoctorCase> DryRuns() {
          InfoFile("[INFO]\r\nVersion=205\r\nPatchExec=bin\\patch.exe\r\n");
        },
        {"quillarch:/?%5CGames%5CLauncher,300,info.ini,,startgame,x,"},
-       DryRunHeadWith(
-           "quillarch:/?%5CGames%5CLauncher,300,info.ini,,startgame,x,",
-           {R"--(launcher_dir = "\Games\Launcher")--",
-            R"--(required_version = "300")--", R"--(info_file = "info.ini")--",
-            R"--(reserved = "")--", R"--(command = "startgame")--",
-            R"--(argument = "x")--", R"--(link_spec_1 = "")--",
-            R"--(link_spec_2 = "")--"}) +
-           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
-파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
-값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-메시지 상자 / message box: caption "", text "런처가 업데이트 되었습니다. 재설치 해주세요." (뜻 / meaning: The launcher has been updated. Please reinstall it.)
-이유 / why: 설치된 런처의 버전이 링크가 요구하는 버전보다 낮습니다 / the installed launcher is older than the link requires
-값 읽기 / read: [INFO/SetupUrl] "C:\Games\Launcher\info.ini" = 없음 / none
+       kOutdatedDryRun +
+           R"--(값 읽기 / read: [INFO/SetupUrl] "C:\Games\Launcher\info.ini" = 없음 / none
 이유 / why: 정보 파일에 다시 설치할 SetupUrl 이 없습니다 / the info file has no SetupUrl to reinstall from
 요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
@@ -1397,10 +1365,8 @@ std::vector<DoctorCase> DryRuns() {
                   "startgame", "level 7",
                   "alpha bravo charlie delta Example.url") +
            R"--(바탕 화면 폴더 / Desktop folder: 레지스트리에 값이 없습니다 / no value in the registry
-파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
-값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-바탕 화면 폴더 / Desktop folder: 레지스트리에 값이 없습니다 / no value in the registry
+)--" + kLauncherReads +
+           R"--(바탕 화면 폴더 / Desktop folder: 레지스트리에 값이 없습니다 / no value in the registry
 이유 / why: 레지스트리에 바탕 화면 값이 없어 바로 가기를 찾지도 보내지도 않습니다 / no Desktop value in the registry, so no shortcut is looked up or sent
 대기 / pause: 500 ms
 대기 / pause: 500 ms
@@ -1421,10 +1387,8 @@ std::vector<DoctorCase> DryRuns() {
                   "20charlie%20delta%20Example.url,,",
                   "createlink", "alpha bravo charlie delta Example.url") +
            R"--(바탕 화면 폴더 / Desktop folder: "Desk"
-파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
-값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-바탕 화면 폴더 / Desktop folder: "Desk"
+)--" + kLauncherReads +
+           R"--(바탕 화면 폴더 / Desktop folder: "Desk"
 이유 / why: 바탕 화면 값이 전체 경로가 아니어서 바로 가기를 찾지도 보내지도 않습니다 / the Desktop value is not given in full, so no shortcut is looked up or sent
 요약 / summary: 시작될 도우미가 없습니다 / no helper would start
 )--",
@@ -1441,10 +1405,8 @@ std::vector<DoctorCase> DryRuns() {
                   "20charlie%20delta%20Example.url,,",
                   "createlink", "alpha bravo charlie delta Example.url") +
            R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desk.lnk"
-파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
-값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desk.lnk"
+)--" + kLauncherReads +
+           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desk.lnk"
 작업 폴더 / working directory: "%USERPROFILE%\Desk.lnk" 실패 / failed
 이유 / why: 바탕 화면 폴더를 작업 폴더로 만들 수 없어 바로 가기를 찾지도 보내지도 않습니다 / the Desktop folder cannot be made the working directory, so no shortcut is looked up or sent: "%USERPROFILE%\Desk.lnk"
 요약 / summary: 시작될 도우미가 없습니다 / no helper would start
@@ -1458,11 +1420,7 @@ std::vector<DoctorCase> DryRuns() {
        {kHead + "startgame,x,"},
        DryRunHead("quillarch:/?%5CGames%5CLauncher,205,info.ini,,startgame,x,",
                   "startgame", "x") +
-           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
-파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
-값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-대기 / pause: 500 ms
+           kDesktopRead + kLauncherReads + R"--(대기 / pause: 500 ms
 도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
     명령줄 / command line: "100 x"
     작업 폴더 / working directory: (브라우저가 처리기를 시작하는 폴더 / the folder the browser starts the handler in)
@@ -1481,11 +1439,8 @@ std::vector<DoctorCase> DryRuns() {
        DryRunHead("quillarch:/"
                   "?%5CGames%5CLauncher,205,info.ini,,uninstgame,game%201,,",
                   "uninstgame", "game 1") +
-           R"--(바탕 화면 폴더 / Desktop folder: "%USERPROFILE%\Desktop"
-파일 찾기 / find: "C:\Games\Launcher\info.ini" 있음 / found
-값 읽기 / read: [INFO/Version] "C:\Games\Launcher\info.ini" = "205"
-값 읽기 / read: [INFO/PatchExec] "C:\Games\Launcher\info.ini" = "bin\patch.exe"
-도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
+           kDesktopRead + kLauncherReads +
+           R"--(도우미 시작 / helper start: "C:\Games\Launcher\bin\patch.exe"
     명령줄 / command line: "14 game 1"
     작업 폴더 / working directory: (브라우저가 처리기를 시작하는 폴더 / the folder the browser starts the handler in)
     시작되지 않음 / not started
