@@ -323,6 +323,22 @@ entry_log() {  # root, folder
     "Installed: quillarch URL launch handler $version in $2"
 }
 
+# The log's first lines of a first installation into the folder given: the
+# folder, its record, its files and its Start-menu entry in the menu given.
+first_install_start_log() {  # folder, Start menu
+  printf '%s\n' "This is a first installation, in: $1" "Folder made: $1" \
+    "Written: $1\\uninstall.ini"
+  files_log "$1" "$2"
+}
+
+# The whole log of a first installation with nothing of another program in
+# its way, into the root given (HKCU or HKLM).
+first_install_log() {  # root, folder, Start menu
+  first_install_start_log "$2" "$3"
+  scheme_log "$1" "$2"
+  entry_log "$1" "$2"
+}
+
 # The uninstaller's lines for our three programs in the folder given.
 programs_removed_log() {  # folder
   printf '%s\n' "Removed: $1\\quillarch-url-handler.exe" "Removed: $1\\quillarch-doctor.exe" \
@@ -397,12 +413,7 @@ expect_our_scheme "install" "$folder"
 # Every action, as it happened, in the silent run's log; the first line is
 # the finish page's news.
 log_is "install" "$cases/install.log" <<EOF
-This is a first installation, in: $folder
-Folder made: $folder
-Written: $folder\\uninstall.ini
-$(files_log "$folder" "$start_menu")
-$(scheme_log HKCU "$folder")
-$(entry_log HKCU "$folder")
+$(first_install_log HKCU "$folder" "$start_menu")
 EOF
 # The doctor's installation check in the user's Start menu.
 [ -f "$(winepath -u "$start_menu" 2>/dev/null)/$check_shortcut" ] ||
@@ -859,10 +870,7 @@ EOF
 # The takeover, named, in the log as on the finish page, and the other
 # program's icon kept.
 log_is "install over another key" "$cases/install.log" <<EOF
-This is a first installation, in: $folder
-Folder made: $folder
-Written: $folder\\uninstall.ini
-$(files_log "$folder" "$start_menu")
+$(first_install_start_log "$folder" "$start_menu")
 quillarch: links now open this installation instead of: "C:\\cases\\launcher\\launcher.exe" "%1"
 $(scheme_log HKCU "$folder" | sed '$d')
 Registry value kept: $scheme_key\\DefaultIcon, (default) = "C:\\cases\\launcher\\launcher.exe",1
@@ -953,12 +961,7 @@ expect_absent "install for all users" "$uninstall_key"
 [ ! -e "$unix_folder" ] || fail "install for all users: a copy went into the user's folder"
 # Every action in the log, the Start-menu entry in every user's menu.
 log_is "install for all users" "$cases/machine.log" <<EOF
-This is a first installation, in: $machine_folder
-Folder made: $machine_folder
-Written: $machine_folder\\uninstall.ini
-$(files_log "$machine_folder" "$machine_start_menu")
-$(scheme_log HKLM "$machine_folder")
-$(entry_log HKLM "$machine_folder")
+$(first_install_log HKLM "$machine_folder" "$machine_start_menu")
 EOF
 [ -f "$(winepath -u "$machine_start_menu" 2>/dev/null)/$check_shortcut" ] ||
   fail "install for all users: no Start-menu entry in $machine_start_menu"
