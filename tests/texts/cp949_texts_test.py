@@ -33,6 +33,15 @@ def run(list_text, kind="constants"):
         return done.returncode, done.stderr, header
 
 
+# What every header the generator writes begins and ends with.
+HEADER_START = (
+    "// Made by cmake/cp949_texts.py from texts_list.h: edit the list, not this.\n"
+    "#pragma once\n"
+    "\n"
+    "// clang-format off\n")
+HEADER_END = "// clang-format on\n"
+
+
 def listing(*entries):
     return ("#define TEXTS(X) \\\n" +
             "".join(f"  {entry} \\\n" for entry in entries) + "\n")
@@ -50,11 +59,7 @@ class HonestLists(unittest.TestCase):
             'X(kEscapes, "HKEY\\\\Soft \\"q\\" 줄\\n다음")',
         ))
         self.assertEqual((code, error), (0, ""))
-        self.assertEqual(header, (
-            "// Made by cmake/cp949_texts.py from texts_list.h: edit the list, not this.\n"
-            "#pragma once\n"
-            "\n"
-            "// clang-format off\n"
+        self.assertEqual(header, HEADER_START + (
             'inline constexpr char kTitle[] = "\\xbc\\xb3\\xc4\\xa1 \\xc1\\xa1\\xb0\\xcb";\n'
             'inline constexpr char kCaption[] = "Error1";\n'
             'inline constexpr char kEmpty[] = "";\n'
@@ -63,8 +68,7 @@ class HonestLists(unittest.TestCase):
             'inline constexpr char kLetterAfterHangul[] = '
             '"\\xb0\\xa1" "A \\xb0\\xaa" "B \\xb0\\xa1g";\n'
             'inline constexpr char kEscapes[] = '
-            '"HKEY\\\\Soft \\"q\\" \\xc1\\xd9\\n\\xb4\\xd9\\xc0\\xbd";\n'
-            "// clang-format on\n"))
+            '"HKEY\\\\Soft \\"q\\" \\xc1\\xd9\\n\\xb4\\xd9\\xc0\\xbd";\n') + HEADER_END)
 
     def test_a_list_of_several_texts_an_entry_is_written_again_in_cp949(self):
         code, error, header = run(
@@ -76,17 +80,12 @@ class HonestLists(unittest.TestCase):
             '    "잘린 % 이스케이프") \\\n'
             "  /* end */\n", kind="list")
         self.assertEqual((code, error), (0, ""))
-        self.assertEqual(header, (
-            "// Made by cmake/cp949_texts.py from texts_list.h: edit the list, not this.\n"
-            "#pragma once\n"
-            "\n"
-            "// clang-format off\n"
+        self.assertEqual(header, HEADER_START + (
             "#define RULES_CP949(X) \\\n"
             '  X(kNone, "", "no rule", "\\xb1\\xd4\\xc4\\xa2 \\xbe\\xf8\\xc0\\xbd") \\\n'
             '  X(kCutEscape, "cut-escape", "a cut % escape", '
             '"\\xc0\\xdf\\xb8\\xb0 % \\xc0\\xcc\\xbd\\xba\\xc4\\xc9\\xc0\\xcc\\xc7\\xc1") \\\n'
-            "  /* the end of the list */\n"
-            "// clang-format on\n"))
+            "  /* the end of the list */\n") + HEADER_END)
 
     def test_an_unchanged_header_is_not_written_again(self):
         with tempfile.TemporaryDirectory() as folder:
